@@ -1,0 +1,163 @@
+#pragma once
+// The scene graph: named objects with a parent, ordered children, a transform, and any number
+// of components. Objects are created and destroyed through their World, which owns them.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+class World;
+
+// Position, rotation and scale relative to the parent; world values are composed on demand.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : gameObject(&owner) {}
+
+  GameObject* const gameObject;
+  Vector3 localPosition{};
+  Quaternion localRotation{};
+  Vector3 localScale{1, 1, 1};
+
+  Transform* parent() const;
+
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 lossyScale() const;
+  Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 degrees) { localRotation = Quaternion::Euler(degrees); }
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
+
+  // Moves along the object's own axes (relativeToSelf) or the world axes.
+  void Translate(Vector3 delta, bool relativeToSelf = true);
+  // Turns by degrees about an axis of the object's own frame.
+  void Rotate(Vector3 axis, float degrees);
+  void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
+
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int childCount() const;
+  Transform* GetChild(int index) const;
+  Transform* Find(std::string_view path) const;
+};
+
+class GameObject final : public Object {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+  Transform transform{*this};
+
+  World& world() const { return *world_; }
+  Scene* scene() const { return scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool value);
+  bool IsDestroying() const { return destroying_; }
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  void SetParent(GameObject* newParent, bool worldPositionStays = true);
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0)); }
+  // A descendant by slash-separated child names ("HUD/InfoPanel"); inactive children count.
+  GameObject* Find(std::string_view path) const;
+  // The path from the scene root, "/"-joined, for messages and the runner.
+  std::string Path() const;
+
+  // Components -------------------------------------------------------------------------------
+  template <class T, class... A>
+  T* AddComponent(A&&... args) {
+    auto owned = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = owned.get();
+    AttachComponent(std::move(owned));
+    return raw;
+  }
+  Component* AttachComponent(std::unique_ptr<Component> component, bool wakeNow = true);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  // Depth-first, this object first; inactive objects only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (GameObject* child : children_) {
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+
+ private:
+  friend class World;
+  friend class Component;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (GameObject* child : children_) child->CollectInChildren<T>(out, includeInactive);
+  }
+  bool IsRemoved(const Component* c) const;
+
+  World* world_;
+  Scene* scene_ = nullptr;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool destroying_ = false;
+  // True once the object has been active in the hierarchy (its components have woken).
+  bool awakened_ = false;
+};
+
+}  // namespace engine

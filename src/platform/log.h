@@ -1,0 +1,24 @@
+#pragma once
+// The engine's log: plain text lines, no levels or timestamps. Tests and the runner can
+// capture the lines; by default they go to standard error.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Log {
+ public:
+  static void Line(const std::string& text);
+  // A sink replaces standard error until it is removed (nullptr).
+  static void SetSink(std::function<void(const std::string&)> sink);
+  // Keeps the last lines in memory, for tests and the runner's expectations.
+  static const std::vector<std::string>& Recent();
+  static void ClearRecent();
+};
+
+// A fatal misuse of the engine (a null reference followed, an impossible state): logs and aborts,
+// so the fault shows at its cause instead of as memory corruption later.
+[[noreturn]] void Fatal(const std::string& what);
+
+}  // namespace engine

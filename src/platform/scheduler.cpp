@@ -1,0 +1,80 @@
+#include "platform/scheduler.h"
+
+#include <algorithm>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+
+namespace engine {
+
+void Scheduler::Schedule(Component* owner, std::string method, std::function<void()> fn, double dueTime,
+                         double interval) {
+  Entry e;
+  e.id = ++nextId_;
+  e.owner = owner;
+  e.life = owner->LifeToken();
+  e.method = std::move(method);
+  e.fn = std::move(fn);
+  e.due = dueTime;
+  e.interval = interval;
+  entries_.push_back(std::move(e));
+}
+
+void Scheduler::Cancel(const Component* owner) {
+  for (auto& e : entries_) {
+    if (e.owner == owner) e.cancelled = true;
+  }
+}
+
+void Scheduler::Cancel(const Component* owner, const std::string& method) {
+  for (auto& e : entries_) {
+    if (e.owner == owner && e.method == method) e.cancelled = true;
+  }
+}
+
+bool Scheduler::IsScheduled(const Component* owner, const std::string& method) const {
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return !e.cancelled && e.owner == owner && e.method == method && !e.life.expired();
+  });
+}
+
+bool Scheduler::IsScheduled(const Component* owner) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return !e.cancelled && e.owner == owner && !e.life.expired(); });
+}
+
+void Scheduler::Run(double now) {
+  ++running_;
+  const uint64_t lastId = nextId_;
+  // Due calls in the order they fall due, ties in the order they were scheduled.
+  std::vector<std::pair<double, uint64_t>> due;
+  for (const auto& e : entries_) {
+    if (!e.cancelled && e.id <= lastId && e.due <= now) due.emplace_back(e.due, e.id);
+  }
+  std::sort(due.begin(), due.end());
+  for (const auto& [when, id] : due) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [id = id](const Entry& e) { return e.id == id; });
+    if (it == entries_.end() || it->cancelled) continue;
+    if (it->life.expired()) {
+      it->cancelled = true;
+      continue;
+    }
+    // An inactive object's calls wait until it is active again.
+    if (!it->owner->gameObject || !it->owner->gameObject->activeInHierarchy()) continue;
+    auto fn = it->fn;
+    if (it->interval < 0) {
+      it->cancelled = true;
+    } else {
+      it->due += it->interval;
+      if (it->due <= now) it->due = now + it->interval;
+      if (it->interval == 0) it->due = now + 1e-9;  // at most once per pass
+    }
+    fn();
+  }
+  --running_;
+  if (running_ == 0) {
+    std::erase_if(entries_, [](const Entry& e) { return e.cancelled || e.life.expired(); });
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,607 @@
+#include "platform/world.h"
+
+#include <algorithm>
+
+#include "platform/fields.h"
+#include "platform/template.h"
+
+namespace engine {
+
+namespace {
+World* currentWorld = nullptr;
+
+int OrderOf(const Component* c) {
+  const TypeInfo* info = c->GetTypeInfo();
+  return info ? info->executionOrder : 0;
+}
+
+void CollectActive(GameObject& object, std::vector<GameObject*>& out) {
+  if (!object.activeSelf() || object.IsDestroying()) return;
+  out.push_back(&object);
+  for (GameObject* child : object.children()) CollectActive(*child, out);
+}
+
+void CollectAll(GameObject& object, std::vector<GameObject*>& out) {
+  out.push_back(&object);
+  for (GameObject* child : object.children()) CollectAll(*child, out);
+}
+}  // namespace
+
+GameObject* Scene::FindRoot(const std::string& rootName) const {
+  for (GameObject* root : roots) {
+    if (root->name == rootName && !root->IsDestroying()) return root;
+  }
+  return nullptr;
+}
+
+World::World() {
+  previousCurrent_ = currentWorld;
+  currentWorld = this;
+  layerNames[0] = "Default";
+  layerNames[1] = "TransparentFX";
+  layerNames[2] = "Ignore Raycast";
+  layerNames[4] = "Water";
+  layerNames[5] = "UI";
+}
+
+World::~World() {
+  TearDown();
+  if (currentWorld == this) currentWorld = previousCurrent_;
+}
+
+World* World::Current() { return currentWorld; }
+void World::MakeCurrent() { currentWorld = this; }
+
+int World::LayerFromName(const std::string& layerName) const {
+  for (size_t i = 0; i < layerNames.size(); ++i) {
+    if (layerNames[i] == layerName) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Scenes and objects ----------------------------------------------------------------------------
+
+Scene* World::CreateScene(const std::string& name, int buildIndex) {
+  auto scene = std::make_unique<Scene>();
+  scene->name = name;
+  scene->buildIndex = buildIndex;
+  Scene* raw = scene.get();
+  scenes_.push_back(std::move(scene));
+  if (!activeScene_) activeScene_ = raw;
+  return raw;
+}
+
+Scene* World::FindScene(const std::string& name) const {
+  for (const auto& s : scenes_) {
+    if (s->name == name) return s.get();
+  }
+  return nullptr;
+}
+
+GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
+  auto owned = std::make_unique<GameObject>(*this, name);
+  GameObject* raw = owned.get();
+  objects_.emplace(raw, std::move(owned));
+  if (parent) {
+    raw->parent_ = parent;
+    raw->scene_ = parent->scene_;
+    parent->children_.push_back(raw);
+  } else {
+    if (!activeScene_) CreateScene("Scene");
+    raw->scene_ = activeScene_;
+    activeScene_->roots.push_back(raw);
+  }
+  return raw;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> roots;
+  for (const auto& s : scenes_) {
+    for (GameObject* r : s->roots) {
+      if (!r->IsDestroying()) roots.push_back(r);
+    }
+  }
+  return roots;
+}
+
+GameObject* World::FindObject(const std::string& path) const {
+  std::string_view p = path;
+  while (!p.empty() && p.front() == '/') p.remove_prefix(1);
+  const size_t slash = p.find('/');
+  const std::string rootName(p.substr(0, slash));
+  for (const auto& s : scenes_) {
+    for (GameObject* r : s->roots) {
+      if (r->name != rootName || r->IsDestroying()) continue;
+      if (slash == std::string_view::npos) return r;
+      if (GameObject* found = r->Find(p.substr(slash + 1))) return found;
+    }
+  }
+  return nullptr;
+}
+
+void World::Detach(GameObject& object) {
+  if (object.parent_) {
+    auto& siblings = object.parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    object.parent_ = nullptr;
+  } else if (object.scene_) {
+    auto& roots = object.scene_->roots;
+    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+  }
+}
+
+void World::Destroy(GameObject* object) {
+  if (!object || object->destroying_ || tearingDown_) return;
+  if (objects_.find(object) == objects_.end()) return;
+  std::vector<GameObject*> tree;
+  CollectAll(*object, tree);
+  for (GameObject* o : tree) o->destroying_ = true;
+  destroyQueue_.push_back(object);
+}
+
+void World::Destroy(Component* component) {
+  if (!component || component->removed_ || tearingDown_) return;
+  component->removed_ = true;
+  componentDestroyQueue_.push_back(component);
+}
+
+std::vector<Component*> World::ComponentsInTree(GameObject& root) const {
+  std::vector<GameObject*> tree;
+  CollectAll(root, tree);
+  std::vector<Component*> out;
+  for (GameObject* o : tree) {
+    for (const auto& c : o->components_) out.push_back(c.get());
+  }
+  return out;
+}
+
+// Lifecycle -----------------------------------------------------------------------------------
+
+void World::Register(Component& c) {
+  if (c.registered_) return;
+  c.registered_ = true;
+  updateList_.push_back(&c);
+  updateListDirty_ = true;
+}
+
+void World::SortUpdateList() {
+  if (!updateListDirty_) return;
+  std::erase(updateList_, nullptr);
+  std::stable_sort(updateList_.begin(), updateList_.end(),
+                   [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); });
+  updateListDirty_ = false;
+}
+
+void World::CallEnable(Component& c) {
+  if (c.enableCalled_) return;
+  c.enableCalled_ = true;
+  c.OnEnable();
+  if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end()) {
+    pendingStart_.push_back(&c);
+  }
+}
+
+void World::CallDisable(Component& c) {
+  if (!c.enableCalled_) return;
+  c.enableCalled_ = false;
+  c.OnDisable();
+}
+
+void World::WakeAll(std::vector<GameObject*> batch) {
+  std::vector<Component*> comps;
+  for (GameObject* o : batch) {
+    for (const auto& c : o->components_) comps.push_back(c.get());
+  }
+  std::stable_sort(comps.begin(), comps.end(),
+                   [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); });
+  // Components may be destroyed by earlier Awake calls; only touch ones still attached.
+  std::vector<std::weak_ptr<const void>> lives;
+  lives.reserve(comps.size());
+  for (Component* c : comps) lives.push_back(c->LifeToken());
+  ++wakeDepth_;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (lives[i].expired()) continue;
+    Component* c = comps[i];
+    if (c->removed_ || !c->gameObject->activeInHierarchy()) continue;
+    c->gameObject->awakened_ = true;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      Register(*c);
+      c->Awake();
+      if (lives[i].expired()) continue;
+    }
+    if (c->enabled_ && !c->removed_ && c->gameObject->activeInHierarchy()) CallEnable(*c);
+  }
+  --wakeDepth_;
+}
+
+void World::Wake(GameObject& object) {
+  std::vector<GameObject*> batch;
+  if (!object.activeInHierarchy()) return;
+  // The object itself is active in the hierarchy; collect it and its active descendants.
+  batch.push_back(&object);
+  for (GameObject* child : object.children_) CollectActive(*child, batch);
+  WakeAll(std::move(batch));
+}
+
+void World::Sleep(GameObject& object) {
+  std::vector<GameObject*> batch;
+  batch.push_back(&object);
+  for (GameObject* child : object.children_) CollectActive(*child, batch);
+  for (GameObject* o : batch) {
+    for (size_t i = 0; i < o->components_.size(); ++i) CallDisable(*o->components_[i]);
+  }
+}
+
+void World::OnComponentAttached(Component& component, bool wakeNow) {
+  if (!wakeNow || !component.gameObject->activeInHierarchy()) return;
+  WakeAll({component.gameObject});
+}
+
+void World::OnActiveChanged(GameObject& object) {
+  if (object.activeInHierarchy()) {
+    Wake(object);
+  } else {
+    Sleep(object);
+  }
+}
+
+void World::OnEnabledChanged(Component& component) {
+  if (!component.awoken_ || !component.gameObject->activeInHierarchy()) return;
+  if (component.enabled_) {
+    CallEnable(component);
+  } else {
+    CallDisable(component);
+  }
+}
+
+void World::RunPendingStarts() {
+  for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); });
+    std::vector<std::weak_ptr<const void>> lives;
+    for (Component* c : batch) lives.push_back(c->LifeToken());
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (lives[i].expired()) continue;
+      Component* c = batch[i];
+      if (c->started_ || c->removed_) continue;
+      // Disabled since it was enabled: Start waits for the next OnEnable.
+      if (!c->enableCalled_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+// Destruction -----------------------------------------------------------------------------------
+
+void World::DestroyComponentNow(Component* component) {
+  GameObject* owner = component->gameObject;
+  if (owner->activeInHierarchy()) CallDisable(*component);
+  if (component->awoken_) component->OnDestroy();
+  scheduler.Cancel(component);
+  component->Expire();
+  std::replace(updateList_.begin(), updateList_.end(), component, static_cast<Component*>(nullptr));
+  std::erase(pendingStart_, component);
+  auto& list = owner->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::DestroyNow(GameObject* object) {
+  if (objects_.find(object) == objects_.end()) return;
+  if (object->activeInHierarchy()) Sleep(*object);
+  std::vector<GameObject*> tree;
+  CollectAll(*object, tree);
+  for (GameObject* o : tree) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->awoken_) c->OnDestroy();
+    }
+  }
+  // OnDestroy may have added children; collect again before freeing.
+  tree.clear();
+  CollectAll(*object, tree);
+  Detach(*object);
+  for (GameObject* o : tree) {
+    for (const auto& c : o->components_) {
+      scheduler.Cancel(c.get());
+      c->Expire();
+      std::replace(updateList_.begin(), updateList_.end(), c.get(), static_cast<Component*>(nullptr));
+      std::erase(pendingStart_, c.get());
+      std::erase(componentDestroyQueue_, c.get());
+    }
+    o->Expire();
+  }
+  for (GameObject* o : tree) objects_.erase(o);
+}
+
+void World::FlushDestroyed() {
+  for (int round = 0; round < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+    std::vector<Component*> components;
+    components.swap(componentDestroyQueue_);
+    for (Component* c : components) {
+      // Skip components whose object went away with an object destroyed this frame.
+      if (objects_.count(c->gameObject) && !c->gameObject->destroying_) DestroyComponentNow(c);
+    }
+    std::vector<GameObject*> objects;
+    objects.swap(destroyQueue_);
+    for (GameObject* o : objects) DestroyNow(o);
+  }
+  std::erase(updateList_, nullptr);
+}
+
+void World::TearDown() {
+  tearingDown_ = true;
+  // Everything still alive hears OnDisable and OnDestroy, so class-wide instances are released.
+  for (auto& scene : scenes_) {
+    for (GameObject* root : std::vector<GameObject*>(scene->roots)) {
+      if (root->activeInHierarchy()) Sleep(*root);
+    }
+  }
+  for (auto& scene : scenes_) {
+    for (GameObject* root : std::vector<GameObject*>(scene->roots)) {
+      for (Component* c : ComponentsInTree(*root)) {
+        if (c->awoken_) c->OnDestroy();
+      }
+    }
+  }
+  tweens.KillAll();
+  for (auto& [ptr, owned] : objects_) {
+    for (const auto& c : owned->components_) c->Expire();
+    owned->Expire();
+  }
+  updateList_.clear();
+  pendingStart_.clear();
+  objects_.clear();
+  scenes_.clear();
+  services_.clear();
+}
+
+// Frames ----------------------------------------------------------------------------------------
+
+void World::RunFrame(double dt) {
+  World* previous = currentWorld;
+  currentWorld = this;
+  inFrame_ = true;
+  clock.Advance(dt);
+
+  SortUpdateList();
+  RunPendingStarts();
+  fixedAccumulator_ += std::min(dt, 0.3333);
+  int steps = 0;
+  while (fixedAccumulator_ + 1e-9 >= clock.fixedDeltaTime && steps < 20) {
+    fixedAccumulator_ -= clock.fixedDeltaTime;
+    ++steps;
+    const size_t n = updateList_.size();
+    for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
+      Component* c = updateList_[i];
+      if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    afterFixedStep.Invoke();
+    RunPendingStarts();
+  }
+
+  beforeUpdate.Invoke();
+  RunPendingStarts();
+  {
+    const size_t n = updateList_.size();
+    for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
+      Component* c = updateList_[i];
+      if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) c->Update();
+    }
+  }
+  scheduler.Run(clock.time);
+  tweens.Update(static_cast<float>(dt));
+  {
+    const size_t n = updateList_.size();
+    for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
+      Component* c = updateList_[i];
+      if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+  }
+  FlushDestroyed();
+  endOfFrame.Invoke();
+  inFrame_ = false;
+  currentWorld = previous ? previous : this;
+}
+
+void World::ForEachLive(const std::function<void(Component&)>& fn) {
+  std::vector<std::pair<Component*, std::weak_ptr<const void>>> live;
+  for (Component* c : updateList_) {
+    if (c) live.emplace_back(c, c->LifeToken());
+  }
+  for (auto& [c, life] : live) {
+    if (!life.expired() && !c->removed_) fn(*c);
+  }
+}
+
+void World::SetApplicationPaused(bool paused) {
+  ForEachLive([paused](Component& c) {
+    if (c.isActiveAndEnabled()) c.OnApplicationPause(paused);
+  });
+}
+
+void World::Quit() {
+  ForEachLive([](Component& c) { c.OnApplicationQuit(); });
+  quitRequested = true;
+}
+
+// Templates -------------------------------------------------------------------------------------
+
+void World::AddTemplate(const std::string& name, std::shared_ptr<const TemplateNode> node) {
+  templates_[name] = std::move(node);
+}
+
+const TemplateNode* World::FindTemplate(const std::string& name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : it->second.get();
+}
+
+class TemplateContext final : public FieldContext {
+ public:
+  explicit TemplateContext(World& world) : world_(world) {}
+
+  GameObject* ResolveObject(const std::string& path) override {
+    if (!path.empty() && path.front() == '/') return world_.FindObject(path);
+    return self ? self->Find(path) : nullptr;
+  }
+  bool HasTemplate(const std::string& name) override { return world_.FindTemplate(name) != nullptr; }
+  void Defer(std::function<void()> fn) override { deferred_.push_back({self, location, std::move(fn)}); }
+
+  // Runs one field read and keeps its error with the place it came from.
+  void Note(bool ok) {
+    if (!ok || !error.empty()) {
+      errors.push_back(location + ": " + (error.empty() ? std::string("invalid value") : error));
+    }
+    error.clear();
+  }
+  void ResolveDeferred() {
+    for (auto& d : deferred_) {
+      self = d.self;
+      location = d.location;
+      error.clear();
+      d.fn();
+      Note(true);
+    }
+    deferred_.clear();
+  }
+
+  std::string location;
+  std::vector<std::string> errors;
+
+ private:
+  struct Deferred {
+    GameObject* self;
+    std::string location;
+    std::function<void()> fn;
+  };
+  World& world_;
+  std::vector<Deferred> deferred_;
+};
+
+namespace {
+std::string Where(const TemplateNode& node, const GameObject* object) {
+  std::string where = node.source.empty() ? std::string() : node.source + ": ";
+  return where + "object \"" + object->Path() + "\"";
+}
+}  // namespace
+
+GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene, TemplateContext& ctx) {
+  auto owned = std::make_unique<GameObject>(*this, node.name);
+  GameObject* object = owned.get();
+  objects_.emplace(object, std::move(owned));
+  object->activeSelf_ = node.active;
+  object->tag = node.tag;
+  object->layer = node.layer;
+  object->transform.localPosition = node.position;
+  object->transform.localRotation = node.rotation;
+  object->transform.localScale = node.scale;
+  if (parent) {
+    object->parent_ = parent;
+    object->scene_ = parent->scene_;
+    parent->children_.push_back(object);
+  } else {
+    object->scene_ = scene;
+    scene->roots.push_back(object);
+  }
+  for (const ComponentSpec& spec : node.components) {
+    const TypeInfo* info = TypeRegistry::Global().Find(spec.type);
+    ctx.location = Where(node, object);
+    if (!info) {
+      ctx.errors.push_back(ctx.location + ": unknown component \"" + spec.type + "\"");
+      continue;
+    }
+    if (!info->create) {
+      ctx.errors.push_back(ctx.location + ": component \"" + spec.type + "\" cannot be created");
+      continue;
+    }
+    Component* component = object->AttachComponent(info->create(), false);
+    component->enabled_ = spec.enabled;
+    ctx.self = object;
+    if (!spec.fields.is_object()) {
+      ctx.errors.push_back(ctx.location + ", " + spec.type + ": fields must be an object");
+      continue;
+    }
+    for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
+      ctx.location = Where(node, object) + ", " + spec.type + "." + it.key();
+      const FieldInfo* field = info->FindField(it.key());
+      if (!field) {
+        ctx.errors.push_back(ctx.location + ": unknown field");
+        continue;
+      }
+      ctx.Note(field->read(component, it.value(), ctx));
+    }
+  }
+  for (const TemplateNode& child : node.children) BuildDormant(child, object, scene, ctx);
+  return object;
+}
+
+void World::DiscardDormant(GameObject* root) {
+  std::vector<GameObject*> tree;
+  CollectAll(*root, tree);
+  Detach(*root);
+  for (GameObject* o : tree) {
+    for (const auto& c : o->components_) c->Expire();
+    o->Expire();
+  }
+  for (GameObject* o : tree) objects_.erase(o);
+}
+
+GameObject* World::Instantiate(const TemplateNode& node, GameObject* parent, std::string* error) {
+  if (!activeScene_ && !parent) CreateScene("Scene");
+  TemplateContext ctx(*this);
+  Scene* scene = parent ? parent->scene_ : activeScene_;
+  GameObject* root = BuildDormant(node, parent, scene, ctx);
+  ctx.ResolveDeferred();
+  if (!ctx.errors.empty()) {
+    if (error) *error = ctx.errors.front();
+    DiscardDormant(root);
+    return nullptr;
+  }
+  Wake(*root);
+  return root;
+}
+
+GameObject* World::Instantiate(const std::string& templateName, GameObject* parent, std::string* error) {
+  const TemplateNode* node = FindTemplate(templateName);
+  if (!node) {
+    if (error) *error = "unknown template \"" + templateName + "\"";
+    return nullptr;
+  }
+  return Instantiate(*node, parent, error);
+}
+
+GameObject* World::Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation,
+                               GameObject* parent, std::string* error) {
+  const TemplateNode* found = FindTemplate(templateName);
+  if (!found) {
+    if (error) *error = "unknown template \"" + templateName + "\"";
+    return nullptr;
+  }
+  // Place it before it wakes, so Awake and OnEnable see the final position.
+  TemplateNode placed = *found;
+  placed.position = parent ? parent->transform.InverseTransformPoint(position) : position;
+  placed.rotation = parent ? (parent->transform.rotation().Inverse() * rotation).Normalized() : rotation;
+  return Instantiate(placed, parent, error);
+}
+
+bool World::BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roots, std::string* error) {
+  TemplateContext ctx(*this);
+  std::vector<GameObject*> built;
+  for (const TemplateNode* node : roots) built.push_back(BuildDormant(*node, nullptr, &scene, ctx));
+  ctx.ResolveDeferred();
+  if (!ctx.errors.empty()) {
+    if (error) *error = ctx.errors.front();
+    for (GameObject* root : built) DiscardDormant(root);
+    return false;
+  }
+  std::vector<GameObject*> batch;
+  for (GameObject* root : built) CollectActive(*root, batch);
+  WakeAll(std::move(batch));
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#pragma once
+// A world is everything one run of the game has: its scenes and objects, the clocks and the
+// random source, the scheduler and the tweens, and the platform services. Tests create many
+// worlds in one process; each starts clean.
+//
+// One frame (RunFrame):
+//   1. pending Start calls                       5. scheduled calls that are due
+//   2. fixed physics steps that fall in the frame 6. tweens
+//      (FixedUpdate, then the physics hooks)      7. LateUpdate
+//   3. the before-update hooks (input, UI events) 8. end of frame: destroyed objects go
+//   4. Update                                        (OnDisable, OnDestroy), end-of-frame hooks
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/game_object.h"
+#include "platform/random.h"
+#include "platform/scheduler.h"
+#include "platform/tween.h"
+
+namespace engine {
+
+struct TemplateNode;
+
+class Scene {
+ public:
+  std::string name;
+  int buildIndex = -1;
+  std::vector<GameObject*> roots;
+  GameObject* FindRoot(const std::string& rootName) const;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world whose frame is running, or the last one created (for code without an object).
+  static World* Current();
+  void MakeCurrent();
+
+  Clock clock;
+  Random random;
+  Scheduler scheduler;
+  TweenManager tweens;
+
+  // Hooks for platform services that run around the game's own steps.
+  Event<> beforeUpdate;    // input and pointer events are delivered here
+  Event<> afterFixedStep;  // physics: triggers, pickups' flight is the game's own FixedUpdate
+  Event<> endOfFrame;      // per-frame input state is cleared here
+
+  // Scenes --------------------------------------------------------------------------------
+  Scene* CreateScene(const std::string& name, int buildIndex = -1);
+  Scene* activeScene() const { return activeScene_; }
+  void SetActiveScene(Scene* scene) { activeScene_ = scene; }
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  Scene* FindScene(const std::string& name) const;
+
+  // Objects -------------------------------------------------------------------------------
+  // A new empty object, active, under `parent` (or a root of the active scene).
+  GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+  // Marks for destruction at the end of the frame (children too).
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  // Finds an object by absolute path "/Root/Child" or "Root/Child" in any loaded scene.
+  GameObject* FindObject(const std::string& path) const;
+  std::vector<GameObject*> RootObjects() const;
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (GameObject* root : RootObjects()) {
+      if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (GameObject* root : RootObjects()) {
+      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    }
+    return out;
+  }
+
+  // Templates -----------------------------------------------------------------------------
+  void AddTemplate(const std::string& name, std::shared_ptr<const TemplateNode> node);
+  const TemplateNode* FindTemplate(const std::string& name) const;
+  // Builds a copy of a template tree under `parent` (or in the active scene) and wakes it.
+  // On a fault (unknown type or field, bad value, dangling reference) nothing is left behind,
+  // null is returned and `error` says where.
+  GameObject* Instantiate(const TemplateNode& node, GameObject* parent, std::string* error = nullptr);
+  GameObject* Instantiate(const std::string& templateName, GameObject* parent, std::string* error = nullptr);
+  GameObject* Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation, GameObject* parent,
+                          std::string* error = nullptr);
+  // Builds a whole scene from root nodes: every object exists before any wakes.
+  bool BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roots, std::string* error = nullptr);
+
+  // Layer names by number, for masks in content.
+  std::vector<std::string> layerNames = std::vector<std::string>(32);
+  int LayerFromName(const std::string& layerName) const;
+
+  // The frame driver ------------------------------------------------------------------------
+  void RunFrame(double dt);
+  // Application pause and resume, and quit: every live component hears it.
+  void SetApplicationPaused(bool paused);
+  void Quit();
+  bool quitRequested = false;
+  bool IsRunningFrame() const { return inFrame_; }
+
+  // Services --------------------------------------------------------------------------------
+  // One instance per type, made on first use (constructed from the world when it can be).
+  template <class S>
+  S& Get() {
+    auto it = services_.find(std::type_index(typeid(S)));
+    if (it != services_.end()) return *static_cast<S*>(it->second.get());
+    std::shared_ptr<S> made;
+    if constexpr (std::is_constructible_v<S, World&>) {
+      made = std::make_shared<S>(*this);
+    } else {
+      made = std::make_shared<S>();
+    }
+    S& ref = *made;
+    services_[std::type_index(typeid(S))] = std::move(made);
+    return ref;
+  }
+  template <class S>
+  S* Find() const {
+    auto it = services_.find(std::type_index(typeid(S)));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+  template <class S>
+  void Set(std::shared_ptr<S> service) { services_[std::type_index(typeid(S))] = std::move(service); }
+
+  // Lifecycle plumbing used by GameObject and Component -----------------------------------------
+  void OnComponentAttached(Component& component, bool wakeNow);
+  void OnActiveChanged(GameObject& object);
+  void OnEnabledChanged(Component& component);
+
+  int objectCount() const { return static_cast<int>(objects_.size()); }
+
+ private:
+  friend class GameObject;
+  void Wake(GameObject& object);           // Awake + OnEnable for a subtree becoming active
+  void Sleep(GameObject& object);          // OnDisable for a subtree becoming inactive
+  void WakeAll(std::vector<GameObject*> batch);
+  void CallEnable(Component& c);
+  void CallDisable(Component& c);
+  void Register(Component& c);
+  void SortUpdateList();
+  void ForEachLive(const std::function<void(Component&)>& fn);
+  void RunPendingStarts();
+  void FlushDestroyed();
+  void DestroyNow(GameObject* object);
+  void DestroyComponentNow(Component* component);
+  GameObject* BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene, class TemplateContext& ctx);
+  void DiscardDormant(GameObject* root);
+  void TearDown();
+  void Detach(GameObject& object);
+  std::vector<Component*> ComponentsInTree(GameObject& root) const;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* activeScene_ = nullptr;
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> updateList_;  // woken components, in execution order then creation
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::unordered_map<std::string, std::shared_ptr<const TemplateNode>> templates_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  double fixedAccumulator_ = 0;
+  bool inFrame_ = false;
+  bool updateListDirty_ = false;
+  bool tearingDown_ = false;
+  int wakeDepth_ = 0;
+  World* previousCurrent_ = nullptr;
+};
+
+}  // namespace engine

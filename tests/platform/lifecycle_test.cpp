@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/world.h"
+
+namespace {
+
+using engine::Component;
+using engine::GameObject;
+using engine::World;
+
+std::vector<std::string>* gLog = nullptr;
+
+// Writes every lifecycle call it hears as "<tag>.<Step>".
+class Probe : public Component {
+ public:
+  explicit Probe(std::string t = "p") : tag(std::move(t)) {}
+  std::string tag;
+  std::function<void(Probe&)> onAwake, onStart, onUpdate;
+  void Note(const char* step) { gLog->push_back(tag + "." + step); }
+  void Awake() override { Note("Awake"); if (onAwake) onAwake(*this); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); if (onStart) onStart(*this); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override { Note("Update"); if (onUpdate) onUpdate(*this); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gLog = &log; }
+  void TearDown() override { gLog = nullptr; }
+  std::vector<std::string> log;
+  std::vector<std::string> Take() { return std::exchange(log, {}); }
+};
+
+TEST_F(LifecycleTest, FirstFrameRunsInEngineOrder) {
+  World world;
+  world.clock.fixedDeltaTime = 0.02f;
+  GameObject* o = world.CreateObject("o");
+  o->AddComponent<Probe>("a");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  world.RunFrame(0.02);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+  world.Destroy(o);
+  EXPECT_TRUE(Take().empty()) << "destruction waits for the end of the frame";
+  world.RunFrame(0.01);  // no fixed step falls into this frame
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringFrameStartsBeforeItsFirstUpdate) {
+  World world;
+  GameObject* o = world.CreateObject("o");
+  auto* a = o->AddComponent<Probe>("a");
+  world.RunFrame(0.001);
+  Take();
+  a->onUpdate = [&](Probe& self) {
+    self.onUpdate = nullptr;
+    self.gameObject->AddComponent<Probe>("b");
+  };
+  world.RunFrame(0.001);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "b.Awake", "b.OnEnable", "a.LateUpdate"}));
+  world.RunFrame(0.001);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveParentDefersAwakeUntilActivated) {
+  World world;
+  GameObject* parent = world.CreateObject("parent");
+  parent->SetActive(false);
+  GameObject* child = world.CreateObject("child", parent);
+  child->AddComponent<Probe>("c");
+  EXPECT_TRUE(Take().empty());
+  world.RunFrame(0.001);
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  world.RunFrame(0.001);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.Start", "c.Update", "c.LateUpdate"}));
+  parent->SetActive(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable"}));
+  world.RunFrame(0.001);
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnEnable"})) << "Awake and Start run once";
+}
+
+TEST_F(LifecycleTest, ObjectActivatedMidFrameStartsNextFrame) {
+  World world;
+  GameObject* sleeper = world.CreateObject("sleeper");
+  sleeper->SetActive(false);
+  sleeper->AddComponent<Probe>("s");
+  GameObject* waker = world.CreateObject("waker");
+  auto* w = waker->AddComponent<Probe>("w");
+  world.RunFrame(0.001);
+  Take();
+  w->onUpdate = [&](Probe& self) {
+    self.onUpdate = nullptr;
+    sleeper->SetActive(true);
+  };
+  world.RunFrame(0.001);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"w.Update", "s.Awake", "s.OnEnable", "w.LateUpdate"}));
+  world.RunFrame(0.001);
+  EXPECT_EQ(Take().front(), "s.Start");
+}
+
+TEST_F(LifecycleTest, DisabledComponentWakesButWaitsToStart) {
+  World world;
+  GameObject* o = world.CreateObject("o");
+  auto* p = o->AddComponent<Probe>("p");
+  p->SetEnabled(false);
+  Take();
+  auto* q = o->AddComponent<Probe>("q");
+  q->SetEnabled(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"q.Awake", "q.OnEnable", "q.OnDisable"}));
+  world.RunFrame(0.001);
+  EXPECT_TRUE(Take().empty());
+  q->SetEnabled(true);
+  world.RunFrame(0.001);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"q.OnEnable", "q.Start", "q.Update", "q.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ExecutionOrderDecidesWhoWakesFirstInABatch) {
+  struct Early : Probe {
+    SEABED_COMPONENT(Early)
+    Early() : Probe("early") {}
+  };
+  engine::TypeRegistry::Global().Register<Early>(-100);
+  World world;
+  GameObject* parent = world.CreateObject("scene");
+  parent->SetActive(false);
+  world.CreateObject("first", parent)->AddComponent<Probe>("late");
+  world.CreateObject("second", parent)->AddComponent<Early>();
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyedObjectsReadNullAndAreNotCalled) {
+  World world;
+  GameObject* o = world.CreateObject("o");
+  auto* p = o->AddComponent<Probe>("p");
+  engine::Ref<Probe> ref = p;
+  engine::Ref<GameObject> objRef = o;
+  engine::Event<int> event;
+  int calls = 0;
+  event.Add(p, [&](int) { ++calls; });
+  event.Invoke(1);
+  world.Destroy(o);
+  world.RunFrame(0.001);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(objRef);
+  event.Invoke(2);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(event.Count(), 0u);
+}
+
+TEST_F(LifecycleTest, PathsFindDescendantsIncludingInactiveOnes) {
+  World world;
+  GameObject* hud = world.CreateObject("HUD");
+  GameObject* panel = world.CreateObject("InfoPanel", hud);
+  GameObject* bar = world.CreateObject("Bar", panel);
+  panel->SetActive(false);
+  EXPECT_EQ(hud->Find("InfoPanel/Bar"), bar);
+  EXPECT_EQ(bar->Find("../.."), hud);
+  EXPECT_EQ(hud->Find("InfoPanel/Missing"), nullptr);
+  EXPECT_EQ(world.FindObject("/HUD/InfoPanel/Bar"), bar);
+  EXPECT_EQ(bar->Path(), "HUD/InfoPanel/Bar");
+  EXPECT_FALSE(bar->activeInHierarchy());
+  EXPECT_TRUE(bar->activeSelf());
+}
+
+TEST_F(LifecycleTest, PauseAndQuitReachEveryLiveComponent) {
+  struct Listener : Component {
+    std::vector<std::string>* out = nullptr;
+    void OnApplicationPause(bool paused) override { out->push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { out->push_back("quit"); }
+  };
+  World world;
+  auto* l = world.CreateObject("o")->AddComponent<Listener>();
+  l->out = &log;
+  world.SetApplicationPaused(true);
+  world.SetApplicationPaused(false);
+  world.Quit();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"pause", "resume", "quit"}));
+  EXPECT_TRUE(world.quitRequested);
+}
+
+TEST(TransformTest, WorldAndLocalValuesCompose) {
+  World world;
+  GameObject* rig = world.CreateObject("rig");
+  rig->transform.localPosition = {10, 0, 0};
+  rig->transform.localRotation = engine::Quaternion::Euler(0, 90, 0);
+  rig->transform.localScale = {2, 2, 2};
+  GameObject* cam = world.CreateObject("cam", rig);
+  cam->transform.localPosition = {0, 0, 1};
+  const engine::Vector3 p = cam->transform.position();
+  EXPECT_NEAR(p.x, 12, 1e-4);
+  EXPECT_NEAR(p.z, 0, 1e-4);
+  cam->transform.SetPosition({10, 5, 0});
+  EXPECT_NEAR(cam->transform.localPosition.y, 2.5f, 1e-4);
+  const engine::Vector3 fwd = rig->transform.forward();
+  EXPECT_NEAR(fwd.x, 1, 1e-4);
+  const engine::Vector3 local = rig->transform.InverseTransformPoint(rig->transform.TransformPoint({1, 2, 3}));
+  EXPECT_NEAR(local.x, 1, 1e-4);
+  EXPECT_NEAR(local.y, 2, 1e-4);
+  EXPECT_NEAR(local.z, 3, 1e-4);
+  cam->SetParent(nullptr);
+  EXPECT_NEAR(cam->transform.position().y, 5, 1e-4) << "world position stays";
+}
+
+}  // namespace
