@@ -35,6 +35,9 @@ class TweenManager;
 
 class Tween : public std::enable_shared_from_this<Tween> {
  public:
+  Tween() = default;
+  Tween(const Tween&) = delete;
+  Tween& operator=(const Tween&) = delete;
   Tween& SetEase(Ease ease) { ease_ = ease; return *this; }
   Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
   // loops: total number of cycles, -1 for endless.

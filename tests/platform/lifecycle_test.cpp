@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fields.h"
 #include "platform/world.h"
 
 namespace {

@@ -86,7 +86,8 @@ TEST(TweenTest, EndlessLoopsNeverCompleteAndDieByIdWithoutCallback) {
 TEST(TweenTest, ChainedTweenStartsWhenTheFirstEndsAndDiesWithIt) {
   World world;
   auto* box = world.CreateObject("o")->AddComponent<Box>();
-  auto rise = TweenValue(world, box, 2.5f, 0.1f)->SetRelative().SetEase(Ease::Linear).SetId("lift");
+  auto rise = TweenValue(world, box, 2.5f, 0.1f);
+  rise->SetRelative().SetEase(Ease::Linear).SetId("lift");
   auto sink = TweenValue(world, box, -0.5f, 0.15f);
   sink->SetRelative().SetEase(Ease::Linear).SetId("lift");
   bool ended = false;
