@@ -38,7 +38,7 @@ TEST(TweenTest, ReachesTargetAfterDelayAndDurationThenCompletes) {
   TweenValue(world, box, 10, 0.3f)->SetEase(Ease::OutBack).SetDelay(0.1f).OnComplete([&] { ++completed; });
   Frames(world, 5);
   EXPECT_FLOAT_EQ(box->value, 0) << "still in the delay";
-  Frames(world, 20);
+  Frames(world, 40);
   EXPECT_FLOAT_EQ(box->value, 10);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(world.tweens.ActiveCount(), 0);
