@@ -1,0 +1,98 @@
+#pragma once
+// Touches, keys and the pointer, as the game reads them each frame. The front ends feed raw
+// events (a finger or the mouse went down, moved, went up; a key went down; the wheel turned)
+// and the input service turns them into per-frame touch phases: at most one phase change per
+// finger per frame, so a press and a release in the same frame still read as a tap.
+// The mouse is finger 0; the wheel becomes a short two-finger pinch around the pointer.
+// Screen coordinates are pixels with the origin at the bottom left, y up.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace engine {
+
+class World;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position{};
+  Vector2 deltaPosition{};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key { None, Space, R, Escape, Return, Tab, Backspace, Left, Right, Up, Down, Plus, Minus, M, F1 };
+Key KeyFromName(const std::string& name);  // "Space", "R", ... (Key::None when unknown)
+const char* KeyName(Key key);
+
+class Input {
+ public:
+  explicit Input(World& world);
+
+  // What the game reads ------------------------------------------------------------------------
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+  const std::vector<Touch>& touches() const { return touches_; }
+  bool GetKeyDown(Key key) const;
+  bool GetKey(Key key) const;
+  // The pointer: the first touch, or where the mouse last was.
+  Vector2 pointerPosition() const;
+
+  // What the front ends feed -------------------------------------------------------------------
+  void FingerDown(int fingerId, Vector2 position);
+  void FingerMove(int fingerId, Vector2 position);
+  void FingerUp(int fingerId, Vector2 position);
+  void FingerCancel(int fingerId);
+  void MouseDown(Vector2 position) { FingerDown(kMouseFinger, position); }
+  void MouseMove(Vector2 position);
+  void MouseUp(Vector2 position) { FingerUp(kMouseFinger, position); }
+  // One notch of the wheel: positive zooms in (fingers spread).
+  void MouseWheel(float notches, Vector2 position);
+  void KeyDown(Key key);
+  void KeyUp(Key key);
+  // True while any fed event waits to be turned into a phase.
+  bool HasPendingEvents() const;
+
+  static constexpr int kMouseFinger = 0;
+  static constexpr int kPinchFingerA = 100;
+  static constexpr int kPinchFingerB = 101;
+  // Pixels the fingers of a wheel pinch spread per notch.
+  float wheelPinchPixels = 60.0f;
+
+  // Called by the world at the start of each frame's input step and at its end.
+  void BeginFrame();
+  void EndFrame();
+
+ private:
+  enum class EventKind { Down, Move, Up, Cancel };
+  struct Pending {
+    int fingerId;
+    EventKind kind;
+    Vector2 position;
+  };
+  std::deque<Pending> pending_;
+  std::vector<Touch> touches_;
+  std::vector<Key> keysDown_;      // went down this frame
+  std::vector<Key> keysHeld_;
+  std::vector<Key> pendingKeys_;   // fed since the last frame
+  Vector2 mousePosition_{};
+};
+
+// The screen in pixels and the part of it that no notch or rounded corner covers.
+class Screen {
+ public:
+  int width = 1080;
+  int height = 1920;
+  Rect safeArea{0, 0, 1080, 1920};
+  float dpi = 160;
+  void Resize(int w, int h) {
+    width = w;
+    height = h;
+    safeArea = Rect{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  }
+};
+
+}  // namespace engine
