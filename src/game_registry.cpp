@@ -1,1 +1,8 @@
-// Filled in as the game's component types land.
+#include "game_registry.h"
+
+#include "platform/fields.h"
+#include "platform/platform_types.h"
+
+void RegisterGameTypes(engine::TypeRegistry& registry) {
+  engine::RegisterPlatformTypes(registry);
+}
