@@ -30,7 +30,7 @@ class MainTimerTest : public ::testing::Test {
 
 TEST_F(MainTimerTest, EventsDueInOneFrameFireInTheOrderAdded) {
   timer->Add(Note("b"), 0.25f, "");
-  timer->Add(Note("a"), 0.2f, "");
+  timer->Add(Note("a"), 0.21f, "");
   Frames(2);
   EXPECT_TRUE(fired.empty());
   Frames(1);
@@ -82,7 +82,7 @@ TEST_F(MainTimerTest, CallbackDismissingAnEarlierEventDoesNotSkipOthers) {
 }
 
 TEST_F(MainTimerTest, CallbackOfADestroyedObjectIsDropped) {
-  timer->Add(Note("gone"), 0.1f, "");
+  timer->Add(Note("gone"), 0.25f, "");
   world.Destroy(owner->gameObject);
   Frames(3);
   EXPECT_TRUE(fired.empty());
