@@ -633,9 +633,10 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
   struct Task {
     uint32_t obj;
     void* target;  // null: the object is done, clear its mark
+    int depth;
   };
   std::vector<Task> tasks;
-  tasks.push_back({*rootIndex, holder.get()});
+  tasks.push_back({*rootIndex, holder.get(), 0});
 
   // The object a reference names, checked to be of the wanted shape and class.
   auto follow = [&](const Val& v, Shape shape, const ClassInfo* cls, const std::string& what, uint32_t& index) {
@@ -659,8 +660,12 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
       continue;
     }
     Obj& o = objs_[task.obj];
+    if (task.depth > limits_.maxDepth) {
+      return fail("objects nested deeper than " + std::to_string(limits_.maxDepth) + " levels", o.offset);
+    }
     o.busy = true;
-    tasks.push_back({task.obj, nullptr});
+    tasks.push_back({task.obj, nullptr, task.depth});
+    const int depth = task.depth + 1;
     const ClassInfo& cls = *o.cls;
     if (!charge(1 + cls.members.size(), o.offset)) return false;
     for (size_t m = 0; m < cls.members.size(); ++m) {
@@ -720,7 +725,7 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
           }
           uint32_t index = 0;
           if (!follow(v, Shape::Record, member.type, "member " + member.name, index)) return false;
-          tasks.push_back({index, member.type->ops.refMake(slot)});
+          tasks.push_back({index, member.type->ops.refMake(slot), depth});
           break;
         }
         case MemberKind::List: {
@@ -756,7 +761,7 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
             }
             uint32_t index = 0;
             if (!follow(element, Shape::Record, member.type, "list element", index)) return false;
-            tasks.push_back({index, ops.listAppend(slot, false)});
+            tasks.push_back({index, ops.listAppend(slot, false), depth});
             ++filled;
           }
           break;
@@ -777,7 +782,7 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
           ops.arrayResize(slot, array.count);
           uint32_t element = array.firstElement;
           for (uint32_t e = 0; e < array.count; ++e) {
-            tasks.push_back({element, ops.arrayAt(slot, e)});
+            tasks.push_back({element, ops.arrayAt(slot, e), depth});
             element = objs_[element].nextSibling;
           }
           break;

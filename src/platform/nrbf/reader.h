@@ -27,6 +27,9 @@ struct ReadLimits {
   // ask for an exponential amount of memory. Grows with the input: see Reader::Read.
   size_t minWorkBudget = size_t{1} << 20;
   size_t workPerInputByte = 4;
+  // Objects nested in objects. Records nest a few levels; a chain far deeper is an attack
+  // (and would be torn down recursively by the owners' destructors).
+  int maxDepth = 64;
 };
 
 class Reader {
