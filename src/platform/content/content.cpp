@@ -136,6 +136,11 @@ class ContentReader {
   bool FailAt(const std::string& source, const std::string& path, const std::string& message) {
     return Fail(source + ": object \"" + path + "\": " + message);
   }
+  // The same shape as the messages of the world's own field readers.
+  bool FailField(const std::string& source, const std::string& path, const std::string& field,
+                 const std::string& message) {
+    return Fail(source + ": object \"" + path + "\", " + field + ": " + message);
+  }
 
   bool ReadFile(const std::string& relative, ojson& out) {
     const fs::path path = root_ / relative;
@@ -416,7 +421,7 @@ class ContentReader {
       const TypeInfo* info = TypeRegistry::Global().Find(type);
       if (!info) return FailAt(source, path, "unknown component \"" + type + "\"");
       if (!info->create) return FailAt(source, path, "component \"" + type + "\" cannot be created");
-      if (!it.value().is_object()) return FailAt(source, path, type + ": expected an object of field values");
+      if (!it.value().is_object()) return FailField(source, path, type, "expected an object of field values");
       DraftComponent* target = nullptr;
       for (DraftComponent& c : node.components) {
         if (c.key == key) target = &c;
@@ -427,13 +432,13 @@ class ContentReader {
       }
       for (auto f = it.value().begin(); f != it.value().end(); ++f) {
         if (f.key() == "enabled") {
-          if (!f.value().is_boolean()) return FailAt(source, path, type + ".enabled: expected true or false");
+          if (!f.value().is_boolean()) return FailField(source, path, type + ".enabled", "expected true or false");
           target->enabled = f.value().get<bool>();
           continue;
         }
         const FieldInfo* field = info->FindField(f.key());
-        if (!field) return FailAt(source, path, type + "." + f.key() + ": unknown field");
-        if (field->readOnly) return FailAt(source, path, type + "." + f.key() + ": read-only");
+        if (!field) return FailField(source, path, type + "." + f.key(), "unknown field");
+        if (field->readOnly) return FailField(source, path, type + "." + f.key(), "read-only");
         target->fields[f.key()] = f.value();
       }
       // A fault found later in this component's values is this file's.
