@@ -691,7 +691,7 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
           uint32_t index = v.obj;
           if (v.tag == Tag::Ref && !follow(v, Shape::String, nullptr, "member " + member.name, index)) return false;
           const Obj& s = objs_[index];
-          if (!charge(1 + static_cast<size_t>(s.length) / 16, v.offset)) return false;
+          if (!charge(1 + static_cast<size_t>(s.length), v.offset)) return false;
           text.emplace(reinterpret_cast<const char*>(s.data), static_cast<size_t>(s.length));
           break;
         }
