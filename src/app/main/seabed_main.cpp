@@ -8,10 +8,7 @@
 #if SEABED_HAVE_DESKTOP
 #include "app/desktop.h"
 #endif
-#if __has_include("app/records_tool.h")
 #include "app/records_tool.h"
-#define SEABED_HAVE_RECORDS_TOOL 1
-#endif
 
 #ifndef SEABED_CONTENT_DIR
 #define SEABED_CONTENT_DIR "content"
@@ -31,12 +28,7 @@ int main(int argc, char** argv) {
       std::cout << HelpText();
       return 0;
     case AppOptions::Mode::Records:
-#if SEABED_HAVE_RECORDS_TOOL
       return RunRecordsCommand(options.recordsArgs, std::cout, std::cerr);
-#else
-      std::cerr << "seabed: records tool not built\n";
-      return 2;
-#endif
     case AppOptions::Mode::Frames:
     case AppOptions::Mode::Scenario:
       return RunHeadless(options, std::cout, std::cerr);
