@@ -2,11 +2,26 @@
 
 #include "platform/camera.h"
 #include "platform/fields.h"
+#include "platform/grid/grid.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/effects.h"
+#include "platform/render/sprite.h"
+#include "platform/render/text_mesh.h"
 
 namespace engine {
 
 void RegisterPlatformTypes(TypeRegistry& registry) {
   registry.Register<Camera>();
+  // World services: physics, grid, renderers.
+  registry.Register<BoxCollider>();
+  registry.Register<BoxCollider2D>();
+  registry.Register<Grid>();
+  registry.Register<Tilemap>();
+  registry.Register<SpriteRenderer>();
+  registry.Register<ParticleSystem>();
+  registry.Register<TrailRenderer>();
+  registry.Register<TextMesh>();
 }
 
 }  // namespace engine
