@@ -1,8 +1,11 @@
 #include "platform/platform_types.h"
 
+#include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/camera.h"
 #include "platform/fields.h"
 #include "platform/grid/grid.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/effects.h"
@@ -22,6 +25,13 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
   registry.Register<ParticleSystem>();
   registry.Register<TrailRenderer>();
   registry.Register<TextMesh>();
+  // Animation, sound and walking.
+  registry.Register<Animator>();
+  registry.Register<AudioSource>();
+  registry.Register<NavSurface>();
+  registry.Register<NavMeshAgent>();
+  registry.Register<NavMeshObstacle>();
+  registry.Register<CharacterController>();
 }
 
 }  // namespace engine
