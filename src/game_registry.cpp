@@ -1,8 +1,10 @@
 #include "game_registry.h"
 
+#include "core/core_types.h"
 #include "platform/fields.h"
 #include "platform/platform_types.h"
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
   engine::RegisterPlatformTypes(registry);
+  RegisterCoreTypes(registry);
 }

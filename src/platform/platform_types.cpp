@@ -2,6 +2,12 @@
 
 #include "platform/camera.h"
 #include "platform/fields.h"
+#include "platform/grid/grid.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/effects.h"
+#include "platform/render/sprite.h"
+#include "platform/render/text_mesh.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -13,6 +19,15 @@ namespace engine {
 
 void RegisterPlatformTypes(TypeRegistry& registry) {
   registry.Register<Camera>();
+  // World services: physics, grid, renderers.
+  registry.Register<BoxCollider>();
+  registry.Register<BoxCollider2D>();
+  registry.Register<Grid>();
+  registry.Register<Tilemap>();
+  registry.Register<SpriteRenderer>();
+  registry.Register<ParticleSystem>();
+  registry.Register<TrailRenderer>();
+  registry.Register<TextMesh>();
   // Widgets.
   registry.Register<RectTransform>();
   registry.Register<Canvas>();

@@ -588,7 +588,7 @@ GameObject* World::Instantiate(const std::string& templateName, Vector3 position
   return Instantiate(placed, parent, error);
 }
 
-bool World::BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roots, std::string* error) {
+bool World::BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roots, std::string* error, bool wake) {
   TemplateContext ctx(*this);
   std::vector<GameObject*> built;
   for (const TemplateNode* node : roots) built.push_back(BuildDormant(*node, nullptr, &scene, ctx));
@@ -598,10 +598,22 @@ bool World::BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roo
     for (GameObject* root : built) DiscardDormant(root);
     return false;
   }
+  if (!wake) return true;
   std::vector<GameObject*> batch;
   for (GameObject* root : built) CollectActive(*root, batch);
   WakeAll(std::move(batch));
   return true;
+}
+
+bool World::CheckTemplate(const TemplateNode& node, std::string* error) {
+  if (!activeScene_) CreateScene("Scene");
+  TemplateContext ctx(*this);
+  GameObject* root = BuildDormant(node, nullptr, activeScene_, ctx);
+  ctx.ResolveDeferred();
+  DiscardDormant(root);
+  if (ctx.errors.empty()) return true;
+  if (error) *error = ctx.errors.front();
+  return false;
 }
 
 }  // namespace engine

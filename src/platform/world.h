@@ -100,8 +100,13 @@ class World {
   GameObject* Instantiate(const std::string& templateName, GameObject* parent, std::string* error = nullptr);
   GameObject* Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation, GameObject* parent,
                           std::string* error = nullptr);
-  // Builds a whole scene from root nodes: every object exists before any wakes.
-  bool BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roots, std::string* error = nullptr);
+  // Builds a whole scene from root nodes: every object exists before any wakes. With `wake` false
+  // the objects stay dormant (no component runs), so content can be checked before the game starts.
+  bool BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roots, std::string* error = nullptr,
+                  bool wake = true);
+  // Builds a template's tree, resolves its references against this world and throws it away
+  // without waking anything: true when Instantiate would succeed here.
+  bool CheckTemplate(const TemplateNode& node, std::string* error = nullptr);
 
   // Layer names by number, for masks in content.
   std::vector<std::string> layerNames = std::vector<std::string>(32);

@@ -1,6 +1,7 @@
 #include "platform/ui/graphic.h"
 
 #include "platform/fields.h"
+#include "platform/render/text_mesh.h"  // the anchor names
 
 namespace engine {
 
@@ -11,12 +12,6 @@ struct EnumNames<Image::Type> {
 template <>
 struct EnumNames<Image::FillMethod> {
   static constexpr std::array<const char*, 3> names{"Horizontal", "Vertical", "Radial360"};
-};
-template <>
-struct EnumNames<TextAnchor> {
-  static constexpr std::array<const char*, 9> names{"UpperLeft",  "UpperCenter",  "UpperRight",
-                                                    "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                    "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
 void Image::Describe(Fields<Image>& f) {

@@ -9,6 +9,7 @@
 #include "platform/asset_refs.h"
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/text_anchor.h"
 
 namespace engine {
 
@@ -42,18 +43,6 @@ class Image : public Graphic {
   float fillAmount = 1;  // 0..1, filled images only
   bool fillClockwise = true;
   bool preserveAspect = false;
-};
-
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
 };
 
 // A stretch of text in one colour.

@@ -1,0 +1,112 @@
+#include "app/game_host.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "game_registry.h"
+#include "platform/content/content.h"
+#include "platform/content/scene_manager.h"
+#include "platform/data_dir.h"
+#include "platform/input.h"
+#include "platform/reflect.h"
+#include "platform/world.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Left in every data directory the game has used; --fresh empties only folders that carry it.
+constexpr const char* kMarker = ".seabed-data";
+}  // namespace
+
+engine::DateTime HostOptions::DefaultUtcStart() {
+  return engine::DateTime::FromDate({2026, 3, 2}, engine::DateTimeKind::Utc) + engine::TimeSpan::FromHours(9);
+}
+
+GameHost::GameHost(HostOptions options) : options_(std::move(options)) {}
+
+GameHost::~GameHost() { Stop(); }
+
+bool GameHost::Start(std::string& error) {
+  if (world_) return true;
+  if (!content_) {
+    RegisterGameTypes(engine::TypeRegistry::Global());
+    auto content = std::make_shared<engine::ContentSet>();
+    if (!engine::LoadAndCheckContent(options_.contentDir, *content, error)) return false;
+    content_ = std::move(content);
+  }
+  if (!PrepareDataDirectory(options_.dataDir, false, error)) return false;
+  CreateWorld(options_.utcStart, options_.localOffset);
+  return true;
+}
+
+void GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffset) {
+  world_ = std::make_unique<engine::World>();
+  engine::World& w = *world_;
+  w.MakeCurrent();
+  if (options_.simulatedTime) {
+    w.clock.UseSimulatedTime(utcStart, localOffset);
+  } else {
+    w.clock.UseRealTime();
+  }
+  w.random.Seed(options_.seed + static_cast<uint64_t>(restarts_));
+  // Input turns the fed events into touches before anything else reads them each frame.
+  w.Get<engine::Input>();
+  w.Set<engine::DataDirectory>(std::make_shared<engine::DataDirectory>(options_.dataDir));
+  engine::InstallContent(w, content_);
+  if (options_.screen) w.Get<engine::Screen>().Resize(options_.screen->first, options_.screen->second);
+  worldCreated.Invoke(w);
+  auto& scenes = w.Get<engine::SceneManager>();
+  if (scenes.sceneCountInBuildSettings() > 0) {
+    scenes.LoadScene(0);
+  } else {
+    w.CreateScene("Empty");
+  }
+}
+
+void GameHost::RunFrame(double seconds) {
+  if (world_) world_->RunFrame(seconds);
+}
+
+void GameHost::Restart() {
+  if (!world_) return;
+  const engine::DateTime utc = world_->clock.UtcNow();
+  const engine::TimeSpan offset = world_->clock.localOffset();
+  Stop();
+  ++restarts_;
+  CreateWorld(utc, offset);
+}
+
+void GameHost::Stop() {
+  if (!world_) return;
+  world_->MakeCurrent();
+  world_->Quit();
+  world_.reset();
+}
+
+bool PrepareDataDirectory(const fs::path& dir, bool fresh, std::string& error) {
+  std::error_code ec;
+  const fs::path marker = dir / kMarker;
+  if (fresh && fs::exists(dir, ec)) {
+    if (!fs::is_directory(dir, ec)) {
+      error = "data directory \"" + dir.string() + "\" is not a folder";
+      return false;
+    }
+    const bool empty = fs::directory_iterator(dir, ec) == fs::directory_iterator();
+    if (!empty && !fs::exists(marker, ec)) {
+      error = "will not empty \"" + dir.string() + "\": it is not a Seabed data directory";
+      return false;
+    }
+    for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
+    if (ec) {
+      error = "cannot empty \"" + dir.string() + "\": " + ec.message();
+      return false;
+    }
+  }
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) {
+    error = "cannot create the data directory \"" + dir.string() + "\"";
+    return false;
+  }
+  if (!fs::exists(marker, ec)) std::ofstream(marker) << "Seabed keeps its saves in this folder.\n";
+  return true;
+}

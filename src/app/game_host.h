@@ -1,0 +1,71 @@
+#pragma once
+// The game as a program runs it: the component types, the content (read and checked once), and
+// one world at a time on a data directory, started on scene 0 and driven frame by frame by a
+// front end (the desktop window, the headless runner, a test). A restart is what closing and
+// opening the app does: the old world hears OnApplicationQuit and is torn down, a new one starts
+// on the same data directory with the UTC clock going on from where it was.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/event.h"
+#include "platform/time.h"
+
+namespace engine {
+struct ContentSet;
+class World;
+}  // namespace engine
+
+struct HostOptions {
+  std::filesystem::path contentDir;
+  std::filesystem::path dataDir;
+  uint64_t seed = 1;
+  // Simulated clocks start at `utcStart` and move only with the frames (and the scenario);
+  // otherwise the clocks follow the machine.
+  bool simulatedTime = true;
+  engine::DateTime utcStart = DefaultUtcStart();
+  engine::TimeSpan localOffset{};
+  // Screen size in pixels; the content's settings (or the engine's default) when not given.
+  std::optional<std::pair<int, int>> screen;
+
+  static engine::DateTime DefaultUtcStart();  // 2026-03-02 09:00 UTC, a Monday morning
+};
+
+class GameHost {
+ public:
+  explicit GameHost(HostOptions options);
+  ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
+
+  // Registers the types, reads and checks the content (the first time) and starts a world on
+  // scene 0. False with the one message that says what is wrong; nothing runs then.
+  bool Start(std::string& error);
+  // One frame of `seconds`, with the fixed physics steps that fall into it.
+  void RunFrame(double seconds);
+  void Restart();
+  // The world hears OnApplicationQuit and is torn down.
+  void Stop();
+
+  engine::World* world() const { return world_.get(); }
+  const engine::ContentSet* content() const { return content_.get(); }
+  const HostOptions& options() const { return options_; }
+  HostOptions& options() { return options_; }
+  int restarts() const { return restarts_; }
+
+  // Heard by every new world before its first scene loads: the place to add app services.
+  engine::Event<engine::World&> worldCreated;
+
+ private:
+  void CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffset);
+  HostOptions options_;
+  std::shared_ptr<const engine::ContentSet> content_;
+  std::unique_ptr<engine::World> world_;
+  int restarts_ = 0;
+};
+
+// Makes the data directory ready: created if missing; with `fresh`, emptied first. Only a folder
+// that is empty or that Seabed made is ever emptied, so a wrong --data-dir cannot wipe anything else.
+bool PrepareDataDirectory(const std::filesystem::path& dir, bool fresh, std::string& error);

@@ -1,0 +1,111 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace {
+bool ParseNumber(const std::string& text, uint64_t& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+}  // namespace
+
+std::string HelpText() {
+  return "Seabed, an underwater base-building game.\n"
+         "\n"
+         "Usage:\n"
+         "  seabed [OPTIONS]                           play in a window\n"
+         "  seabed --headless --frames N [OPTIONS]     run N frames of 1/60 s without a window\n"
+         "  seabed --headless --scenario FILE [OPTIONS]\n"
+         "                                             play a scenario (see tests/scenarios/README.md)\n"
+         "  seabed records dump FILE                   print a save record as JSON\n"
+         "  seabed records write JSON FILE             write a save record from JSON\n"
+         "\n"
+         "Options:\n"
+         "  --data-dir DIR   where the game keeps its saves (default: $XDG_DATA_HOME/seabed,\n"
+         "                   or ~/.local/share/seabed)\n"
+         "  --fresh          empty the data directory first, as on a first run (needs --data-dir)\n"
+         "  --content DIR    the content folder to load (default: the game's own)\n"
+         "  --seed N         seed of the random source (headless runs default to 1)\n"
+         "  --help           this text\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
+  out = AppOptions{};
+  if (!args.empty() && args[0] == "records") {
+    out.mode = AppOptions::Mode::Records;
+    out.recordsArgs.assign(args.begin() + 1, args.end());
+    return true;
+  }
+  bool headless = false;
+  bool haveFrames = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      out.mode = AppOptions::Mode::Help;
+      return true;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--frames") {
+      uint64_t n = 0;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n > 100'000'000) {
+        error = "--frames needs a whole number of frames, not \"" + v + "\"";
+        return false;
+      }
+      out.frames = static_cast<int>(n);
+      haveFrames = true;
+    } else if (a == "--scenario") {
+      if (!value(v)) return false;
+      out.scenarioFile = v;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return false;
+      out.dataDir = v;
+    } else if (a == "--content") {
+      if (!value(v)) return false;
+      out.contentDir = v;
+    } else if (a == "--seed") {
+      uint64_t n = 0;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n)) {
+        error = "--seed needs a whole number, not \"" + v + "\"";
+        return false;
+      }
+      out.seed = n;
+    } else if (a == "--fresh") {
+      out.fresh = true;
+    } else {
+      error = "unknown argument \"" + a + "\" (try --help)";
+      return false;
+    }
+  }
+  const bool haveScenario = !out.scenarioFile.empty();
+  if (haveFrames && haveScenario) {
+    error = "--frames and --scenario cannot be used together";
+    return false;
+  }
+  if ((haveFrames || haveScenario) && !headless) {
+    error = std::string(haveFrames ? "--frames" : "--scenario") + " needs --headless";
+    return false;
+  }
+  if (headless && !haveFrames && !haveScenario) {
+    error = "--headless needs --frames N or --scenario FILE";
+    return false;
+  }
+  // Emptying a folder is only done to one named on purpose, never to the player's own saves.
+  if (out.fresh && !out.dataDir) {
+    error = "--fresh needs --data-dir";
+    return false;
+  }
+  if (headless) out.mode = haveFrames ? AppOptions::Mode::Frames : AppOptions::Mode::Scenario;
+  return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The `seabed` command line.
+//   seabed [--data-dir DIR] [--content DIR] [--seed N] [--fresh]      the game in a window
+//   seabed --headless --frames N [...]                                 N frames without a window
+//   seabed --headless --scenario FILE [...]                            plays a scenario
+//   seabed records ...                                                  the save inspector
+//   seabed --help
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+  enum class Mode { Desktop, Frames, Scenario, Records, Help };
+  Mode mode = Mode::Desktop;
+  int frames = 0;
+  std::filesystem::path scenarioFile;
+  // The per-user data directory; the platform's own when not given.
+  std::optional<std::filesystem::path> dataDir;
+  // Empty the data directory before starting (tests start from a first run).
+  bool fresh = false;
+  // The content folder; the repository's content/ when not given.
+  std::optional<std::filesystem::path> contentDir;
+  std::optional<uint64_t> seed;
+  std::vector<std::string> recordsArgs;  // everything after "records"
+};
+
+// Reads the arguments after the program name. False with a message for the user.
+bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+std::string HelpText();

@@ -1,0 +1,464 @@
+#include "app/scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+using nlohmann::json;
+
+bool IsSetUp(Step::Kind kind) {
+  using K = Step::Kind;
+  return kind == K::Content || kind == K::Seed || kind == K::Screen || kind == K::Timezone;
+}
+
+bool StartsGame(Step::Kind kind) {
+  using K = Step::Kind;
+  return !IsSetUp(kind) && kind != K::ClockSet && kind != K::Date && kind != K::ClockAdd && kind != K::Echo &&
+         kind != K::LogClear;
+}
+
+int FramesFor(double seconds) {
+  if (!(seconds > 0)) return 0;
+  return static_cast<int>(std::ceil(seconds / kScenarioFrameSeconds - 1e-6));
+}
+
+bool ParseTimeSpan(const std::string& text, engine::TimeSpan& out) {
+  size_t i = 0;
+  double sign = 1;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) sign = text[i++] == '-' ? -1 : 1;
+  if (i == text.size()) return false;
+  double ticks = 0;
+  while (i < text.size()) {
+    double number = 0;
+    auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), number);
+    if (ec != std::errc() || number < 0) return false;
+    i = static_cast<size_t>(ptr - text.data());
+    double unit = 0;
+    if (text.compare(i, 2, "ms") == 0) {
+      unit = static_cast<double>(engine::TimeSpan::TicksPerMillisecond);
+      i += 2;
+    } else if (i < text.size()) {
+      switch (text[i]) {
+        case 'd': unit = static_cast<double>(engine::TimeSpan::TicksPerDay); break;
+        case 'h': unit = static_cast<double>(engine::TimeSpan::TicksPerHour); break;
+        case 'm': unit = static_cast<double>(engine::TimeSpan::TicksPerMinute); break;
+        case 's': unit = static_cast<double>(engine::TimeSpan::TicksPerSecond); break;
+        default: return false;
+      }
+      ++i;
+    } else {
+      return false;
+    }
+    ticks += number * unit;
+  }
+  out = engine::TimeSpan(static_cast<int64_t>(std::llround(sign * ticks)));
+  return true;
+}
+
+namespace {
+
+struct Token {
+  std::string raw;
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// Splits on spaces outside double quotes; a '#' that starts a word outside quotes starts a comment.
+std::vector<Token> Tokenize(const std::string& line, size_t& contentEnd, std::string& error) {
+  std::vector<Token> tokens;
+  size_t i = 0;
+  contentEnd = line.size();
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size()) break;
+    if (line[i] == '#') {
+      contentEnd = i;
+      break;
+    }
+    Token t;
+    t.begin = i;
+    bool inQuote = false;
+    while (i < line.size() && (inQuote || !std::isspace(static_cast<unsigned char>(line[i])))) {
+      if (line[i] == '\\' && inQuote && i + 1 < line.size()) {
+        i += 2;
+        continue;
+      }
+      if (line[i] == '"') inQuote = !inQuote;
+      ++i;
+    }
+    if (inQuote) {
+      error = "a quote is not closed";
+      return {};
+    }
+    t.end = i;
+    t.raw = line.substr(t.begin, t.end - t.begin);
+    tokens.push_back(std::move(t));
+  }
+  while (contentEnd > 0 && std::isspace(static_cast<unsigned char>(line[contentEnd - 1]))) --contentEnd;
+  return tokens;
+}
+
+// The text of a token with its quotes taken away ("Main Camera" -> Main Camera).
+std::string Unquote(const std::string& raw) {
+  if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return raw;
+  json parsed = json::parse(raw, nullptr, false);
+  return parsed.is_string() ? parsed.get<std::string>() : raw;
+}
+
+// "HUD/GoldPanel.amount" -> object "HUD/GoldPanel", field "amount": the object's path ends at the
+// first dot after its last slash; a quoted object path ("v1.2".amount) may hold dots.
+bool SplitReference(const std::string& raw, std::string& object, std::string& field) {
+  if (!raw.empty() && raw.front() == '"') {
+    size_t close = 1;
+    while (close < raw.size() && raw[close] != '"') close += raw[close] == '\\' ? 2 : 1;
+    if (close >= raw.size() || close + 1 >= raw.size() || raw[close + 1] != '.') return false;
+    object = Unquote(raw.substr(0, close + 1));
+    field = raw.substr(close + 2);
+    return !object.empty() && !field.empty();
+  }
+  const size_t slash = raw.rfind('/');
+  const size_t dot = raw.find('.', slash == std::string::npos ? 0 : slash);
+  if (dot == std::string::npos || dot == 0 || dot + 1 >= raw.size()) return false;
+  object = raw.substr(0, dot);
+  field = raw.substr(dot + 1);
+  return true;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+  std::string t = text;
+  if (!t.empty() && t.back() == 's') t.pop_back();
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+  return ec == std::errc() && ptr == t.data() + t.size() && !t.empty() && std::isfinite(out);
+}
+
+bool IsBareWord(const std::string& text) {
+  if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return false;
+  for (char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
+// A JSON value, or a bare word as a string (enumeration values read best unquoted: IDLE).
+bool ParseValue(const std::string& text, json& out) {
+  out = json::parse(text, nullptr, false);
+  if (!out.is_discarded()) return true;
+  if (IsBareWord(text)) {
+    out = text;
+    return true;
+  }
+  return false;
+}
+
+class LineParser {
+ public:
+  LineParser(const std::string& line, int number) : line_(line) { step.line = number; }
+
+  bool Parse(std::string& error) {
+    size_t contentEnd = 0;
+    tokens_ = Tokenize(line_, contentEnd, error);
+    if (!error.empty()) return false;
+    contentEnd_ = contentEnd;
+    step.text = line_.substr(tokens_.empty() ? 0 : tokens_[0].begin, contentEnd_ - (tokens_.empty() ? 0 : tokens_[0].begin));
+    if (tokens_.empty()) return true;
+    const std::string& command = tokens_[0].raw;
+    using K = Step::Kind;
+    if (command == "content") {
+      if (!Words(2, error)) return false;
+      step.path = Unquote(tokens_[1].raw);
+      return Kind(K::Content);
+    }
+    if (command == "seed") return Words(2, error) && Whole(1, step.seed, error) && Kind(K::Seed);
+    if (command == "screen") {
+      uint64_t w = 0, h = 0;
+      if (!Words(3, error) || !Whole(1, w, error) || !Whole(2, h, error)) return false;
+      if (w == 0 || h == 0 || w > 100000 || h > 100000) return Fail("screen needs a width and a height in pixels", error);
+      step.width = static_cast<int>(w);
+      step.height = static_cast<int>(h);
+      return Kind(K::Screen);
+    }
+    if (command == "timezone") {
+      if (!Words(2, error)) return false;
+      if (!ParseTimeSpan(tokens_[1].raw, step.span)) return Fail("timezone needs an offset like +2h or -5h30m", error);
+      return Kind(K::Timezone);
+    }
+    if (command == "start") return Words(1, error) && Kind(K::Start);
+    if (command == "restart") return Words(1, error) && Kind(K::Restart);
+    if (command == "frames") {
+      uint64_t n = 0;
+      if (!Words(2, error) || !Whole(1, n, error)) return false;
+      if (n > 10'000'000) return Fail("too many frames", error);
+      step.frames = static_cast<int>(n);
+      return Kind(K::Frames);
+    }
+    if (command == "wait") {
+      double seconds = 0;
+      if (!Words(2, error) || !Seconds(1, seconds, error)) return false;
+      step.frames = FramesFor(seconds);
+      return Kind(K::Frames);
+    }
+    if (command == "tap") {
+      size_t at = 1;
+      return ReadTarget(at, step.from, error) && End(at, error) && Kind(K::Tap);
+    }
+    if (command == "press") {
+      size_t at = 1;
+      double seconds = 0;
+      if (!ReadTarget(at, step.from, error)) return false;
+      if (!Keyword(at, "for", error) || !Seconds(at++, seconds, error) || !End(at, error)) return false;
+      step.frames = std::max(1, FramesFor(seconds));
+      return Kind(K::Press);
+    }
+    if (command == "drag") {
+      size_t at = 1;
+      double seconds = 0.25;
+      if (!ReadTarget(at, step.from, error) || !Keyword(at, "to", error) || !ReadTarget(at, step.to, error)) return false;
+      if (at < tokens_.size()) {
+        if (!Keyword(at, "over", error) || !Seconds(at++, seconds, error)) return false;
+      }
+      if (!End(at, error)) return false;
+      step.frames = std::max(1, FramesFor(seconds));
+      return Kind(K::Drag);
+    }
+    if (command == "key") {
+      if (!Words(2, error)) return false;
+      step.key = engine::KeyFromName(tokens_[1].raw);
+      if (step.key == engine::Key::None) return Fail("unknown key \"" + tokens_[1].raw + "\"", error);
+      return Kind(K::Key);
+    }
+    if (command == "wheel") {
+      double notches = 0;
+      if (tokens_.size() < 2 || !ParseNumber(tokens_[1].raw, notches)) return Fail("wheel needs a number of notches", error);
+      step.notches = static_cast<float>(notches);
+      size_t at = 2;
+      step.from.kind = Target::Kind::Point;
+      step.from.point = {-1, -1};  // the screen's centre
+      if (at < tokens_.size()) {
+        if (!Keyword(at, "at", error) || !ReadTarget(at, step.from, error)) return false;
+      }
+      return End(at, error) && Kind(K::Wheel);
+    }
+    if (command == "clock") {
+      if (tokens_.size() == 3 && tokens_[1].raw == "set") {
+        if (!engine::DateTime::Parse(tokens_[2].raw, step.when)) {
+          return Fail("clock set needs a UTC time like 2027-01-01T10:00Z", error);
+        }
+        step.when = engine::DateTime(step.when.Ticks(), engine::DateTimeKind::Utc);
+        return Kind(K::ClockSet);
+      }
+      if (tokens_.size() == 2 && (tokens_[1].raw[0] == '+' || tokens_[1].raw[0] == '-') &&
+          ParseTimeSpan(tokens_[1].raw, step.span)) {
+        return Kind(K::ClockAdd);
+      }
+      return Fail("clock needs +SPAN, -SPAN (like +1d2h) or set YYYY-MM-DDTHH:MMZ", error);
+    }
+    if (command == "date") {
+      if (!Words(2, error)) return false;
+      if (!engine::LocalDate::Parse(tokens_[1].raw, step.date)) return Fail("date needs YYYY-MM-DD", error);
+      return Kind(K::Date);
+    }
+    if (command == "call") {
+      if (tokens_.size() < 2 || !SplitReference(tokens_[1].raw, step.path, step.member)) {
+        return Fail("call needs OBJECT.Method", error);
+      }
+      if (tokens_.size() > 2) {
+        json v;
+        if (!ParseValue(Rest(2), v)) return Fail("cannot read the argument " + Rest(2), error);
+        step.value = v;
+      }
+      return Kind(K::Call);
+    }
+    if (command == "set") {
+      if (tokens_.size() < 4 || tokens_[2].raw != "=" || !SplitReference(tokens_[1].raw, step.path, step.member)) {
+        return Fail("set needs OBJECT.field = VALUE", error);
+      }
+      json v;
+      if (!ParseValue(Rest(3), v)) return Fail("cannot read the value " + Rest(3), error);
+      step.value = v;
+      return Kind(K::Set);
+    }
+    if (command == "echo") {
+      step.path = tokens_.size() > 1 ? Unquote(Rest(1)) : std::string();
+      return Kind(K::Echo);
+    }
+    if (command == "log") {
+      if (tokens_.size() == 2 && tokens_[1].raw == "clear") return Kind(K::LogClear);
+      return Fail("log clear is the only log command (expect log \"...\" checks the log)", error);
+    }
+    if (command == "expect") return ParseExpect(error) && Kind(K::Expect);
+    return Fail("unknown command \"" + command + "\"", error);
+  }
+
+  Step step;
+
+ private:
+  bool Fail(const std::string& message, std::string& error) {
+    error = message;
+    return false;
+  }
+  bool Kind(Step::Kind k) {
+    step.kind = k;
+    return true;
+  }
+  bool Words(size_t n, std::string& error) {
+    if (tokens_.size() == n) return true;
+    return Fail(tokens_[0].raw + (tokens_.size() < n ? ": missing a value" : ": too many words"), error);
+  }
+  bool End(size_t at, std::string& error) {
+    if (at >= tokens_.size()) return true;
+    return Fail("unexpected \"" + tokens_[at].raw + "\"", error);
+  }
+  bool Keyword(size_t& at, const char* word, std::string& error) {
+    if (at < tokens_.size() && tokens_[at].raw == word) {
+      ++at;
+      return true;
+    }
+    return Fail(std::string("expected \"") + word + "\"" + (at < tokens_.size() ? " at \"" + tokens_[at].raw + "\"" : ""),
+                error);
+  }
+  bool Whole(size_t at, uint64_t& out, std::string& error) {
+    const std::string& t = tokens_[at].raw;
+    auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    if (ec == std::errc() && ptr == t.data() + t.size()) return true;
+    return Fail("expected a whole number, found \"" + t + "\"", error);
+  }
+  bool Seconds(size_t at, double& out, std::string& error) {
+    if (at < tokens_.size() && ParseNumber(tokens_[at].raw, out) && out >= 0) return true;
+    return Fail("expected seconds" + (at < tokens_.size() ? ", found \"" + tokens_[at].raw + "\"" : std::string()), error);
+  }
+  std::string Rest(size_t from) const {
+    if (from >= tokens_.size()) return {};
+    return line_.substr(tokens_[from].begin, contentEnd_ - tokens_[from].begin);
+  }
+  bool ReadTarget(size_t& at, Target& target, std::string& error) {
+    if (at >= tokens_.size()) return Fail("expected a point X Y, @Widget/Path or object Path", error);
+    const std::string& t = tokens_[at].raw;
+    if (t.size() > 1 && t[0] == '@') {
+      target.kind = Target::Kind::Widget;
+      target.path = Unquote(t.substr(1));
+      ++at;
+      return true;
+    }
+    if (t == "object") {
+      if (at + 1 >= tokens_.size()) return Fail("object needs a path", error);
+      target.kind = Target::Kind::Object;
+      target.path = Unquote(tokens_[at + 1].raw);
+      at += 2;
+      return true;
+    }
+    double x = 0, y = 0;
+    if (at + 1 < tokens_.size() && ParseNumber(tokens_[at].raw, x) && ParseNumber(tokens_[at + 1].raw, y)) {
+      target.kind = Target::Kind::Point;
+      target.point = {static_cast<float>(x), static_cast<float>(y)};
+      at += 2;
+      return true;
+    }
+    return Fail("expected a point X Y, @Widget/Path or object Path at \"" + t + "\"", error);
+  }
+
+  bool ParseComparison(size_t opAt, Expectation& e, std::string& error) {
+    if (opAt >= tokens_.size() || !ParseCompareOp(tokens_[opAt].raw, e.op)) {
+      return Fail("expected ==, !=, <, <=, >, >= or ~=" +
+                      (opAt < tokens_.size() ? " at \"" + tokens_[opAt].raw + "\"" : std::string()),
+                  error);
+    }
+    std::string value = Rest(opAt + 1);
+    // "... within 0.5" gives an approximate comparison its tolerance.
+    if (tokens_.size() >= opAt + 4 && tokens_[tokens_.size() - 2].raw == "within") {
+      double tolerance = 0;
+      if (!ParseNumber(tokens_.back().raw, tolerance) || tolerance < 0) return Fail("within needs a number", error);
+      if (e.op != CompareOp::Approx) return Fail("within goes with ~= only", error);
+      e.tolerance = tolerance;
+      value = line_.substr(tokens_[opAt + 1].begin, tokens_[tokens_.size() - 2].begin - tokens_[opAt + 1].begin);
+      while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
+    }
+    if (value.empty()) return Fail("expected a value after " + tokens_[opAt].raw, error);
+    if (!ParseValue(value, e.expected)) return Fail("cannot read the value " + value, error);
+    return true;
+  }
+
+  bool ParseExpect(std::string& error) {
+    Expectation& e = step.expect;
+    size_t at = 1;
+    if (at < tokens_.size() && tokens_[at].raw == "no") {
+      e.negated = true;
+      ++at;
+      if (at >= tokens_.size() || tokens_[at].raw != "log") return Fail("expect no needs log", error);
+    }
+    if (at >= tokens_.size()) return Fail("expect needs something to check", error);
+    const std::string& first = tokens_[at].raw;
+    if (first == "log") {
+      e.kind = Expectation::Kind::Log;
+      ++at;
+      if (at < tokens_.size() && tokens_[at].raw == "contains") {
+        e.contains = true;
+        ++at;
+      }
+      if (at + 1 != tokens_.size() || tokens_[at].raw.front() != '"') {
+        return Fail("expect log needs one quoted text", error);
+      }
+      e.text = Unquote(tokens_[at].raw);
+      return true;
+    }
+    if (FindExpectationSource(first)) {
+      e.kind = Expectation::Kind::Source;
+      e.source = first;
+      if (at + 1 >= tokens_.size()) return Fail("expect " + first + " needs a path", error);
+      e.sourcePath = Unquote(tokens_[at + 1].raw);
+      return ParseComparison(at + 2, e, error);
+    }
+    if (tokens_.size() == at + 2) {
+      static const std::pair<const char*, Expectation::Kind> checks[] = {{"exists", Expectation::Kind::Exists},
+                                                                          {"missing", Expectation::Kind::Missing},
+                                                                          {"active", Expectation::Kind::Active},
+                                                                          {"inactive", Expectation::Kind::Inactive}};
+      for (const auto& [word, kind] : checks) {
+        if (tokens_[at + 1].raw == word) {
+          e.kind = kind;
+          e.objectPath = Unquote(first);
+          return true;
+        }
+      }
+    }
+    e.kind = Expectation::Kind::Value;
+    if (!SplitReference(first, e.objectPath, e.fieldPath)) {
+      return Fail("expect needs OBJECT.field OP VALUE, OBJECT exists|missing|active|inactive, or log \"...\"", error);
+    }
+    return ParseComparison(at + 1, e, error);
+  }
+
+  std::string line_;
+  std::vector<Token> tokens_;
+  size_t contentEnd_ = 0;
+};
+
+}  // namespace
+
+bool ParseScenario(const std::string& text, const std::string& file, Scenario& out, std::string& error) {
+  out = Scenario{};
+  out.file = file;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  bool started = false;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    LineParser parser(line, number);
+    std::string why;
+    if (!parser.Parse(why)) {
+      error = file + ":" + std::to_string(number) + ": " + why + "\n  " + line;
+      return false;
+    }
+    if (parser.step.text.empty()) continue;
+    const Step::Kind kind = parser.step.kind;
+    if (IsSetUp(kind) && started) {
+      error = file + ":" + std::to_string(number) + ": " + parser.step.text +
+              " belongs before the game starts (before the first action)\n  " + line;
+      return false;
+    }
+    if (StartsGame(kind)) started = true;
+    out.steps.push_back(std::move(parser.step));
+  }
+  return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// Scenario files: a small line-based language for playing the game headless, described in
+// tests/scenarios/README.md. Parsing turns the whole file into steps before anything runs, so
+// a typo on the last line is reported before the first frame.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/expectations.h"
+#include "platform/input.h"
+#include "platform/math.h"
+#include "platform/time.h"
+
+// Where a touch lands: a screen point, the centre of a widget, or a world object seen through
+// the main camera.
+struct Target {
+  enum class Kind { Point, Widget, Object };
+  Kind kind = Kind::Point;
+  engine::Vector2 point{};
+  std::string path;
+};
+
+struct Expectation {
+  enum class Kind { Value, Exists, Missing, Active, Inactive, Log, Source };
+  Kind kind = Kind::Value;
+  std::string objectPath;  // Value and the object checks
+  std::string fieldPath;   // Value
+  std::string source;      // Source: its registered name
+  std::string sourcePath;  // Source: what to ask it for
+  CompareOp op = CompareOp::Equal;
+  nlohmann::json expected;
+  double tolerance = 0.001;
+  // Log: a line equal to `text` (or containing it) has (or, negated, has not) been logged.
+  std::string text;
+  bool contains = false;
+  bool negated = false;
+};
+
+struct Step {
+  enum class Kind {
+    Content, Seed, Screen, Timezone, Start,  // set-up, before the game starts
+    Frames, Tap, Press, Drag, Key, Wheel,
+    ClockAdd, ClockSet, Date, Restart,
+    Expect, Call, Set, Echo, LogClear,
+  };
+  Kind kind = Kind::Frames;
+  int line = 0;
+  std::string text;  // the line as written, for messages
+
+  int frames = 0;        // Frames; Press, Drag: frames held or moving
+  Target from, to;       // Tap/Press/Wheel: from; Drag: both
+  engine::Key key = engine::Key::None;
+  float notches = 0;
+  engine::TimeSpan span{};      // ClockAdd, Timezone
+  engine::DateTime when{};      // ClockSet
+  engine::LocalDate date{};     // Date
+  std::string path;             // Content: folder; Call/Set: object; Echo: text
+  std::string member;           // Call: method; Set: field
+  std::optional<nlohmann::json> value;  // Call argument, Set value
+  int width = 0, height = 0;    // Screen
+  uint64_t seed = 0;
+  Expectation expect;
+};
+
+struct Scenario {
+  std::string file;
+  std::vector<Step> steps;
+};
+
+// Set-up steps (content, seed, screen, timezone) come before the game starts; the clock and
+// date steps work either side; every other step starts the game first if it has not started.
+bool IsSetUp(Step::Kind kind);
+bool StartsGame(Step::Kind kind);
+
+// Frames are 1/60 s; a number of seconds becomes the frames that cover it.
+constexpr double kScenarioFrameSeconds = 1.0 / 60.0;
+int FramesFor(double seconds);
+
+// Parses the whole text; on the first fault returns false with "file:line: message".
+bool ParseScenario(const std::string& text, const std::string& file, Scenario& out, std::string& error);
+
+// "+1d2h30m", "-90s", "1.5h": a signed sum of numbers with units d, h, m, s, ms.
+bool ParseTimeSpan(const std::string& text, engine::TimeSpan& out);

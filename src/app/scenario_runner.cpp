@@ -1,0 +1,304 @@
+#include "app/scenario_runner.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/camera.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#if __has_include("platform/ui/rect_transform.h")
+#include "platform/ui/rect_transform.h"
+#define SEABED_RUNNER_HAS_WIDGETS 1
+#endif
+
+using nlohmann::json;
+
+namespace {
+// The finger a scenario touches with: the mouse's, so the pointer position follows it too.
+constexpr int kFinger = engine::Input::kMouseFinger;
+
+std::string ExpectedText(const Expectation& e) {
+  std::string text = e.op == CompareOp::Equal ? std::string() : std::string(CompareOpText(e.op)) + " ";
+  text += FormatValue(e.expected);
+  if (e.op == CompareOp::Approx) text += " (within " + FormatValue(json(e.tolerance)) + ")";
+  return text;
+}
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(Scenario scenario, HostOptions host, std::ostream& out, std::ostream& err)
+    : scenario_(std::move(scenario)), options_(std::move(host)), out_(out), err_(err) {}
+
+engine::World& ScenarioRunner::world() { return *host_->world(); }
+
+int ScenarioRunner::Run() {
+  engine::Log::ClearRecent();
+  for (const Step& step : scenario_.steps) {
+    std::string failure;
+    if (!RunStep(step, failure)) {
+      err_ << scenario_.file << ":" << step.line << ": FAILED: " << step.text << "\n" << failure << std::flush;
+      if (host_) host_->Stop();
+      return 1;
+    }
+  }
+  if (host_) host_->Stop();
+  out_ << scenario_.file << ": passed (" << scenario_.steps.size() << " steps, " << framesRun_ << " frames)\n";
+  return 0;
+}
+
+bool ScenarioRunner::EnsureStarted(std::string& failure) {
+  if (host_) return true;
+  host_ = std::make_unique<GameHost>(options_);
+  std::string error;
+  if (!host_->Start(error)) {
+    failure = "  the game did not start: " + error + "\n";
+    host_.reset();
+    return false;
+  }
+  return true;
+}
+
+void ScenarioRunner::Frame() {
+  host_->RunFrame(kScenarioFrameSeconds);
+  ++framesRun_;
+}
+
+void ScenarioRunner::Frames(int n) {
+  for (int i = 0; i < n; ++i) Frame();
+}
+
+bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std::string& failure) {
+  if (target.kind == Target::Kind::Point) {
+    out = target.point;
+    if (out.x < 0 && out.y < 0) {
+      const auto& screen = world().Get<engine::Screen>();
+      out = {static_cast<float>(screen.width) / 2, static_cast<float>(screen.height) / 2};
+    }
+    return true;
+  }
+  engine::GameObject* object = world().FindObject(target.path);
+  if (!object) {
+    failure = "  no object \"" + target.path + "\"\n";
+    return false;
+  }
+  if (!object->activeInHierarchy()) {
+    failure = "  \"" + target.path + "\" is not active, so it cannot be touched\n";
+    return false;
+  }
+  if (target.kind == Target::Kind::Widget) {
+#ifdef SEABED_RUNNER_HAS_WIDGETS
+    auto* rect = object->GetComponent<engine::RectTransform>();
+    if (!rect) {
+      failure = "  \"" + target.path + "\" is not a widget (it has no RectTransform); use object " + target.path + "\n";
+      return false;
+    }
+    const engine::Rect r = rect->GetScreenRect();
+    if (r.width <= 0 || r.height <= 0) {
+      failure = "  widget \"" + target.path + "\" has no area on the screen\n";
+      return false;
+    }
+    out = r.center();
+#else
+    failure = "  widgets are not part of this build\n";
+    return false;
+#endif
+  } else {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+      failure = "  there is no main camera to see \"" + target.path + "\" through\n";
+      return false;
+    }
+    const engine::Vector3 p = camera->WorldToScreenPoint(object->transform.position());
+    out = {p.x, p.y};
+  }
+  const auto& screen = world().Get<engine::Screen>();
+  if (out.x < 0 || out.y < 0 || out.x >= static_cast<float>(screen.width) || out.y >= static_cast<float>(screen.height)) {
+    std::ostringstream s;
+    s << "  \"" << target.path << "\" is off the screen, at " << out.x << " " << out.y << " (the screen is "
+      << screen.width << " x " << screen.height << ")\n";
+    failure = s.str();
+    return false;
+  }
+  return true;
+}
+
+bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
+  using K = Step::Kind;
+  switch (step.kind) {
+    case K::Content: {
+      std::filesystem::path dir = step.path;
+      if (dir.is_relative()) dir = std::filesystem::path(scenario_.file).parent_path() / dir;
+      options_.contentDir = dir.lexically_normal();
+      return true;
+    }
+    case K::Seed: options_.seed = step.seed; return true;
+    case K::Screen: options_.screen = std::pair{step.width, step.height}; return true;
+    case K::Timezone: options_.localOffset = step.span; return true;
+    case K::ClockSet:
+      if (host_) {
+        world().clock.SetUtc(step.when);
+      } else {
+        options_.utcStart = step.when;
+      }
+      return true;
+    case K::ClockAdd:
+      if (host_) {
+        world().clock.AdvanceUtc(step.span);
+      } else {
+        options_.utcStart = options_.utcStart + step.span;
+      }
+      return true;
+    case K::Date:
+      if (host_) {
+        world().clock.SetLocalDate(step.date);
+      } else {
+        engine::Clock clock;
+        clock.UseSimulatedTime(options_.utcStart, options_.localOffset);
+        clock.SetLocalDate(step.date);
+        options_.localOffset = clock.localOffset();
+      }
+      return true;
+    case K::Echo: out_ << step.path << "\n"; return true;
+    case K::LogClear: engine::Log::ClearRecent(); return true;
+    default: break;
+  }
+  if (!EnsureStarted(failure)) return false;
+  auto& input = world().Get<engine::Input>();
+  // Whatever was fed is turned into touches before the step is over.
+  auto settle = [&] {
+    for (int i = 0; i < 120 && input.HasPendingEvents(); ++i) Frame();
+  };
+  switch (step.kind) {
+    case K::Start: return true;
+    case K::Frames: Frames(step.frames); return true;
+    case K::Restart: host_->Restart(); return true;
+    case K::Tap:
+    case K::Press: {
+      engine::Vector2 p;
+      if (!ScreenPoint(step.from, p, failure)) return false;
+      input.FingerDown(kFinger, p);
+      Frame();
+      if (step.kind == K::Press) Frames(step.frames);
+      input.FingerUp(kFinger, p);
+      Frame();
+      settle();
+      return true;
+    }
+    case K::Drag: {
+      engine::Vector2 a, b;
+      if (!ScreenPoint(step.from, a, failure) || !ScreenPoint(step.to, b, failure)) return false;
+      input.FingerDown(kFinger, a);
+      Frame();
+      for (int i = 1; i <= step.frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(step.frames);
+        input.FingerMove(kFinger, a + (b - a) * t);
+        Frame();
+      }
+      input.FingerUp(kFinger, b);
+      Frame();
+      settle();
+      return true;
+    }
+    case K::Key:
+      input.KeyDown(step.key);
+      Frame();
+      input.KeyUp(step.key);
+      Frame();
+      return true;
+    case K::Wheel: {
+      engine::Vector2 p;
+      if (!ScreenPoint(step.from, p, failure)) return false;
+      input.MouseWheel(step.notches, p);
+      Frame();
+      settle();
+      return true;
+    }
+    case K::Call:
+    case K::Set: {
+      engine::GameObject* object = world().FindObject(step.path);
+      if (!object) {
+        failure = "  no object \"" + step.path + "\"\n";
+        return false;
+      }
+      std::string error;
+      const bool ok = step.kind == K::Call
+                          ? CallObjectMethod(*object, step.member, step.value ? &*step.value : nullptr, error)
+                          : WriteObjectValue(*object, step.member, *step.value, error);
+      if (!ok) failure = "  " + error + "\n";
+      return ok;
+    }
+    case K::Expect: return Check(step.expect, failure);
+    default: failure = "  this step cannot run here\n"; return false;
+  }
+}
+
+bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
+  using EK = Expectation::Kind;
+  auto mismatch = [&](const std::string& expected, const std::string& actual) {
+    failure = "  expected: " + expected + "\n  actual:   " + actual + "\n";
+    return false;
+  };
+  switch (e.kind) {
+    case EK::Log: {
+      bool found = false;
+      for (const std::string& line : engine::Log::Recent()) {
+        if (e.contains ? line.find(e.text) != std::string::npos : line == e.text) found = true;
+      }
+      if (found != e.negated) return true;
+      std::string recent;
+      const auto& lines = engine::Log::Recent();
+      for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) recent += "\n    " + lines[i];
+      const std::string wanted = std::string(e.contains ? "a line containing " : "the line ") + json(e.text).dump();
+      return mismatch(e.negated ? "no " + wanted : wanted,
+                      e.negated ? "it was logged" : "not logged; the last lines:" + (recent.empty() ? " none" : recent));
+    }
+    case EK::Source: {
+      const ExpectationSource* source = FindExpectationSource(e.source);
+      std::optional<json> actual = source ? (*source)(world(), e.sourcePath) : std::nullopt;
+      if (!actual) return mismatch(ExpectedText(e), "nothing at " + e.source + " " + e.sourcePath);
+      if (CompareValues(*actual, e.op, e.expected, e.tolerance)) return true;
+      return mismatch(ExpectedText(e), FormatValue(*actual));
+    }
+    default: break;
+  }
+  engine::GameObject* object = world().FindObject(e.objectPath);
+  switch (e.kind) {
+    case EK::Exists: return object ? true : mismatch("\"" + e.objectPath + "\" exists", "missing");
+    case EK::Missing: return !object ? true : mismatch("\"" + e.objectPath + "\" missing", "it exists");
+    case EK::Active:
+    case EK::Inactive: {
+      if (!object) return mismatch(e.kind == EK::Active ? "active" : "inactive", "no object \"" + e.objectPath + "\"");
+      const bool active = object->activeInHierarchy();
+      if (active == (e.kind == EK::Active)) return true;
+      std::string actual = active ? "active" : "inactive";
+      if (!active && object->activeSelf()) actual += " (a parent is inactive)";
+      return mismatch(e.kind == EK::Active ? "active" : "inactive", actual);
+    }
+    default: break;
+  }
+  if (!object) return mismatch(ExpectedText(e), "no object \"" + e.objectPath + "\"");
+  std::string error;
+  std::optional<json> actual = ReadObjectValue(*object, e.fieldPath, error);
+  if (!actual) return mismatch(ExpectedText(e), error);
+  if (CompareValues(*actual, e.op, e.expected, e.tolerance)) return true;
+  return mismatch(ExpectedText(e), FormatValue(*actual));
+}
+
+int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    err << file.string() << ": cannot read the scenario\n";
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  Scenario scenario;
+  std::string error;
+  if (!ParseScenario(text.str(), file.string(), scenario, error)) {
+    err << error << "\n";
+    return 1;
+  }
+  ScenarioRunner runner(std::move(scenario), std::move(host), out, err);
+  return runner.Run();
+}

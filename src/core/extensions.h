@@ -1,0 +1,33 @@
+#pragma once
+// Small helpers the whole game uses: the time texts, delayed deactivation, list shuffling.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/random.h"
+#include "platform/time.h"
+
+namespace engine {
+class GameObject;
+}
+class MainTimer;
+
+namespace Extensions {
+
+// "1H 2M 5S", "1M 5S" or "9S": the hours (0-23), minutes and seconds parts; days are not shown.
+std::string ConvertTimeToString(engine::TimeSpan time);
+// "1H", "1MIN" or "9SEC": only the largest part.
+std::string ConvertTimeToStringV2(engine::TimeSpan time);
+// Deactivates obj after seconds through the timer (empty tag), if obj still exists then.
+void Deactive(MainTimer& timer, engine::GameObject* obj, float seconds);
+// For every i from the front: swap element i with a random one at i or after.
+template <class T>
+void Shuffle(std::vector<T>& list, engine::Random& random) {
+  const int n = static_cast<int>(list.size());
+  for (int i = 0; i < n; ++i) {
+    const int j = random.Range(i, n);
+    std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
+  }
+}
+
+}  // namespace Extensions

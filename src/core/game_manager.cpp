@@ -1,0 +1,55 @@
+#include "core/game_manager.h"
+
+#include <functional>
+
+#include "core/main_timer.h"
+#include "platform/fields.h"
+#include "platform/world.h"
+
+GameManager* GameManager::Instance = nullptr;
+
+void GameManager::Describe(engine::Fields<GameManager>& f) {
+  f.property("timer", [](const GameManager& g) { return g.timer; });
+  f.property("uiController", [](const GameManager& g) { return g.uiController; });
+  f.method("SendLevelEvent", &GameManager::SendLevelEvent);
+  f.method("SendTutorialEvent", &GameManager::SendTutorialEvent);
+  f.method("SendShopEvent", &GameManager::SendShopEvent);
+}
+
+void GameManager::Awake() {
+  if (Instance && Instance != this) {
+    world().Destroy(gameObject);
+    return;
+  }
+  Instance = this;
+}
+
+namespace {
+engine::Component* FindByTypeName(const engine::GameObject& object, const std::string& typeName) {
+  for (const auto& c : object.components()) {
+    if (c->TypeName() == typeName) return c.get();
+  }
+  for (const engine::GameObject* child : object.children()) {
+    if (engine::Component* found = FindByTypeName(*child, typeName)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void GameManager::Start() {
+  // Not on creation: the other managers wake alongside, and nothing may use the timer or the
+  // UI registry from its own creation step.
+  timer = gameObject->GetComponentInChildren<MainTimer>(true);
+  uiController = FindByTypeName(*gameObject, kUIControllerType);
+  world().clock.targetFrameRate = 60;
+}
+
+void GameManager::OnDestroy() {
+  if (Instance != this) return;  // a duplicate going away must not stop the game's tweens
+  Instance = nullptr;
+  world().tweens.KillAll();
+}
+
+void GameManager::SendLevelEvent(const std::string& /*message*/) {}
+void GameManager::SendTutorialEvent(const std::string& /*message*/) {}
+void GameManager::SendShopEvent(const std::string& /*message*/) {}

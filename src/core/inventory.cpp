@@ -1,0 +1,99 @@
+#include "core/inventory.h"
+
+#include <algorithm>
+
+#include "core/hooks.h"
+#include "core/records/data_manager.h"
+#include "platform/fields.h"
+#include "platform/world.h"
+
+Inventory* Inventory::Instance = nullptr;
+
+namespace {
+// One held item as the runner and the records tool read it.
+struct ItemView {
+  std::string Name;
+  int Amount = 0;
+  static void Describe(engine::StructFields<ItemView>& f) {
+    f.add("Name", &ItemView::Name);
+    f.add("Amount", &ItemView::Amount);
+  }
+};
+}  // namespace
+
+void Inventory::Describe(engine::Fields<Inventory>& f) {
+  f.add("defaultCapacity", &Inventory::defaultCapacity);
+  f.property("items", [](const Inventory& inv) {
+    std::vector<ItemView> items;
+    if (inv.data) {
+      for (const auto& item : inv.data->Items) {
+        if (item) items.push_back({item->Name.value_or(std::string()), item->Amount});
+      }
+    }
+    return items;
+  });
+}
+
+void Inventory::Awake() {
+  if (Instance && Instance != this) {
+    world().Destroy(gameObject);
+  } else {
+    Instance = this;
+  }
+  LoadData();
+  storage();
+}
+
+void Inventory::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void Inventory::LoadData() {
+  if (data) return;
+  if (DataManager::Instance) data = DataManager::Instance->InventoryData.get();
+  if (!data) {
+    made_ = std::make_unique<DataStructures::InventoryData>();
+    data = made_.get();
+  }
+}
+
+IStorage* Inventory::storage() {
+  if (!storage_) {
+    if (IStorage* found = world().FindObjectOfType<IStorage>(true))
+      storage_ = dynamic_cast<engine::Component*>(found);
+  }
+  return dynamic_cast<IStorage*>(storage_.get());
+}
+
+DataStructures::InventoryData::Item* Inventory::FindItem(const std::string& name, int amount) {
+  return data->FindItem(name, amount);
+}
+
+void Inventory::AddItem(const std::string& name, int amount) {
+  auto* item = FindItem(name, 0);
+  int added = amount;
+  IStorage* room = storage();
+  if (room && room->Count() + amount > room->Capacity()) added = room->Capacity() - room->Count();
+  item->Amount += added;
+  if (room) room->AddItem(added);
+  Changed(item);
+}
+
+void Inventory::RemoveItem(const std::string& name, int amount) {
+  auto* item = FindItem(name, 0);
+  item->Amount = std::max(0, item->Amount - amount);
+  if (IStorage* room = storage()) room->RemoveItem(amount);
+  Changed(item);
+}
+
+void Inventory::SetItem(const std::string& name, int amount) {
+  auto* item = FindItem(name, 0);
+  item->Amount = amount;
+  Changed(item);
+}
+
+void Inventory::Changed(DataStructures::InventoryData::Item* item) {
+  data->SetItem(item);
+  GameHooks::Of(world()).checkOrders();
+  if (DataManager::Instance) data = DataManager::Instance->SaveData(data, "Inventory");
+}

@@ -1,0 +1,139 @@
+#include "core/timed_process.h"
+
+#include <algorithm>
+
+#include "core/player_manager.h"
+#include "platform/component.h"
+#include "platform/world.h"
+
+engine::TimeSpan TimedProcess::Elapsed(const DataStructures::ProcessData& data, engine::DateTime now) {
+  if (!data.Time) return engine::TimeSpan();
+  return now - *data.Time;
+}
+
+int TimedProcess::DurationOf(const DataStructures::ProcessData& data, int ownDuration, int free) {
+  return data.IsFree ? free : ownDuration;
+}
+
+TimedProcess::State TimedProcess::StateOf(const DataStructures::ProcessData& data, engine::DateTime now,
+                                          int durationSeconds) {
+  if (!data.Time) return State::Idle;
+  if (data.Skipped) return State::Finished;
+  // Whole and fractional seconds: elapsed exactly equal to the duration is finished.
+  const engine::TimeSpan elapsed = now - *data.Time;
+  return elapsed.Ticks() >= static_cast<int64_t>(durationSeconds) * engine::TimeSpan::TicksPerSecond
+             ? State::Finished
+             : State::Running;
+}
+
+engine::TimeSpan TimedProcess::Remaining(engine::TimeSpan elapsed, int seconds) {
+  const int64_t total = static_cast<int64_t>(std::max(seconds, 0)) * engine::TimeSpan::TicksPerSecond;
+  return engine::TimeSpan(std::clamp<int64_t>(total - elapsed.Ticks(), 0, total));
+}
+
+int TimedProcess::SkipCost(engine::TimeSpan remaining) {
+  return 10 * remaining.Hours() + remaining.Minutes() + 1;
+}
+
+int TimedProcess::ObstacleSkipCost(engine::TimeSpan remaining) {
+  return remaining.Minutes() + 1;
+}
+
+void TimedProcess::Clear(DataStructures::ProcessData& data) {
+  data.Time.reset();
+  data.ProductName.reset();
+  data.Skipped = false;
+  data.IsFree = false;
+}
+
+void TimedProcess::Bind(engine::Component& owner, DataStructures::ProcessData* record) {
+  owner_ = &owner;
+  data_ = record;
+}
+
+int TimedProcess::EffectiveDuration() const {
+  return data_ ? DurationOf(*data_, duration, freeDuration) : duration;
+}
+
+engine::TimeSpan TimedProcess::Elapsed() const {
+  engine::Component* o = owner_.get();
+  return (data_ && o) ? Elapsed(*data_, o->world().clock.UtcNow()) : engine::TimeSpan();
+}
+
+engine::TimeSpan TimedProcess::Remaining() const {
+  return Remaining(Elapsed(), EffectiveDuration());
+}
+
+TimedProcess::State TimedProcess::CurrentState() const {
+  engine::Component* o = owner_.get();
+  if (!data_ || !o) return State::Idle;
+  return StateOf(*data_, o->world().clock.UtcNow(), EffectiveDuration());
+}
+
+void TimedProcess::StartPolling() {
+  engine::Component* o = owner_.get();
+  if (!o) return;
+  o->CancelInvoke(kPollMethod);
+  o->InvokeRepeating(
+      kPollMethod, [this] { Check(); }, 0, kPollInterval);
+}
+
+void TimedProcess::StopPolling() {
+  if (engine::Component* o = owner_.get()) o->CancelInvoke(kPollMethod);
+}
+
+bool TimedProcess::IsPolling() const {
+  engine::Component* o = owner_.get();
+  return o && o->IsInvoking(kPollMethod);
+}
+
+void TimedProcess::Check() {
+  switch (CurrentState()) {
+    case State::Idle:
+      processing = false;
+      done = false;
+      StopPolling();
+      if (onIdle) onIdle();
+      break;
+    case State::Finished:
+      Finish();
+      break;
+    case State::Running:
+      processing = true;
+      done = false;
+      if (onProgress) onProgress(Elapsed(), EffectiveDuration(), data_->IsFree);
+      break;
+  }
+}
+
+void TimedProcess::Begin(engine::DateTime now, const std::string* productName) {
+  if (!data_) return;
+  data_->Time = now;
+  if (productName) data_->ProductName = *productName;
+  StartPolling();
+}
+
+void TimedProcess::Finish() {
+  StopPolling();
+  processing = false;
+  done = true;
+  if (onFinish) onFinish();
+}
+
+bool TimedProcess::Skip(int cost, bool clearFree) {
+  if (!data_) return false;
+  PlayerManager* player = PlayerManager::Instance;
+  const int hc = player ? player->GetData()->HC : 0;
+  if (hc < cost) return false;
+  if (player) player->SetData("HC", hc - cost);
+  data_->Skipped = true;
+  if (clearFree) data_->IsFree = false;
+  Finish();
+  return true;
+}
+
+void TimedProcess::Collect() {
+  if (data_) Clear(*data_);
+  processing = false;
+  done = false;
+}

@@ -1,0 +1,262 @@
+#include "platform/data_dir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Why(const std::string& what, const fs::path& path, int err) {
+  return what + " " + path.string() + ": " + std::strerror(err);
+}
+
+// Flushes a folder's entries (a rename into it) to disk.
+bool SyncFolder(const fs::path& folder, std::string& error) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = Why("cannot open folder", folder, errno);
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0;
+  if (!ok) error = Why("cannot flush folder", folder, errno);
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string& error) {
+  // One temporary name per target: a write killed half-way leaves at most this one file,
+  // which the next write of the same target reuses.
+  fs::path temp = path;
+  temp += ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = Why("cannot create", temp, errno);
+    return false;
+  }
+  const uint8_t* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = Why("cannot write", temp, errno);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    error = Why("cannot flush", temp, errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = Why("cannot close", temp, errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    error = Why("cannot rename over", path, errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return SyncFolder(path.parent_path(), error);
+}
+
+bool ReadFileBytes(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out, std::string& error) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = Why("cannot open", path, errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "not a regular file: " + path.string();
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    error = path.string() + " is " + std::to_string(st.st_size) + " bytes, more than the limit of " +
+            std::to_string(maxBytes);
+    ::close(fd);
+    return false;
+  }
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  // A file that grew meanwhile is cut at the size it had; one that shrank is read as it is.
+  out.resize(got);
+  ::close(fd);
+  return true;
+}
+
+DataDirectory::DataDirectory() : root_(DefaultRoot()) {}
+
+DataDirectory::DataDirectory(fs::path root) : root_(std::move(root)) {}
+
+fs::path DataDirectory::DefaultRoot() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return fs::path(xdg) / "seabed";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".local" / "share" / "seabed";
+  return fs::path(".seabed");
+}
+
+bool DataDirectory::IsSafeName(std::string_view name, std::string* why) {
+  auto no = [&](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (name.empty()) return no("it is empty");
+  if (name.front() == '/') return no("it is an absolute path");
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\') return no("it holds a backslash");
+    if (u < 0x20 || u == 0x7F) return no("it holds a control character");
+  }
+  size_t start = 0;
+  for (;;) {
+    const size_t end = name.find('/', start);
+    const std::string_view segment = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (segment.empty()) return no("it has an empty segment");
+    if (segment == "." || segment == "..") return no("it has a \".\" or \"..\" segment");
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+fs::path DataDirectory::PathOf(std::string_view name) const { return root_ / fs::path(std::string(name)); }
+
+bool DataDirectory::Exists(std::string_view name) const {
+  std::error_code ec;
+  return IsSafeName(name) && fs::is_regular_file(PathOf(name), ec);
+}
+
+bool DataDirectory::IsFolder(std::string_view name) const {
+  std::error_code ec;
+  return IsSafeName(name) && fs::is_directory(PathOf(name), ec);
+}
+
+bool DataDirectory::Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out, std::string& error) const {
+  std::string why;
+  if (!IsSafeName(name, &why)) {
+    error = "refused name \"" + std::string(name) + "\": " + why;
+    return false;
+  }
+  return ReadFileBytes(PathOf(name), maxBytes, out, error);
+}
+
+bool DataDirectory::Write(std::string_view name, std::span<const uint8_t> bytes, std::string& error) {
+  std::string why;
+  if (!IsSafeName(name, &why)) {
+    error = "refused name \"" + std::string(name) + "\": " + why;
+    return false;
+  }
+  const fs::path path = PathOf(name);
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  if (ec) {
+    error = "cannot create folder " + path.parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  return WriteFileAtomic(path, bytes, error);
+}
+
+bool DataDirectory::CreateFolder(std::string_view folder, std::string& error) {
+  std::string why;
+  if (!folder.empty() && !IsSafeName(folder, &why)) {
+    error = "refused name \"" + std::string(folder) + "\": " + why;
+    return false;
+  }
+  const fs::path path = folder.empty() ? root_ : PathOf(folder);
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) {
+    error = "cannot create folder " + path.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> DataDirectory::List(std::string_view folder, std::string_view suffix) const {
+  std::vector<std::string> names;
+  if (!IsSafeName(folder)) return names;
+  std::error_code ec;
+  for (fs::directory_iterator it(PathOf(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    if (!it->is_regular_file(typeEc)) continue;
+    std::string name = it->path().filename().string();
+    if (name.size() > suffix.size() && name.ends_with(suffix)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool DataDirectory::Remove(std::string_view name, std::string& error) {
+  std::string why;
+  if (!IsSafeName(name, &why)) {
+    error = "refused name \"" + std::string(name) + "\": " + why;
+    return false;
+  }
+  std::error_code ec;
+  fs::remove(PathOf(name), ec);
+  if (ec) {
+    error = "cannot remove " + PathOf(name).string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool DataDirectory::RemoveAll(std::string& error) {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+  if (ec) {
+    error = "cannot remove " + root_.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+std::string DataDirectory::MoveAside(std::string_view name, std::string& error) {
+  std::string why;
+  if (!IsSafeName(name, &why)) {
+    error = "refused name \"" + std::string(name) + "\": " + why;
+    return {};
+  }
+  std::error_code ec;
+  for (int n = 1; n < 1000; ++n) {
+    std::string target = std::string(name) + (n == 1 ? "" : "." + std::to_string(n)) + ".bad";
+    if (fs::exists(PathOf(target), ec)) continue;
+    if (::rename(PathOf(name).c_str(), PathOf(target).c_str()) != 0) {
+      error = Why("cannot move aside", PathOf(name), errno);
+      return {};
+    }
+    return target;
+  }
+  error = "too many files moved aside for " + std::string(name);
+  return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,797 @@
+#include "platform/nrbf/reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/nrbf/format.h"
+#include "platform/nrbf/utf8.h"
+
+namespace engine::nrbf {
+
+static_assert(std::endian::native == std::endian::little, "the reader copies little-endian values as they are");
+
+namespace {
+
+std::string Hex(uint8_t v) {
+  static const char* digits = "0123456789abcdef";
+  std::string s = "0x";
+  s += digits[v >> 4];
+  s += digits[v & 15];
+  return s;
+}
+
+std::string Quote(std::string_view s) {
+  std::string out = "'";
+  for (char c : s.substr(0, 120)) {
+    const auto u = static_cast<unsigned char>(c);
+    out += (u < 0x20 || u == 0x7f) ? '?' : c;
+  }
+  if (s.size() > 120) out += "...";
+  out += "'";
+  return out;
+}
+
+// The element class of "System.Collections.Generic.List`1[[Element, Library]]", whatever the library.
+std::string_view ListElementName(std::string_view name) {
+  if (!name.starts_with(kListPrefix) || !name.ends_with("]]")) return {};
+  std::string_view inner = name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - 2);
+  const size_t comma = inner.find(", ");
+  if (comma == std::string_view::npos || comma == 0 || comma + 2 >= inner.size()) return {};
+  return inner.substr(0, comma);
+}
+
+const char* KindName(MemberKind kind) {
+  switch (kind) {
+    case MemberKind::Int32: return "int";
+    case MemberKind::Boolean: return "bool";
+    case MemberKind::Single: return "float";
+    case MemberKind::String: return "string";
+    case MemberKind::NullableDateTime: return "DateTime?";
+    case MemberKind::SingleArray: return "float[]";
+    case MemberKind::Object: return "class reference";
+    case MemberKind::List: return "List<T>";
+    case MemberKind::StructArray: return "struct array";
+  }
+  return "?";
+}
+
+}  // namespace
+
+// ---- input cursor ------------------------------------------------------------------------
+
+class Reader::Cursor {
+ public:
+  Cursor(const uint8_t* data, size_t size, Error& error) : data_(data), size_(size), error_(error) {}
+
+  size_t pos() const { return pos_; }
+  size_t left() const { return size_ - pos_; }
+  const uint8_t* here() const { return data_ + pos_; }
+
+  bool Fail(std::string message, size_t at) {
+    error_.message = std::move(message);
+    error_.offset = at;
+    return false;
+  }
+  bool Need(size_t n, const char* what) {
+    if (left() >= n) return true;
+    return Fail(std::string("truncated: ") + what + " needs " + std::to_string(n) + " byte(s), " + std::to_string(left()) +
+                    " left",
+                pos_);
+  }
+  bool U8(uint8_t& v, const char* what) {
+    if (!Need(1, what)) return false;
+    v = data_[pos_++];
+    return true;
+  }
+  bool I32(int32_t& v, const char* what) {
+    if (!Need(4, what)) return false;
+    std::memcpy(&v, data_ + pos_, 4);
+    pos_ += 4;
+    return true;
+  }
+  bool U64(uint64_t& v, const char* what) {
+    if (!Need(8, what)) return false;
+    std::memcpy(&v, data_ + pos_, 8);
+    pos_ += 8;
+    return true;
+  }
+  bool F32(float& v, const char* what) {
+    if (!Need(4, what)) return false;
+    std::memcpy(&v, data_ + pos_, 4);
+    pos_ += 4;
+    return true;
+  }
+  bool Skip(size_t n, const char* what) {
+    if (!Need(n, what)) return false;
+    pos_ += n;
+    return true;
+  }
+  // A length-prefixed string: 7-bit varint byte count, then the bytes.
+  bool Lps(std::string_view& s, const char* what, bool utf8) {
+    const size_t start = pos_;
+    uint32_t len = 0;
+    for (int i = 0;; ++i) {
+      uint8_t b;
+      if (!U8(b, what)) return false;
+      if (i == 4 && (b & 0xF8) != 0) return Fail(std::string("bad length prefix of ") + what, start);
+      len |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
+      if ((b & 0x80) == 0) break;
+    }
+    if (!Need(len, what)) return false;
+    s = std::string_view(reinterpret_cast<const char*>(data_ + pos_), len);
+    if (utf8) {
+      size_t bad = 0;
+      if (!IsValidUtf8(s, &bad)) return Fail(std::string(what) + " is not valid UTF-8", pos_ + bad);
+    }
+    pos_ += len;
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  Error& error_;
+};
+
+// ---- id map --------------------------------------------------------------------------------
+
+void Reader::IdMap::Reset() {
+  if (slots_.size() != 64) {
+    slots_.assign(64, {0, 0});
+  } else {
+    std::fill(slots_.begin(), slots_.end(), std::pair<int32_t, uint32_t>{0, 0});
+  }
+  used_ = 0;
+  shift_ = 32 - 6;
+}
+
+static inline size_t HashId(int32_t id, unsigned shift) { return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift; }
+
+void Reader::IdMap::Grow() {
+  std::vector<std::pair<int32_t, uint32_t>> old;
+  old.swap(slots_);
+  slots_.assign(old.size() * 2, {0, 0});
+  --shift_;
+  const size_t mask = slots_.size() - 1;
+  for (const auto& e : old) {
+    if (e.first == 0) continue;
+    size_t h = HashId(e.first, shift_);
+    while (slots_[h].first != 0) h = (h + 1) & mask;
+    slots_[h] = e;
+  }
+}
+
+bool Reader::IdMap::Insert(int32_t id, uint32_t index) {
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  const size_t mask = slots_.size() - 1;
+  size_t h = HashId(id, shift_);
+  while (slots_[h].first != 0) {
+    if (slots_[h].first == id) return false;
+    h = (h + 1) & mask;
+  }
+  slots_[h] = {id, index};
+  ++used_;
+  return true;
+}
+
+const uint32_t* Reader::IdMap::Find(int32_t id) const {
+  if (id == 0) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  size_t h = HashId(id, shift_);
+  while (slots_[h].first != 0) {
+    if (slots_[h].first == id) return &slots_[h].second;
+    h = (h + 1) & mask;
+  }
+  return nullptr;
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+Reader::Reader(const Schema& schema, ReadLimits limits) : schema_(schema), limits_(limits) {}
+
+bool Reader::Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error, const ClassInfo* expected) {
+  out.Reset();
+  error = Error{};
+  if (bytes.size() > limits_.maxInputBytes) {
+    error.message = "stream of " + std::to_string(bytes.size()) + " bytes is larger than the limit of " +
+                    std::to_string(limits_.maxInputBytes);
+    return false;
+  }
+  objs_.clear();
+  vals_.clear();
+  frames_.clear();
+  libraries_.clear();
+  ids_.Reset();
+  inputSize_ = bytes.size();
+  Cursor in(bytes.data(), bytes.size(), error);
+  if (!Parse(in, error)) return false;
+  return Materialize(expected, out, error);
+}
+
+namespace {
+
+// What the metadata of one member must say, for a member of the given kind.
+struct ExpectedType {
+  uint8_t binaryType;
+  uint8_t primitive = 0;
+};
+
+ExpectedType Expect(MemberKind kind) {
+  switch (kind) {
+    case MemberKind::Int32: return {0, 8};
+    case MemberKind::Boolean: return {0, 1};
+    case MemberKind::Single: return {0, 11};
+    case MemberKind::String: return {1};
+    case MemberKind::NullableDateTime: return {3};
+    case MemberKind::SingleArray: return {7, 11};
+    case MemberKind::Object: return {4};
+    case MemberKind::List: return {3};
+    case MemberKind::StructArray: return {4};
+  }
+  return {0xff};
+}
+
+}  // namespace
+
+bool Reader::Parse(Cursor& in, Error& error) {
+  (void)error;
+  uint8_t rt = 0;
+  if (!in.U8(rt, "serialization header")) return false;
+  if (rt != 0) return in.Fail("not an MS-NRBF stream: it must start with the serialization header (0x00)", 0);
+  int32_t headerId = 0, major = 0, minor = 0;
+  if (!in.I32(rootId_, "root id") || !in.I32(headerId, "header id") || !in.I32(major, "major version") ||
+      !in.I32(minor, "minor version")) {
+    return false;
+  }
+  if (major != 1 || minor != 0) {
+    return in.Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor), 9);
+  }
+  if (rootId_ == 0) return in.Fail("the root id is 0", 1);
+
+  auto libraryKnown = [&](int32_t id) { return std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end(); };
+
+  auto addObject = [&](Obj o, size_t at) -> bool {
+    if (o.id == 0) return in.Fail("object id 0", at);
+    if (objs_.size() >= UINT32_MAX - 1) return in.Fail("too many objects", at);
+    if (!ids_.Insert(o.id, static_cast<uint32_t>(objs_.size()))) {
+      return in.Fail("object id " + std::to_string(o.id) + " is defined twice", at);
+    }
+    o.offset = static_cast<uint32_t>(at);
+    objs_.push_back(o);
+    return true;
+  };
+
+  // Reads a record type, passing over BinaryLibrary records, which may precede any record.
+  auto recordType = [&](uint8_t& type, size_t& at) -> bool {
+    for (;;) {
+      at = in.pos();
+      if (!in.U8(type, "record type")) return false;
+      if (type != 0x0C) return true;
+      int32_t id = 0;
+      std::string_view name;
+      if (!in.I32(id, "library id") || !in.Lps(name, "library name", false)) return false;
+      if (libraryKnown(id)) return in.Fail("library id " + std::to_string(id) + " is declared twice", at);
+      if (libraries_.size() >= 64) return in.Fail("too many libraries", at);
+      libraries_.push_back(id);
+    }
+  };
+
+  // A class record (ClassWithMembersAndTypes, SystemClassWithMembersAndTypes, ClassWithId).
+  // `element` is the struct class an array element must be, or null at the top level.
+  auto classRecord = [&](uint8_t type, size_t at, const ClassInfo* element) -> bool {
+    Obj o;
+    int32_t id = 0;
+    if (!in.I32(id, "object id")) return false;
+    o.id = id;
+    if (type == 0x01) {
+      int32_t metadataId = 0;
+      if (!in.I32(metadataId, "metadata id")) return false;
+      const uint32_t* meta = ids_.Find(metadataId);
+      if (!meta || (objs_[*meta].shape != Shape::Record && objs_[*meta].shape != Shape::List)) {
+        return in.Fail("class record refers to unknown metadata id " + std::to_string(metadataId), at);
+      }
+      o.shape = objs_[*meta].shape;
+      o.cls = objs_[*meta].cls;
+    } else {
+      std::string_view name;
+      if (!in.Lps(name, "class name", true)) return false;
+      const size_t nameAt = in.pos();
+      if (type == 0x05) {
+        o.shape = Shape::Record;
+        o.cls = schema_.Find(name);
+        if (!o.cls) return in.Fail("unknown class " + Quote(name), at);
+      } else {
+        o.shape = Shape::List;
+        std::string_view elementName = ListElementName(name);
+        o.cls = elementName.empty() ? nullptr : schema_.Find(elementName);
+        if (!o.cls || o.cls->isStruct) return in.Fail("unknown system class " + Quote(name), at);
+      }
+      // The member list must be exactly the described one.
+      static const MemberKind kListKinds[3] = {MemberKind::Object, MemberKind::Int32, MemberKind::Int32};
+      static const char* kListNames[3] = {"_items", "_size", "_version"};
+      const bool list = o.shape == Shape::List;
+      const size_t expected = list ? 3 : o.cls->members.size();
+      int32_t count = 0;
+      if (!in.I32(count, "member count")) return false;
+      if (count < 0 || static_cast<size_t>(count) != expected) {
+        return in.Fail("class " + Quote(name) + " has " + std::to_string(count) + " members, expected " +
+                           std::to_string(expected),
+                       nameAt);
+      }
+      for (size_t i = 0; i < expected; ++i) {
+        std::string_view member;
+        const size_t memberAt = in.pos();
+        if (!in.Lps(member, "member name", true)) return false;
+        const std::string_view want = list ? std::string_view(kListNames[i]) : std::string_view(o.cls->members[i].name);
+        if (member != want) {
+          return in.Fail("member " + std::to_string(i) + " of " + Quote(name) + " is " + Quote(member) + ", expected " +
+                             Quote(want),
+                         memberAt);
+        }
+      }
+      uint8_t types[64];
+      if (expected > sizeof types) return in.Fail("too many members", at);
+      for (size_t i = 0; i < expected; ++i) {
+        if (!in.U8(types[i], "member type")) return false;
+      }
+      for (size_t i = 0; i < expected; ++i) {
+        const MemberKind kind = list ? kListKinds[i] : o.cls->members[i].kind;
+        const ClassInfo* ref = list ? (i == 0 ? o.cls : nullptr) : o.cls->members[i].type;
+        const std::string& memberName = list ? std::string(kListNames[i]) : o.cls->members[i].name;
+        const ExpectedType want = Expect(kind);
+        const size_t infoAt = in.pos();
+        auto wrong = [&](const std::string& what) {
+          return in.Fail("member " + Quote(memberName) + " of " + Quote(name) + " should be " + KindName(kind) + ": " + what,
+                         infoAt);
+        };
+        if (types[i] != want.binaryType) return wrong("binary type " + std::to_string(types[i]));
+        switch (types[i]) {
+          case 0:
+          case 7: {
+            uint8_t prim = 0;
+            if (!in.U8(prim, "primitive type")) return false;
+            if (prim != want.primitive) return wrong("primitive type " + std::to_string(prim));
+            break;
+          }
+          case 3: {
+            std::string_view typeName;
+            if (!in.Lps(typeName, "system class name", true)) return false;
+            if (kind == MemberKind::NullableDateTime) {
+              if (typeName != kDateTimeName && typeName != kNullableDateTimeName) return wrong(Quote(typeName));
+            } else if (ListElementName(typeName) != ref->name) {
+              return wrong(Quote(typeName));
+            }
+            break;
+          }
+          case 4: {
+            std::string_view typeName;
+            int32_t library = 0;
+            if (!in.Lps(typeName, "class name", true)) return false;
+            if (!in.I32(library, "library id")) return false;
+            const bool array = kind == MemberKind::StructArray || (list && i == 0);
+            const bool match = array ? (typeName.size() == ref->name.size() + 2 && typeName.starts_with(ref->name) &&
+                                        typeName.ends_with("[]"))
+                                     : typeName == ref->name;
+            if (!match) return wrong(Quote(typeName));
+            if (!libraryKnown(library)) return wrong("undeclared library id " + std::to_string(library));
+            break;
+          }
+          default:
+            break;
+        }
+      }
+      if (type == 0x05) {
+        int32_t library = 0;
+        if (!in.I32(library, "library id")) return false;
+        if (!libraryKnown(library)) return in.Fail("class refers to undeclared library id " + std::to_string(library), at);
+      }
+    }
+    if (element) {
+      if (o.shape != Shape::Record || o.cls != element) {
+        return in.Fail("element of a " + element->name + " array is a " + (o.cls ? o.cls->name : std::string("?")), at);
+      }
+    } else if (o.shape == Shape::Record && o.cls->isStruct) {
+      return in.Fail("struct " + o.cls->name + " outside an array", at);
+    }
+    const size_t n = o.shape == Shape::List ? 3 : o.cls->members.size();
+    o.first = static_cast<uint32_t>(vals_.size());
+    o.count = static_cast<uint32_t>(n);
+    vals_.resize(vals_.size() + n);
+    if (!addObject(o, at)) return false;
+    frames_.push_back(Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(n)});
+    return true;
+  };
+
+  // One member value of the given kind.
+  auto memberValue = [&](MemberKind kind, const std::string& memberName, Val& v) -> bool {
+    v.offset = static_cast<uint32_t>(in.pos());
+    switch (kind) {
+      case MemberKind::Int32:
+        v.tag = Tag::Int32;
+        return in.I32(v.i, "int member");
+      case MemberKind::Boolean: {
+        uint8_t b = 0;
+        if (!in.U8(b, "bool member")) return false;
+        v.tag = Tag::Boolean;
+        v.i = b != 0 ? 1 : 0;
+        return true;
+      }
+      case MemberKind::Single:
+        v.tag = Tag::Single;
+        return in.F32(v.f, "float member");
+      default:
+        break;
+    }
+    uint8_t type = 0;
+    size_t at = 0;
+    if (!recordType(type, at)) return false;
+    v.offset = static_cast<uint32_t>(at);
+    if (type == 0x0A) {
+      v.tag = Tag::Null;
+      return true;
+    }
+    if (type == 0x09) {
+      if (kind == MemberKind::NullableDateTime) return in.Fail("DateTime? member " + Quote(memberName) + " is a reference", at);
+      v.tag = Tag::Ref;
+      return in.I32(v.ref, "reference id");
+    }
+    if (kind == MemberKind::String && type == 0x06) {
+      Obj s;
+      s.shape = Shape::String;
+      if (!in.I32(s.id, "string id")) return false;
+      std::string_view text;
+      if (!in.Lps(text, "string", true)) return false;
+      s.data = reinterpret_cast<const uint8_t*>(text.data());
+      s.length = static_cast<int32_t>(text.size());
+      if (!addObject(s, at)) return false;
+      v.tag = Tag::String;
+      v.obj = static_cast<uint32_t>(objs_.size() - 1);
+      return true;
+    }
+    if (kind == MemberKind::NullableDateTime && type == 0x08) {
+      uint8_t prim = 0;
+      if (!in.U8(prim, "primitive type")) return false;
+      if (prim != 13) return in.Fail("DateTime? member " + Quote(memberName) + " holds primitive type " + std::to_string(prim), at);
+      const size_t valueAt = in.pos();
+      if (!in.U64(v.raw, "DateTime")) return false;
+      if ((v.raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) {
+        return in.Fail("DateTime ticks out of range", valueAt);
+      }
+      v.tag = Tag::DateTime;
+      return true;
+    }
+    return in.Fail("member " + Quote(memberName) + " (" + KindName(kind) + ") holds record type " + Hex(type), at);
+  };
+
+  for (;;) {
+    if (frames_.empty()) {
+      uint8_t type = 0;
+      size_t at = 0;
+      if (!recordType(type, at)) return false;
+      switch (type) {
+        case 0x0B:
+          if (in.left() != 0) {
+            return in.Fail(std::to_string(in.left()) + " byte(s) after the end record", in.pos());
+          }
+          goto parsed;
+        case 0x01:
+        case 0x04:
+        case 0x05:
+          if (!classRecord(type, at, nullptr)) return false;
+          break;
+        case 0x07: {
+          Obj o;
+          uint8_t arrayType = 0, elementType = 0;
+          int32_t rank = 0, length = 0, library = 0;
+          std::string_view name;
+          if (!in.I32(o.id, "array id") || !in.U8(arrayType, "array type")) return false;
+          if (arrayType != 0) return in.Fail("only single-dimension arrays are used, not array type " + std::to_string(arrayType), at);
+          if (!in.I32(rank, "array rank")) return false;
+          if (rank != 1) return in.Fail("array of rank " + std::to_string(rank), at);
+          if (!in.I32(length, "array length")) return false;
+          if (length < 0) return in.Fail("negative array length", at);
+          if (!in.U8(elementType, "array element type")) return false;
+          if (elementType != 4) return in.Fail("array of binary type " + std::to_string(elementType) + " is not a record array", at);
+          if (!in.Lps(name, "array element class", true) || !in.I32(library, "library id")) return false;
+          o.cls = schema_.Find(name);
+          if (!o.cls) return in.Fail("array of unknown class " + Quote(name), at);
+          if (!libraryKnown(library)) return in.Fail("array refers to undeclared library id " + std::to_string(library), at);
+          o.shape = o.cls->isStruct ? Shape::StructArray : Shape::ClassArray;
+          o.length = length;
+          o.first = static_cast<uint32_t>(vals_.size());
+          if (!addObject(o, at)) return false;
+          frames_.push_back(Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(length)});
+          break;
+        }
+        case 0x0F: {
+          Obj o;
+          uint8_t prim = 0;
+          int32_t length = 0;
+          if (!in.I32(o.id, "array id") || !in.I32(length, "array length") || !in.U8(prim, "primitive type")) return false;
+          if (length < 0) return in.Fail("negative array length", at);
+          if (prim != 11) return in.Fail("primitive array of type " + std::to_string(prim) + ", only float[] is used", at);
+          o.shape = Shape::SingleArray;
+          o.length = length;
+          o.data = in.here();
+          if (!in.Skip(static_cast<size_t>(length) * 4, "float array")) return false;
+          if (!addObject(o, at)) return false;
+          break;
+        }
+        default:
+          return in.Fail("unexpected record type " + Hex(type), at);
+      }
+      continue;
+    }
+
+    Frame& f = frames_.back();
+    if (f.next >= f.total) {
+      frames_.pop_back();
+      continue;
+    }
+    const uint32_t objIndex = f.obj;
+    const Shape shape = objs_[objIndex].shape;
+    const ClassInfo* cls = objs_[objIndex].cls;
+    if (shape == Shape::Record || shape == Shape::List) {
+      const uint32_t i = f.next++;
+      Val v;
+      if (shape == Shape::List) {
+        static const char* kNames[3] = {"_items", "_size", "_version"};
+        if (!memberValue(i == 0 ? MemberKind::Object : MemberKind::Int32, kNames[i], v)) return false;
+      } else if (!memberValue(cls->members[i].kind, cls->members[i].name, v)) {
+        return false;
+      }
+      vals_[objs_[objIndex].first + i] = v;
+    } else if (shape == Shape::ClassArray) {
+      uint8_t type = 0;
+      size_t at = 0;
+      if (!recordType(type, at)) return false;
+      Val v;
+      v.offset = static_cast<uint32_t>(at);
+      uint32_t step = 1;
+      if (type == 0x09) {
+        v.tag = Tag::Ref;
+        if (!in.I32(v.ref, "reference id")) return false;
+      } else if (type == 0x0A || type == 0x0D || type == 0x0E) {
+        v.tag = Tag::NullRun;
+        if (type == 0x0D) {
+          uint8_t n = 0;
+          if (!in.U8(n, "null count")) return false;
+          step = n;
+        } else if (type == 0x0E) {
+          int32_t n = 0;
+          if (!in.I32(n, "null count")) return false;
+          if (n < 0) return in.Fail("negative null count", at);
+          step = static_cast<uint32_t>(n);
+        }
+        if (step == 0) return in.Fail("empty null run", at);
+        if (step > f.total - f.next) return in.Fail("null run goes past the end of the array", at);
+        v.run = step;
+      } else {
+        return in.Fail("element of a " + cls->name + " array holds record type " + Hex(type), at);
+      }
+      f.next += step;
+      vals_.push_back(v);
+      ++objs_[objIndex].count;
+    } else {  // StructArray: the elements are inline class records
+      ++f.next;
+      uint8_t type = 0;
+      size_t at = 0;
+      if (!recordType(type, at)) return false;
+      if (type != 0x05 && type != 0x01) {
+        return in.Fail("element of a " + cls->name + " array holds record type " + Hex(type), at);
+      }
+      if (!classRecord(type, at, cls)) return false;
+      const uint32_t element = static_cast<uint32_t>(objs_.size() - 1);
+      Obj& array = objs_[objIndex];
+      if (array.count == 0) {
+        array.firstElement = element;
+      } else {
+        objs_[array.lastElement].nextSibling = element;
+      }
+      array.lastElement = element;
+      ++array.count;
+    }
+  }
+
+parsed:
+  for (const Val& v : vals_) {
+    if (v.tag == Tag::Ref && !ids_.Find(v.ref)) {
+      return in.Fail("reference to unknown object id " + std::to_string(v.ref), v.offset);
+    }
+  }
+  return true;
+}
+
+bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error) {
+  auto fail = [&](std::string message, size_t at) {
+    error.message = std::move(message);
+    error.offset = at;
+    return false;
+  };
+  const uint32_t* rootIndex = ids_.Find(rootId_);
+  if (!rootIndex) return fail("the root object (id " + std::to_string(rootId_) + ") is missing", 1);
+  const Obj& root = objs_[*rootIndex];
+  if (root.shape != Shape::Record || root.cls->isStruct) return fail("the root object is not a record", root.offset);
+  if (expected && root.cls != expected) {
+    error.wrongClass = true;
+    return fail("the record is a " + root.cls->name + ", not a " + expected->name, root.offset);
+  }
+
+  const size_t budget = std::max(limits_.minWorkBudget, limits_.workPerInputByte * inputSize_);
+  size_t work = 0;
+  auto charge = [&](size_t units, size_t at) {
+    work += units;
+    if (work <= budget) return true;
+    return fail("the stream expands to more than " + std::to_string(budget) + " objects and elements (shared references)", at);
+  };
+
+  AnyObject holder(root.cls, root.cls->ops.create());
+  struct Task {
+    uint32_t obj;
+    void* target;  // null: the object is done, clear its mark
+    int depth;
+  };
+  std::vector<Task> tasks;
+  tasks.push_back({*rootIndex, holder.get(), 0});
+
+  // The object a reference names, checked to be of the wanted shape and class.
+  auto follow = [&](const Val& v, Shape shape, const ClassInfo* cls, const std::string& what, uint32_t& index) {
+    index = *ids_.Find(v.ref);
+    const Obj& o = objs_[index];
+    if (o.shape != shape || (cls && o.cls != cls)) {
+      return fail(what + " refers to object " + std::to_string(v.ref) + ", which is not a " +
+                      (cls ? cls->name : std::string(shape == Shape::String ? "string" : "float[]")) +
+                      (shape == Shape::List ? " list" : shape == Shape::ClassArray ? " array" : ""),
+                  v.offset);
+    }
+    if (o.busy) return fail("reference cycle through object " + std::to_string(v.ref), v.offset);
+    return true;
+  };
+
+  while (!tasks.empty()) {
+    const Task task = tasks.back();
+    tasks.pop_back();
+    if (!task.target) {
+      objs_[task.obj].busy = false;
+      continue;
+    }
+    Obj& o = objs_[task.obj];
+    if (task.depth > limits_.maxDepth) {
+      return fail("objects nested deeper than " + std::to_string(limits_.maxDepth) + " levels", o.offset);
+    }
+    o.busy = true;
+    tasks.push_back({task.obj, nullptr, task.depth});
+    const int depth = task.depth + 1;
+    const ClassInfo& cls = *o.cls;
+    if (!charge(1 + cls.members.size(), o.offset)) return false;
+    for (size_t m = 0; m < cls.members.size(); ++m) {
+      const Member& member = cls.members[m];
+      const Val& v = vals_[o.first + m];
+      void* slot = member.address(task.target);
+      switch (member.kind) {
+        case MemberKind::Int32:
+          *static_cast<int32_t*>(slot) = v.i;
+          break;
+        case MemberKind::Boolean:
+          *static_cast<bool*>(slot) = v.i != 0;
+          break;
+        case MemberKind::Single:
+          *static_cast<float*>(slot) = v.f;
+          break;
+        case MemberKind::String: {
+          auto& text = *static_cast<Text*>(slot);
+          if (v.tag == Tag::Null) {
+            text.reset();
+            break;
+          }
+          uint32_t index = v.obj;
+          if (v.tag == Tag::Ref && !follow(v, Shape::String, nullptr, "member " + member.name, index)) return false;
+          const Obj& s = objs_[index];
+          if (!charge(1 + static_cast<size_t>(s.length), v.offset)) return false;
+          text.emplace(reinterpret_cast<const char*>(s.data), static_cast<size_t>(s.length));
+          break;
+        }
+        case MemberKind::NullableDateTime: {
+          auto& time = *static_cast<OptionalDateTime*>(slot);
+          if (v.tag == Tag::Null) {
+            time.reset();
+          } else {
+            time = DecodeDateTime(v.raw);
+          }
+          break;
+        }
+        case MemberKind::SingleArray: {
+          auto& array = *static_cast<FloatArray*>(slot);
+          if (v.tag == Tag::Null) {
+            array.reset();
+            break;
+          }
+          uint32_t index = 0;
+          if (!follow(v, Shape::SingleArray, nullptr, "member " + member.name, index)) return false;
+          const Obj& a = objs_[index];
+          if (!charge(1 + static_cast<size_t>(a.length), v.offset)) return false;
+          array.emplace(static_cast<size_t>(a.length));
+          if (a.length > 0) std::memcpy(array->data(), a.data, static_cast<size_t>(a.length) * 4);
+          break;
+        }
+        case MemberKind::Object: {
+          if (v.tag == Tag::Null) {
+            member.type->ops.refClear(slot);
+            break;
+          }
+          uint32_t index = 0;
+          if (!follow(v, Shape::Record, member.type, "member " + member.name, index)) return false;
+          tasks.push_back({index, member.type->ops.refMake(slot), depth});
+          break;
+        }
+        case MemberKind::List: {
+          const ClassOps& ops = member.type->ops;
+          if (v.tag == Tag::Null) {
+            ops.listSetNull(slot);
+            break;
+          }
+          uint32_t listIndex = 0;
+          if (!follow(v, Shape::List, member.type, "member " + member.name, listIndex)) return false;
+          const Obj& list = objs_[listIndex];
+          const Val& items = vals_[list.first];
+          const int32_t size = vals_[list.first + 1].i;
+          const int32_t version = vals_[list.first + 2].i;
+          if (items.tag != Tag::Ref) return fail("list without its backing array", items.offset);
+          uint32_t arrayIndex = 0;
+          if (!follow(items, Shape::ClassArray, member.type, "member _items", arrayIndex)) return false;
+          const Obj& array = objs_[arrayIndex];
+          if (size < 0 || size > array.length) {
+            return fail("list size " + std::to_string(size) + " does not fit its array of " + std::to_string(array.length),
+                        vals_[list.first + 1].offset);
+          }
+          if (!charge(1 + static_cast<size_t>(size), vals_[list.first + 1].offset)) return false;
+          ops.listRestore(slot, array.length, version, static_cast<size_t>(size));
+          int32_t filled = 0;
+          for (uint32_t e = 0; e < array.count && filled < size; ++e) {
+            const Val& element = vals_[array.first + e];
+            if (element.tag == Tag::NullRun) {
+              const int32_t n = std::min<int32_t>(static_cast<int32_t>(element.run), size - filled);
+              for (int32_t k = 0; k < n; ++k) ops.listAppend(slot, true);
+              filled += n;
+              continue;
+            }
+            uint32_t index = 0;
+            if (!follow(element, Shape::Record, member.type, "list element", index)) return false;
+            tasks.push_back({index, ops.listAppend(slot, false), depth});
+            ++filled;
+          }
+          break;
+        }
+        case MemberKind::StructArray: {
+          const ClassOps& ops = member.type->ops;
+          if (v.tag == Tag::Null) {
+            ops.arraySetNull(slot);
+            break;
+          }
+          uint32_t arrayIndex = 0;
+          if (!follow(v, Shape::StructArray, member.type, "member " + member.name, arrayIndex)) return false;
+          const Obj& array = objs_[arrayIndex];
+          if (array.count != static_cast<uint32_t>(array.length)) {
+            return fail("struct array holds fewer elements than its length", array.offset);
+          }
+          if (!charge(1 + array.count, v.offset)) return false;
+          ops.arrayResize(slot, array.count);
+          uint32_t element = array.firstElement;
+          for (uint32_t e = 0; e < array.count; ++e) {
+            tasks.push_back({element, ops.arrayAt(slot, e), depth});
+            element = objs_[element].nextSibling;
+          }
+          break;
+        }
+      }
+    }
+  }
+  out = std::move(holder);
+  return true;
+}
+
+}  // namespace engine::nrbf

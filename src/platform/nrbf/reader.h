@@ -1,0 +1,117 @@
+#pragma once
+// Reads an MS-NRBF stream (what .NET's BinaryFormatter writes) into instances of described
+// classes. Bound to a schema: only the schema's classes, List<T> of them, arrays of them,
+// float[], string and DateTime? are accepted, by name; anything else is refused.
+//
+// A save file is untrusted input, so the reader never recurses on the input's nesting, never
+// allocates from a claimed length the remaining bytes cannot hold, refuses cycles and
+// references to unknown ids, bounds the input size and the work that shared references can
+// multiply, and refuses bytes after the end record. A refused stream yields an Error that
+// says what and at which offset.
+//
+// A Reader keeps its scratch tables between calls; keep one around for repeated reads.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/nrbf/error.h"
+#include "platform/nrbf/schema.h"
+
+namespace engine::nrbf {
+
+struct ReadLimits {
+  size_t maxInputBytes = size_t{4} << 20;
+  // Objects, list slots, array elements and string bytes that a stream may expand to. Shared
+  // references are copied (each owner gets its own object), so a small stream could otherwise
+  // ask for an exponential amount of memory. Grows with the input: see Reader::Read.
+  size_t minWorkBudget = size_t{1} << 20;
+  size_t workPerInputByte = 4;
+  // Objects nested in objects. Records nest a few levels; a chain far deeper is an attack
+  // (and would be torn down recursively by the owners' destructors).
+  int maxDepth = 64;
+};
+
+class Reader {
+ public:
+  explicit Reader(const Schema& schema, ReadLimits limits = {});
+
+  // Reads one stream. With `expected`, the root must be of that class (Error::wrongClass
+  // tells this case apart). On failure `out` is left empty.
+  bool Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error, const ClassInfo* expected = nullptr);
+
+  template <class T>
+  std::unique_ptr<T> ReadAs(std::span<const uint8_t> bytes, const Class<T>& type, Error& error) {
+    AnyObject any;
+    if (!Read(bytes, any, error, &type)) return nullptr;
+    return any.Release<T>();
+  }
+
+ private:
+  enum class Shape : uint8_t { Record, List, ClassArray, StructArray, SingleArray, String };
+  enum class Tag : uint8_t { Null, Int32, Boolean, Single, DateTime, Ref, String, NullRun, Element };
+
+  struct Obj {
+    Shape shape = Shape::Record;
+    bool busy = false;  // being materialized: a reference back to it is a cycle
+    const ClassInfo* cls = nullptr;
+    int32_t id = 0;
+    uint32_t offset = 0;
+    uint32_t first = 0;   // first value (Record, List, ClassArray)
+    uint32_t count = 0;   // values (Record, List, ClassArray) or elements (StructArray)
+    int32_t length = 0;   // array length; string byte count
+    const uint8_t* data = nullptr;  // SingleArray and String bytes
+    uint32_t firstElement = 0;      // StructArray: first element object
+    uint32_t lastElement = 0;
+    uint32_t nextSibling = 0;       // struct element: the next element of its array
+  };
+
+  struct Val {
+    Tag tag = Tag::Null;
+    uint32_t offset = 0;
+    union {
+      int32_t i;
+      float f;
+      uint64_t raw;
+      uint32_t obj;
+      int32_t ref;
+      uint32_t run;
+    };
+    Val() : raw(0) {}
+  };
+
+  class IdMap {
+   public:
+    void Reset();
+    bool Insert(int32_t id, uint32_t index);  // false when the id is taken
+    const uint32_t* Find(int32_t id) const;
+
+   private:
+    void Grow();
+    std::vector<std::pair<int32_t, uint32_t>> slots_;
+    size_t used_ = 0;
+    unsigned shift_ = 0;
+  };
+
+  struct Frame {
+    uint32_t obj;
+    uint32_t next;
+    uint32_t total;
+  };
+
+  class Cursor;
+  bool Parse(Cursor& in, Error& error);
+  bool Materialize(const ClassInfo* expected, AnyObject& out, Error& error);
+
+  const Schema& schema_;
+  ReadLimits limits_;
+  std::vector<Obj> objs_;
+  std::vector<Val> vals_;
+  std::vector<Frame> frames_;
+  std::vector<int32_t> libraries_;
+  IdMap ids_;
+  int32_t rootId_ = 0;
+  size_t inputSize_ = 0;
+};
+
+}  // namespace engine::nrbf

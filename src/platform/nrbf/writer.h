@@ -1,0 +1,72 @@
+#pragma once
+// Writes instances of described classes as the MS-NRBF stream BinaryFormatter writes for the
+// same object graph: header, one library record, class records with their member types the
+// first time a class appears and class-with-id after, strings as objects (a repeated value as
+// a reference to its first instance, as .NET does for one string instance), referenced objects
+// after their owner in the order they were met, struct arrays inline, null runs, end record.
+// Object ids follow BinaryFormatter's counter, so .NET reads our file and writes it back to the
+// very same bytes.
+//
+// A Writer keeps its scratch tables between calls; keep one around for repeated writes.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/nrbf/error.h"
+#include "platform/nrbf/schema.h"
+
+namespace engine::nrbf {
+
+class Writer {
+ public:
+  explicit Writer(const Schema& schema) : schema_(schema) {}
+
+  // Replaces `out` with the stream for `object`. Fails (and names the member) only for values
+  // .NET could not read back: a string that is not UTF-8, a DateTime outside its range.
+  bool Write(const ClassInfo& type, const void* object, std::vector<uint8_t>& out, Error& error);
+
+ private:
+  enum class Pending : uint8_t { Object, List, ListItems, SingleArray, StructArray };
+  struct Item {
+    Pending what;
+    const ClassInfo* cls;
+    const void* ptr;
+    int32_t id;
+  };
+
+  bool Record(const ClassInfo& cls, const void* object, int32_t id);
+  bool Members(const ClassInfo& cls, const void* object);
+  void ListRecord(const ClassInfo& element, const void* slot, int32_t id);
+  void ListItems(const ClassInfo& element, const void* slot, int32_t id);
+  bool StructArrayRecord(const ClassInfo& element, const void* slot, int32_t id);
+  int32_t* Metadata(const ClassInfo* cls, bool list);
+  void PutListName(const ClassInfo& element);
+  bool Fail(std::string message);
+
+  bool PutString(const std::string& text, const Member& m, const ClassInfo& cls);
+  int32_t* FindString(std::string_view text, uint64_t hash);
+  void AddString(std::string_view text, uint64_t hash, int32_t id);
+
+  struct StringSlot {
+    uint64_t hash = 0;
+    const char* data = nullptr;
+    uint32_t size = 0;
+    int32_t id = 0;  // 0: free
+  };
+
+  const Schema& schema_;
+  std::vector<uint8_t>* out_ = nullptr;
+  Error* error_ = nullptr;
+  int32_t next_ = 0;
+  std::vector<Item> queue_;
+  std::vector<std::pair<std::pair<const ClassInfo*, bool>, int32_t>> metadata_;
+  // Strings already written, by value; valid while the object being written is.
+  std::vector<StringSlot> strings_;
+  std::vector<uint32_t> usedStrings_;
+  // The object or string BinaryFormatter's id generator saw last: a reference to anything
+  // else that already has an id moves its counter on by one.
+  int32_t lastId_ = 0;
+};
+
+}  // namespace engine::nrbf

@@ -1,0 +1,23 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+bool SortingLayers::Has(const std::string& name) const {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+int SortingLayers::IndexOf(const std::string& name) const {
+  auto it = std::find(names.begin(), names.end(), name);
+  if (it == names.end()) it = std::find(names.begin(), names.end(), "Default");
+  return it == names.end() ? 0 : static_cast<int>(it - names.begin());
+}
+
+void SortingLayers::Set(std::vector<std::string> ordered) {
+  if (std::find(ordered.begin(), ordered.end(), "Default") == ordered.end())
+    ordered.insert(ordered.begin(), "Default");
+  names = std::move(ordered);
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// What every world renderer shares: the sorting layer and the order inside it. The world's
+// sorting-layer table (world.Get<SortingLayers>()) gives the layers' drawing order; within a
+// layer lower orders draw first, and at equal order the farther object draws first.
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace engine {
+
+class Renderer : public Component {
+ public:
+  static const char* StaticTypeName() { return "Renderer"; }
+
+  std::string sortingLayerName = "Default";
+  int sortingOrder = 0;
+
+  template <class F>
+  static void DescribeRenderer(F& f) {
+    f.add("sortingLayerName", &Renderer::sortingLayerName);
+    f.add("sortingOrder", &Renderer::sortingOrder);
+  }
+};
+
+// Layer names in drawing order (first drawn first). Content sets the list; "Default" is
+// always there, first unless content places it elsewhere.
+class SortingLayers {
+ public:
+  std::vector<std::string> names{"Default"};
+
+  bool Has(const std::string& name) const;
+  // The layer's place in the order; an unknown name sorts as "Default" does.
+  int IndexOf(const std::string& name) const;
+  // Replaces the table, adding "Default" at the front when the list lacks it.
+  void Set(std::vector<std::string> ordered);
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/records_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = fs::path(SEABED_TEST_DATA_DIR) / "nrbf";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Records(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int code = RunRecordsCommand(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+class RecordsTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("seabed-tool-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(RecordsTool, DumpPrintsThePeersJson) {
+  for (const char* stem : {"ProcessData-typical", "OrderData-edge", "InventoryData-nulls", "CreatureTokenData-edge"}) {
+    const ToolRun run = Records({"dump", (kCorpus / (std::string(stem) + ".data")).string()});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, ReadText(kCorpus / (std::string(stem) + ".json"))) << stem;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(RecordsTool, WriteMakesTheRecordTheJsonDescribes) {
+  // Built by Add in .NET, so the bytes are BinaryFormatter's own.
+  for (const char* stem : {"InventoryData-typical", "OrderData-many", "PlacementData-float-nanbits"}) {
+    const fs::path out = dir / (std::string(stem) + ".data");
+    const ToolRun run = Records({"write", (kCorpus / (std::string(stem) + ".json")).string(), out.string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ReadText(out), ReadText(kCorpus / (std::string(stem) + ".data"))) << stem;
+    EXPECT_EQ(Records({"dump", out.string()}).out, ReadText(kCorpus / (std::string(stem) + ".json")));
+  }
+}
+
+TEST_F(RecordsTool, ErrorsGoToStderrWithANonZeroCode) {
+  std::ofstream(dir / "garbage.data") << "\x00\x01\x00\x00\x00zzzz";
+  std::ofstream(dir / "bad.json") << R"({"$type": "DataStructures+PlayerData", "Level": "high"})";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {{}, 2, "usage"},
+      {{"dump"}, 2, "usage"},
+      {{"frobnicate", "x"}, 2, "usage"},
+      {{"dump", (dir / "missing.data").string()}, 1, "cannot open"},
+      {{"dump", (dir / "garbage.data").string()}, 1, "at offset"},
+      {{"write", (dir / "bad.json").string(), (dir / "out.data").string()}, 1, "$.Level"},
+      {{"write", (dir / "missing.json").string(), (dir / "out.data").string()}, 1, "cannot open"},
+      {{"write", (kCorpus / "PlayerData-typical.json").string(), (dir / "no/such/dir/out.data").string()}, 1,
+       "cannot create"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Records(c.args);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "out.data"));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The corpus under tests/data/nrbf was written by .NET's BinaryFormatter (the peer in
+// tests/peer), each X.data with the canonical JSON of its object in X.json.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/records/record_schema.h"
+#include "platform/nrbf/canonical_json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> CorpusFiles() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(SEABED_TEST_DATA_DIR) / "nrbf")) {
+    if (entry.path().extension() == ".data") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// We keep no instance identity: equal strings are written once and referred to after, and an
+// object reachable twice is written twice. So our bytes differ where .NET wrote equal strings
+// as distinct instances or one object in several places; everything else must match.
+bool HasSharedInstances(const std::string& stem) {
+  static const char* kShared[] = {"-string-copy", "DailyTasksData-many", "-shared", "-edge"};
+  for (const char* s : kShared) {
+    if (stem.find(s) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(RecordsCorpus, EveryPeerFileReadsToThePeersJson) {
+  const auto files = CorpusFiles();
+  ASSERT_GE(files.size(), 50u);
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    const auto bytes = ReadBytes(path);
+    engine::nrbf::AnyObject record;
+    engine::nrbf::Error error;
+    ASSERT_TRUE(records::Deserialize(bytes, nullptr, record, error)) << error.ToString();
+    fs::path json = path;
+    json.replace_extension(".json");
+    EXPECT_EQ(engine::nrbf::ToCanonicalJson(*record.type(), record.get()), ReadText(json));
+  }
+}
+
+TEST(RecordsCorpus, WritingWhatWasReadGivesBinaryFormattersBytes) {
+  int identical = 0;
+  for (const auto& path : CorpusFiles()) {
+    SCOPED_TRACE(path.filename().string());
+    const auto bytes = ReadBytes(path);
+    engine::nrbf::AnyObject record;
+    engine::nrbf::Error error;
+    ASSERT_TRUE(records::Deserialize(bytes, nullptr, record, error)) << error.ToString();
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(records::Serialize(*record.type(), record.get(), again, error)) << error.ToString();
+    const std::string stem = path.stem().string();
+    if (HasSharedInstances(stem)) {
+      // Still the same object graph.
+      engine::nrbf::AnyObject back;
+      ASSERT_TRUE(records::Deserialize(again, nullptr, back, error)) << error.ToString();
+      EXPECT_EQ(engine::nrbf::ToCanonicalJson(*back.type(), back.get()),
+                engine::nrbf::ToCanonicalJson(*record.type(), record.get()));
+    } else {
+      const auto diff = std::mismatch(bytes.begin(), bytes.end(), again.begin(), again.end());
+      EXPECT_TRUE(bytes == again) << "first difference at offset " << (diff.first - bytes.begin()) << " of "
+                                  << bytes.size();
+      ++identical;
+    }
+  }
+  EXPECT_GE(identical, 50);
+}
+
+}  // namespace

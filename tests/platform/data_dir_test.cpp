@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/data_dir.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("seabed-dd-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  static std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+  static std::string Text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  fs::path root;
+};
+
+TEST(DataDirectoryNames, KeysThatCouldLeaveTheDirectoryAreRefused) {
+  const char* refused[] = {"", "/etc/passwd", "..", "../x", "a/../../x", "a//b", "a/", "/", "./a", "a/./b",
+                           "a\\b", "a\nb", "tab\tname", "del\x7f"};
+  for (const char* name : refused) {
+    std::string why;
+    EXPECT_FALSE(engine::DataDirectory::IsSafeName(name, &why)) << name;
+    EXPECT_FALSE(why.empty()) << name;
+  }
+  const char* allowed[] = {"Player", "Processes/field_03", "CreatureTokens/Creature_c-1", "a..b", ".hidden", "Ünï cödé",
+                           "x/y/z"};
+  for (const char* name : allowed) EXPECT_TRUE(engine::DataDirectory::IsSafeName(name)) << name;
+}
+
+TEST(DataDirectoryNames, DefaultRootFollowsXdgDataHome) {
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+  EXPECT_EQ(engine::DataDirectory::DefaultRoot(), fs::path("/tmp/xdg-test/seabed"));
+  ::unsetenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (home) {
+    EXPECT_EQ(engine::DataDirectory::DefaultRoot(), fs::path(home) / ".local/share/seabed");
+  }
+  if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+using DataDirectoryTest = TempDir;
+
+TEST_F(DataDirectoryTest, WriteCreatesFoldersAndReplacesWholeFiles) {
+  engine::DataDirectory dir(root);
+  std::string error;
+  ASSERT_TRUE(dir.Write("A/B/c.data", Bytes("first, long contents"), error)) << error;
+  ASSERT_TRUE(dir.Write("A/B/c.data", Bytes("second"), error)) << error;
+  EXPECT_EQ(Text(root / "A/B/c.data"), "second");
+  EXPECT_FALSE(fs::exists(root / "A/B/c.data.tmp"));
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(dir.Read("A/B/c.data", 100, back, error));
+  EXPECT_EQ(back, Bytes("second"));
+  EXPECT_FALSE(dir.Read("A/B/c.data", 3, back, error));
+  EXPECT_NE(error.find("limit"), std::string::npos);
+  EXPECT_FALSE(dir.Write("../outside.data", Bytes("x"), error));
+  EXPECT_FALSE(fs::exists(root.parent_path() / "outside.data"));
+}
+
+TEST_F(DataDirectoryTest, ListGivesDataFilesInNameOrderOnly) {
+  engine::DataDirectory dir(root);
+  std::string error;
+  for (const char* name : {"F/b.data", "F/a.data", "F/B.data", "F/c.data.bad", "F/d.data.tmp", "F/e.json",
+                           "F/sub/x.data"}) {
+    ASSERT_TRUE(dir.Write(name, Bytes("x"), error)) << error;
+  }
+  fs::create_directories(root / "F/dir.data");
+  EXPECT_EQ(dir.List("F", ".data"), (std::vector<std::string>{"B.data", "a.data", "b.data"}));
+  EXPECT_TRUE(dir.List("Missing", ".data").empty());
+}
+
+TEST_F(DataDirectoryTest, MoveAsideKeepsEveryBadFile) {
+  engine::DataDirectory dir(root);
+  std::string error;
+  ASSERT_TRUE(dir.Write("P.data", Bytes("one"), error));
+  EXPECT_EQ(dir.MoveAside("P.data", error), "P.data.bad");
+  ASSERT_TRUE(dir.Write("P.data", Bytes("two"), error));
+  EXPECT_EQ(dir.MoveAside("P.data", error), "P.data.2.bad");
+  EXPECT_EQ(Text(root / "P.data.bad"), "one");
+  EXPECT_EQ(Text(root / "P.data.2.bad"), "two");
+  EXPECT_FALSE(fs::exists(root / "P.data"));
+}
+
+TEST_F(DataDirectoryTest, RemoveAndRemoveAll) {
+  engine::DataDirectory dir(root);
+  std::string error;
+  ASSERT_TRUE(dir.Write("X/y.data", Bytes("x"), error));
+  EXPECT_TRUE(dir.Remove("X/y.data", error));
+  EXPECT_TRUE(dir.Remove("X/y.data", error));  // already gone: nothing to do
+  EXPECT_TRUE(fs::is_directory(root / "X"));
+  EXPECT_TRUE(dir.RemoveAll(error));
+  EXPECT_FALSE(fs::exists(root));
+}
+
+using SettingsTest = TempDir;
+
+TEST_F(SettingsTest, ValuesOutliveTheStoreOnceSaved) {
+  engine::DataDirectory dir(root);
+  {
+    engine::Settings settings(dir);
+    EXPECT_EQ(settings.GetInt("TakeInventory_house_01"), 0);
+    EXPECT_EQ(settings.GetInt("missing", 5), 5);
+    settings.SetInt("TakeInventory_house_01", 1);
+    settings.SetInt("negative", -7);
+    EXPECT_TRUE(settings.HasKey("negative"));
+    settings.DeleteKey("negative");
+    EXPECT_FALSE(settings.HasKey("negative"));
+    engine::Settings unsaved(dir);
+    EXPECT_FALSE(unsaved.HasKey("TakeInventory_house_01"));
+    ASSERT_TRUE(settings.Save());
+  }
+  engine::Settings again(dir);
+  EXPECT_EQ(again.GetInt("TakeInventory_house_01"), 1);
+  EXPECT_FALSE(again.HasKey("negative"));
+  again.DeleteAll();
+  EXPECT_FALSE(engine::Settings(dir).HasKey("TakeInventory_house_01"));
+}
+
+TEST_F(SettingsTest, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
+  engine::DataDirectory dir(root);
+  std::string error;
+  ASSERT_TRUE(dir.Write(engine::Settings::kFileName, Bytes("{not json"), error));
+  std::vector<std::string> lines;
+  engine::Log::SetSink([&](const std::string& line) { lines.push_back(line); });
+  engine::Settings settings(dir);
+  engine::Log::SetSink(nullptr);
+  EXPECT_FALSE(settings.HasKey("anything"));
+  EXPECT_TRUE(fs::exists(root / "settings.json.bad"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("moved aside"), std::string::npos);
+}
+
+}  // namespace
