@@ -15,25 +15,14 @@
 #include "core/products.h"
 #include "core/store_inventory.h"
 #include "core_world.h"
-#include "game_registry.h"
-#include "platform/content/content.h"
+#include "game_content.h"
 #include "platform/content/scene_manager.h"
 
 namespace {
 
 using coretest::CoreWorld;
+using coretest::GameContent;
 using Product = Products::Product;
-
-std::shared_ptr<const engine::ContentSet> GameContent() {
-  static std::shared_ptr<const engine::ContentSet> content = [] {
-    RegisterGameTypes(engine::TypeRegistry::Global());
-    auto set = std::make_shared<engine::ContentSet>();
-    std::string error;
-    EXPECT_TRUE(engine::LoadAndCheckContent(SEABED_CONTENT_DIR, *set, error)) << error;
-    return set;
-  }();
-  return content;
-}
 
 class GameSceneTest : public CoreWorld {
  protected:
