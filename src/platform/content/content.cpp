@@ -7,6 +7,8 @@
 
 #include "platform/fields.h"
 #include "platform/input.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -115,6 +117,20 @@ Draft* FindDescendant(Draft& root, const std::string& path) {
     current = next;
   }
   return current;
+}
+
+class NoObjects final : public FieldContext {
+ public:
+  GameObject* ResolveObject(const std::string&) override { return nullptr; }
+  bool HasTemplate(const std::string&) override { return false; }
+  void Defer(std::function<void()>) override {}
+};
+
+bool ReadSprite(const json& value, SpriteInfo& out, std::string& why) {
+  NoObjects ctx;
+  if (Codec<SpriteInfo>::Read(value, out, ctx)) return true;
+  why = ctx.error;
+  return false;
 }
 
 class ContentReader {
@@ -507,6 +523,21 @@ class ContentReader {
       if (!ReadFile(file, doc)) return false;
       *slot = ToJson(doc);
     }
+    return out_.sprites.is_null() || ReadSprites();
+  }
+
+  // sprites.json: {"sprites": {"gold": {"file": "images/ui.png", "x": 0, "y": 0, "pixelWidth": 64, ...}}}
+  bool ReadSprites() {
+    for (auto it = out_.sprites.begin(); it != out_.sprites.end(); ++it) {
+      if (it.key() != "sprites") return Fail("sprites.json: unknown key \"" + it.key() + "\" (expected \"sprites\")");
+    }
+    const json& sprites = out_.sprites["sprites"];
+    if (!sprites.is_object()) return Fail("sprites.json: sprites: expected an object of sprite names to sprites");
+    for (auto it = sprites.begin(); it != sprites.end(); ++it) {
+      SpriteInfo info;
+      std::string why;
+      if (!ReadSprite(it.value(), info, why)) return Fail("sprites.json: sprite \"" + it.key() + "\": " + why);
+    }
     return true;
   }
 
@@ -528,6 +559,31 @@ TemplateNode Skeleton(const TemplateNode& node) {
   s.children.clear();
   for (const TemplateNode& child : node.children) s.children.push_back(Skeleton(child));
   return s;
+}
+
+// Sprite names in component fields must be in the sprite library (when the folder has one):
+// a misspelt name would otherwise only show as a placeholder on screen.
+bool CheckSpriteNames(const TemplateNode& node, const std::string& parentPath, const json& sprites, std::string& error) {
+  const std::string path = JoinPath(parentPath, node.name);
+  for (const ComponentSpec& spec : node.components) {
+    const TypeInfo* info = TypeRegistry::Global().Find(spec.type);
+    if (!info) continue;
+    for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
+      const FieldInfo* field = info->FindField(it.key());
+      if (!field || (field->type != "sprite" && field->type != "list of sprite")) continue;
+      const json names = it.value().is_array() ? it.value() : json::array({it.value()});
+      for (const json& name : names) {
+        if (!name.is_string() || name.get<std::string>().empty() || sprites.contains(name.get<std::string>())) continue;
+        error = node.source + ": object \"" + path + "\", " + spec.type + "." + it.key() + ": unknown sprite " +
+                name.dump() + " (not in sprites.json)";
+        return false;
+      }
+    }
+  }
+  for (const TemplateNode& child : node.children) {
+    if (!CheckSpriteNames(child, path, sprites, error)) return false;
+  }
+  return true;
 }
 
 void PrepareScratch(World& scratch, const ContentSet& content) {
@@ -577,6 +633,17 @@ bool CheckContent(const ContentSet& content, std::string& error) {
       if (!scratch.CheckTemplate(*node, &error)) return false;
     }
   }
+  if (content.sprites.is_object()) {
+    const json& sprites = content.sprites["sprites"];
+    for (const auto& [name, node] : content.templates) {
+      if (!CheckSpriteNames(*node, "", sprites, error)) return false;
+    }
+    for (const SceneAsset& asset : content.scenes) {
+      for (const TemplateNode& root : asset.roots) {
+        if (!CheckSpriteNames(root, "", sprites, error)) return false;
+      }
+    }
+  }
   // Then the scenes with all their values, loaded together as the game loads them.
   World scratch;
   PrepareScratch(scratch, content);
@@ -595,6 +662,17 @@ bool LoadAndCheckContent(const fs::path& root, ContentSet& out, std::string& err
 
 void InstallContent(World& world, std::shared_ptr<const ContentSet> content) {
   world.layerNames = content->layerNames;
+  if (!content->sortingLayers.empty()) world.Get<SortingLayers>().Set(content->sortingLayers);
+  if (content->sprites.is_object()) {
+    auto& library = world.Get<SpriteLibrary>();
+    for (auto it = content->sprites["sprites"].begin(); it != content->sprites["sprites"].end(); ++it) {
+      SpriteInfo info;
+      std::string why;
+      ReadSprite(it.value(), info, why);  // checked when the content was read
+      info.name = it.key();
+      library.Add(std::move(info));
+    }
+  }
   for (const auto& [name, node] : content->templates) world.AddTemplate(name, node);
   const json& settings = content->settings;
   if (settings.contains("physics") && settings["physics"].contains("fixedTimestep")) {
