@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/extensions.h"
 #include "platform/camera.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -286,6 +287,7 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
 }
 
 int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err) {
+  RegisterScenarioExtensions();
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     err << file.string() << ": cannot read the scenario\n";
