@@ -9,10 +9,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/world.h"
-#if __has_include("platform/ui/rect_transform.h")
 #include "platform/ui/rect_transform.h"
-#define SEABED_RUNNER_HAS_WIDGETS 1
-#endif
 
 using nlohmann::json;
 
@@ -88,7 +85,6 @@ bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std
     return false;
   }
   if (target.kind == Target::Kind::Widget) {
-#ifdef SEABED_RUNNER_HAS_WIDGETS
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (!rect) {
       failure = "  \"" + target.path + "\" is not a widget (it has no RectTransform); use object " + target.path + "\n";
@@ -100,10 +96,6 @@ bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std
       return false;
     }
     out = r.center();
-#else
-    failure = "  widgets are not part of this build\n";
-    return false;
-#endif
   } else {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) {

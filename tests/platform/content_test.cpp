@@ -8,6 +8,7 @@
 #include "platform/content/content.h"
 #include "platform/content/resources.h"
 #include "platform/content/scene_manager.h"
+#include "platform/audio/audio.h"
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/render/renderer.h"
@@ -43,6 +44,7 @@ class ContentProbe : public engine::Component {
     f.add("spawn", &ContentProbe::spawn);
     f.add("mask", &ContentProbe::mask);
     f.add("icon", &ContentProbe::icon);
+    f.add("sounds", &ContentProbe::sounds);
     f.property("doubled", [](const ContentProbe& p) { return p.amount * 2; });
   }
   void Awake() override {
@@ -58,6 +60,7 @@ class ContentProbe : public engine::Component {
   engine::TemplateRef spawn;
   engine::LayerMask mask;
   engine::SpriteRef icon;
+  std::vector<engine::AudioClipRef> sounds;
   bool targetSeenInAwake = false;
 };
 
@@ -191,6 +194,11 @@ TEST_F(ContentTest, EachFaultStopsWithOneMessageNamingFileObjectAndField) {
        {{"sprites.json", R"({"sprites": {"gold": {"file": "ui.png", "pixelWidth": "wide"}}})"},
         {"scenes/game.json", Scene("")}},
        R"(sprites.json: sprite "gold": pixelWidth: expected an integer, found "wide")"},
+      {"clip the audio library does not have",
+       {{"audio.json", R"({"clips": {"splash": {"file": "splash.ogg", "length": 1}}})"},
+        {"templates/fx.json", R"({"templates": {"Splash": {"components": {"ContentProbe": {"sounds": ["splash", "splsh"]}}}}})"},
+        {"scenes/game.json", Scene("")}},
+       R"(templates/fx.json: object "Splash", ContentProbe.sounds: unknown clip "splsh" (not in audio.json))"},
       {"unknown settings section",
        {{"settings.json", R"({"scenes": [], "phsyics": {}})"}},
        R"(settings.json: unknown section "phsyics" (known: layers, physics, scenes, screen, sortingLayers))"},
@@ -373,6 +381,19 @@ TEST_F(ContentTest, SpriteLibraryAndSortingLayersComeFromContent) {
   EXPECT_EQ(library.Find("gold").x, 64);
   EXPECT_EQ(library.Find("gold").pivot, (engine::Vector2{0.5f, 0}));
   EXPECT_LT(world.Get<engine::SortingLayers>().IndexOf("Ground"), world.Get<engine::SortingLayers>().IndexOf("UI"));
+}
+
+TEST_F(ContentTest, AudioLibraryComesFromContent) {
+  auto content = std::make_shared<ContentSet>(Load({
+      {"settings.json", R"({"scenes": []})"},
+      {"audio.json", R"({"clips": {"splash": {"file": "audio/splash.ogg", "length": 1.25}}})"},
+  }));
+  World world;
+  engine::InstallContent(world, content);
+  const auto& library = world.Get<engine::AudioLibrary>();
+  ASSERT_TRUE(library.Has("splash"));
+  EXPECT_EQ(library.Find("splash").file, "audio/splash.ogg");
+  EXPECT_FLOAT_EQ(library.Find("splash").length, 1.25f);
 }
 
 TEST_F(ContentTest, SettingsGiveLayersTimeStepAndScreen) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/audio/audio.h"
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/render/renderer.h"
@@ -126,12 +127,36 @@ class NoObjects final : public FieldContext {
   void Defer(std::function<void()>) override {}
 };
 
-bool ReadSprite(const json& value, SpriteInfo& out, std::string& why) {
+template <class Entry>
+bool ReadEntry(const json& value, Entry& out, std::string& why) {
   NoObjects ctx;
-  if (Codec<SpriteInfo>::Read(value, out, ctx)) return true;
+  if (Codec<Entry>::Read(value, out, ctx)) return true;
   why = ctx.error;
   return false;
 }
+
+// The libraries of named things content refers to by name: the file, its one key, the field
+// type that names an entry, and how an entry reads.
+struct LibraryKind {
+  const char* file;
+  const char* key;
+  const char* fieldType;
+  const char* noun;
+  json ContentSet::*slot;
+  bool (*check)(const json& value, std::string& why);
+};
+const LibraryKind kLibraries[] = {
+    {"sprites.json", "sprites", "sprite", "sprite", &ContentSet::sprites,
+     [](const json& v, std::string& why) {
+       SpriteInfo info;
+       return ReadEntry(v, info, why);
+     }},
+    {"audio.json", "clips", "clip", "clip", &ContentSet::audio,
+     [](const json& v, std::string& why) {
+       AudioClipInfo info;
+       return ReadEntry(v, info, why);
+     }},
+};
 
 class ContentReader {
  public:
@@ -516,27 +541,29 @@ class ContentReader {
     return true;
   }
 
-  bool ReadLibraries() {
-    for (auto [file, slot] : {std::pair{"sprites.json", &out_.sprites}, std::pair{"audio.json", &out_.audio}}) {
-      if (!fs::exists(root_ / file)) continue;
-      ojson doc;
-      if (!ReadFile(file, doc)) return false;
-      *slot = ToJson(doc);
-    }
-    return out_.sprites.is_null() || ReadSprites();
-  }
-
   // sprites.json: {"sprites": {"gold": {"file": "images/ui.png", "x": 0, "y": 0, "pixelWidth": 64, ...}}}
-  bool ReadSprites() {
-    for (auto it = out_.sprites.begin(); it != out_.sprites.end(); ++it) {
-      if (it.key() != "sprites") return Fail("sprites.json: unknown key \"" + it.key() + "\" (expected \"sprites\")");
-    }
-    const json& sprites = out_.sprites["sprites"];
-    if (!sprites.is_object()) return Fail("sprites.json: sprites: expected an object of sprite names to sprites");
-    for (auto it = sprites.begin(); it != sprites.end(); ++it) {
-      SpriteInfo info;
-      std::string why;
-      if (!ReadSprite(it.value(), info, why)) return Fail("sprites.json: sprite \"" + it.key() + "\": " + why);
+  // audio.json:   {"clips": {"splash": {"file": "audio/splash.ogg", "length": 1.2}}}
+  bool ReadLibraries() {
+    for (const LibraryKind& kind : kLibraries) {
+      if (!fs::exists(root_ / kind.file)) continue;
+      ojson doc;
+      if (!ReadFile(kind.file, doc)) return false;
+      const std::string file = kind.file;
+      for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != kind.key) {
+          return Fail(file + ": unknown key \"" + it.key() + "\" (expected \"" + kind.key + "\")");
+        }
+      }
+      if (!doc.contains(kind.key) || !doc[kind.key].is_object()) {
+        return Fail(file + ": " + kind.key + ": expected an object of names to entries");
+      }
+      for (auto it = doc[kind.key].begin(); it != doc[kind.key].end(); ++it) {
+        std::string why;
+        if (!kind.check(ToJson(it.value()), why)) {
+          return Fail(file + ": " + kind.noun + " \"" + it.key() + "\": " + why);
+        }
+      }
+      out_.*kind.slot = ToJson(doc);
     }
     return true;
   }
@@ -561,27 +588,34 @@ TemplateNode Skeleton(const TemplateNode& node) {
   return s;
 }
 
-// Sprite names in component fields must be in the sprite library (when the folder has one):
-// a misspelt name would otherwise only show as a placeholder on screen.
-bool CheckSpriteNames(const TemplateNode& node, const std::string& parentPath, const json& sprites, std::string& error) {
+// Names of sprites and clips in component fields must be in their library (when the folder has
+// one): a misspelt name would otherwise only show as a placeholder or play as silence.
+bool CheckLibraryNames(const TemplateNode& node, const std::string& parentPath, const ContentSet& content,
+                       std::string& error) {
   const std::string path = JoinPath(parentPath, node.name);
   for (const ComponentSpec& spec : node.components) {
     const TypeInfo* info = TypeRegistry::Global().Find(spec.type);
     if (!info) continue;
     for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
       const FieldInfo* field = info->FindField(it.key());
-      if (!field || (field->type != "sprite" && field->type != "list of sprite")) continue;
-      const json names = it.value().is_array() ? it.value() : json::array({it.value()});
-      for (const json& name : names) {
-        if (!name.is_string() || name.get<std::string>().empty() || sprites.contains(name.get<std::string>())) continue;
-        error = node.source + ": object \"" + path + "\", " + spec.type + "." + it.key() + ": unknown sprite " +
-                name.dump() + " (not in sprites.json)";
-        return false;
+      if (!field) continue;
+      for (const LibraryKind& kind : kLibraries) {
+        const json& library = content.*kind.slot;
+        if (library.is_null()) continue;
+        if (field->type != kind.fieldType && field->type != std::string("list of ") + kind.fieldType) continue;
+        const json names = it.value().is_array() ? it.value() : json::array({it.value()});
+        for (const json& name : names) {
+          if (!name.is_string() || name.get<std::string>().empty()) continue;
+          if (library[kind.key].contains(name.get<std::string>())) continue;
+          error = node.source + ": object \"" + path + "\", " + spec.type + "." + it.key() + ": unknown " + kind.noun +
+                  " " + name.dump() + " (not in " + kind.file + ")";
+          return false;
+        }
       }
     }
   }
   for (const TemplateNode& child : node.children) {
-    if (!CheckSpriteNames(child, path, sprites, error)) return false;
+    if (!CheckLibraryNames(child, path, content, error)) return false;
   }
   return true;
 }
@@ -633,15 +667,12 @@ bool CheckContent(const ContentSet& content, std::string& error) {
       if (!scratch.CheckTemplate(*node, &error)) return false;
     }
   }
-  if (content.sprites.is_object()) {
-    const json& sprites = content.sprites["sprites"];
-    for (const auto& [name, node] : content.templates) {
-      if (!CheckSpriteNames(*node, "", sprites, error)) return false;
-    }
-    for (const SceneAsset& asset : content.scenes) {
-      for (const TemplateNode& root : asset.roots) {
-        if (!CheckSpriteNames(root, "", sprites, error)) return false;
-      }
+  for (const auto& [name, node] : content.templates) {
+    if (!CheckLibraryNames(*node, "", content, error)) return false;
+  }
+  for (const SceneAsset& asset : content.scenes) {
+    for (const TemplateNode& root : asset.roots) {
+      if (!CheckLibraryNames(root, "", content, error)) return false;
     }
   }
   // Then the scenes with all their values, loaded together as the game loads them.
@@ -663,12 +694,23 @@ bool LoadAndCheckContent(const fs::path& root, ContentSet& out, std::string& err
 void InstallContent(World& world, std::shared_ptr<const ContentSet> content) {
   world.layerNames = content->layerNames;
   if (!content->sortingLayers.empty()) world.Get<SortingLayers>().Set(content->sortingLayers);
+  // Entries were checked when the content was read.
   if (content->sprites.is_object()) {
     auto& library = world.Get<SpriteLibrary>();
     for (auto it = content->sprites["sprites"].begin(); it != content->sprites["sprites"].end(); ++it) {
       SpriteInfo info;
       std::string why;
-      ReadSprite(it.value(), info, why);  // checked when the content was read
+      ReadEntry(it.value(), info, why);
+      info.name = it.key();
+      library.Add(std::move(info));
+    }
+  }
+  if (content->audio.is_object()) {
+    auto& library = world.Get<AudioLibrary>();
+    for (auto it = content->audio["clips"].begin(); it != content->audio["clips"].end(); ++it) {
+      AudioClipInfo info;
+      std::string why;
+      ReadEntry(it.value(), info, why);
       info.name = it.key();
       library.Add(std::move(info));
     }
