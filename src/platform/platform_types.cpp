@@ -11,6 +11,12 @@
 #include "platform/render/effects.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_mesh.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/slider.h"
 
 namespace engine {
 
@@ -32,6 +38,16 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
   registry.Register<NavMeshAgent>();
   registry.Register<NavMeshObstacle>();
   registry.Register<CharacterController>();
+  // Widgets.
+  registry.Register<RectTransform>();
+  registry.Register<Canvas>();
+  registry.Register<CanvasGroup>();
+  registry.Register<Image>();
+  registry.Register<Text>();
+  registry.Register<Slider>();
+  registry.Register<Button>();
+  registry.Register<ScrollRect>();
+  registry.Register<LayoutGroup>();
 }
 
 }  // namespace engine
