@@ -75,42 +75,42 @@ class Reader::Cursor {
     error_.offset = at;
     return false;
   }
-  bool Need(size_t n, const char* what) { return left() >= n || Short(n, what); }
+  [[gnu::always_inline]] bool Need(size_t n, const char* what) { return left() >= n || Short(n, what); }
   [[gnu::noinline]] bool Short(size_t n, const char* what) {
     return Fail(std::string("truncated: ") + what + " needs " + std::to_string(n) + " byte(s), " + std::to_string(left()) +
                     " left",
                 pos_);
   }
-  bool U8(uint8_t& v, const char* what) {
+  [[gnu::always_inline]] bool U8(uint8_t& v, const char* what) {
     if (!Need(1, what)) return false;
     v = data_[pos_++];
     return true;
   }
-  bool I32(int32_t& v, const char* what) {
+  [[gnu::always_inline]] bool I32(int32_t& v, const char* what) {
     if (!Need(4, what)) return false;
     std::memcpy(&v, data_ + pos_, 4);
     pos_ += 4;
     return true;
   }
-  bool U64(uint64_t& v, const char* what) {
+  [[gnu::always_inline]] bool U64(uint64_t& v, const char* what) {
     if (!Need(8, what)) return false;
     std::memcpy(&v, data_ + pos_, 8);
     pos_ += 8;
     return true;
   }
-  bool F32(float& v, const char* what) {
+  [[gnu::always_inline]] bool F32(float& v, const char* what) {
     if (!Need(4, what)) return false;
     std::memcpy(&v, data_ + pos_, 4);
     pos_ += 4;
     return true;
   }
-  bool Skip(size_t n, const char* what) {
+  [[gnu::always_inline]] bool Skip(size_t n, const char* what) {
     if (!Need(n, what)) return false;
     pos_ += n;
     return true;
   }
   // A length-prefixed string: 7-bit varint byte count, then the bytes.
-  bool Lps(std::string_view& s, const char* what, bool utf8) {
+  [[gnu::always_inline]] bool Lps(std::string_view& s, const char* what, bool utf8) {
     const size_t start = pos_;
     uint32_t len = 0;
     for (int i = 0;; ++i) {
@@ -122,7 +122,13 @@ class Reader::Cursor {
     }
     if (!Need(len, what)) return false;
     s = std::string_view(reinterpret_cast<const char*>(data_ + pos_), len);
-    if (utf8) {
+    bool ascii = true;
+    if (utf8 && len <= 32) {  // short names and ids, mostly: check them here
+      uint8_t any = 0;
+      for (uint32_t k = 0; k < len; ++k) any |= data_[pos_ + k];
+      ascii = (any & 0x80) == 0;
+    }
+    if (utf8 && (len > 32 || !ascii)) {
       size_t bad = 0;
       if (!IsValidUtf8(s, &bad)) return Fail(std::string(what) + " is not valid UTF-8", pos_ + bad);
     }
@@ -169,13 +175,7 @@ void Reader::IdMap::Grow() {
   }
 }
 
-bool Reader::IdMap::Insert(int32_t id, uint32_t index) {
-  if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
-    Slot& slot = dense_[static_cast<size_t>(id)];
-    if (slot.generation == generation_) return false;
-    slot = Slot{generation_, id, index};
-    return true;
-  }
+bool Reader::IdMap::InsertSparse(int32_t id, uint32_t index) {
   if ((used_ + 1) * 2 > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
   size_t h = HashId(id, shift_);
@@ -188,11 +188,7 @@ bool Reader::IdMap::Insert(int32_t id, uint32_t index) {
   return true;
 }
 
-const uint32_t* Reader::IdMap::Find(int32_t id) const {
-  if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
-    const Slot& slot = dense_[static_cast<size_t>(id)];
-    return slot.generation == generation_ ? &slot.index : nullptr;
-  }
+const uint32_t* Reader::IdMap::FindSparse(int32_t id) const {
   const size_t mask = slots_.size() - 1;
   size_t h = HashId(id, shift_);
   while (slots_[h].generation == generation_) {
@@ -280,7 +276,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
   };
 
   // Reads a record type, passing over BinaryLibrary records, which may precede any record.
-  auto recordType = [&](uint8_t& type, size_t& at) -> bool {
+  auto recordType = [&](uint8_t& type, size_t& at) __attribute__((always_inline)) -> bool {
     for (;;) {
       at = in.pos();
       if (!in.U8(type, "record type")) return false;
@@ -579,11 +575,16 @@ bool Reader::Parse(Cursor& in, Error& error) {
       // Member values never add values of their own, so the slot stays put while it is filled.
       Val& v = vals_[f.first + i];
       const MemberKind kind = shape == Shape::List ? (i == 0 ? MemberKind::Object : MemberKind::Int32) : cls->members[i].kind;
-      if (kind == MemberKind::Int32 && in.left() >= 4) {  // the common case, without the call
-        v.tag = Tag::Int32;
+      if ((kind == MemberKind::Int32 || kind == MemberKind::Single) && in.left() >= 4) {  // without the call
+        v.tag = kind == MemberKind::Int32 ? Tag::Int32 : Tag::Single;
         v.offset = static_cast<uint32_t>(in.pos());
         std::memcpy(&v.i, in.here(), 4);
-        in.Skip(4, "int member");
+        in.Skip(4, "member");
+      } else if (kind == MemberKind::Boolean && in.left() >= 1) {
+        v.tag = Tag::Boolean;
+        v.offset = static_cast<uint32_t>(in.pos());
+        v.i = *in.here() != 0 ? 1 : 0;
+        in.Skip(1, "member");
       } else if (shape == Shape::List) {
         static const std::string kNames[3] = {"_items", "_size", "_version"};
         if (!memberValue(i == 0 ? MemberKind::Object : MemberKind::Int32, kNames[i], v)) return false;
