@@ -39,7 +39,8 @@ class Reader {
 
   // Reads one stream. With `expected`, the root must be of that class (Error::wrongClass
   // tells this case apart). On failure `out` is left empty.
-  bool Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error, const ClassInfo* expected = nullptr);
+  bool Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error,
+            const ClassInfo* expected = nullptr);
 
   template <class T>
   std::unique_ptr<T> ReadAs(std::span<const uint8_t> bytes, const Class<T>& type, Error& error) {
@@ -151,7 +152,7 @@ class Reader {
     Shape shape;
     const ClassInfo* cls;
     std::string name;
-    std::string rest;              // member count, names, types, type infos, library id
+    std::string rest;                // member count, names, types, type infos, library id
     std::vector<int32_t> libraries;  // library ids the metadata names
   };
   std::vector<KnownMetadata> known_;
