@@ -1,6 +1,7 @@
 #include "app/extensions.h"
 
 #include "app/expectations.h"
+#include "app/record_source.h"
 #include "platform/world.h"
 
 namespace {
@@ -25,6 +26,6 @@ void RegisterScenarioExtensions() {
   if (done) return;
   done = true;
   RegisterExpectationSource("clock", ClockValue);
-  // Sources of values beyond the scene's objects register here, e.g.
-  //   RegisterExpectationSource("record", RecordValue);   // expect record Player.Gold == 2990
+  RegisterExpectationSource("record", RecordValue);
+  // Sources of values beyond the scene's objects register here.
 }

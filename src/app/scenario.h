@@ -42,7 +42,7 @@ struct Step {
   enum class Kind {
     Content, Seed, Screen, Timezone, Start,  // set-up, before the game starts
     Frames, Tap, Press, Drag, Key, Wheel,
-    ClockAdd, ClockSet, Date, Restart,
+    ClockAdd, ClockSet, Date, Restart, Pause, Resume,
     Expect, Call, Set, Echo, LogClear,
   };
   Kind kind = Kind::Frames;

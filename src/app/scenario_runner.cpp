@@ -166,6 +166,8 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
     case K::Start: return true;
     case K::Frames: Frames(step.frames); return true;
     case K::Restart: host_->Restart(); return true;
+    case K::Pause: world().SetApplicationPaused(true); return true;
+    case K::Resume: world().SetApplicationPaused(false); return true;
     case K::Tap:
     case K::Press: {
       engine::Vector2 p;
