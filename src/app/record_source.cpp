@@ -29,9 +29,11 @@ void Plain(json& value) {
       value = f;
       return;
     }
-    for (auto& [key, member] : value.items()) Plain(member);
+    for (auto& [key, member] : value.items())
+      Plain(member);
   } else if (value.is_array()) {
-    for (auto& element : value) Plain(element);
+    for (auto& element : value)
+      Plain(element);
   }
 }
 
@@ -39,7 +41,8 @@ std::vector<std::string> Keys(const fs::path& root) {
   std::vector<std::string> keys;
   std::error_code ec;
   if (!fs::is_directory(root, ec)) return keys;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
     if (!it->is_regular_file()) continue;
     const std::string relative = fs::relative(it->path(), root).generic_string();
     if (relative.size() > std::strlen(kSuffix) && relative.ends_with(kSuffix))
@@ -53,7 +56,8 @@ std::optional<json> Load(engine::DataDirectory& directory, const std::string& ke
   if (!engine::DataDirectory::IsSafeName(key + kSuffix)) return std::nullopt;
   std::vector<uint8_t> bytes;
   std::string problem;
-  if (!directory.Read(key + kSuffix, engine::nrbf::ReadLimits{}.maxInputBytes, bytes, problem)) return std::nullopt;
+  if (!directory.Read(key + kSuffix, engine::nrbf::ReadLimits{}.maxInputBytes, bytes, problem))
+    return std::nullopt;
   engine::nrbf::AnyObject record;
   engine::nrbf::Error error;
   if (!records::Deserialize(bytes, nullptr, record, error)) return std::nullopt;
@@ -75,7 +79,8 @@ std::optional<json> Walk(json value, const std::string& path) {
       const size_t close = path.find(']', i);
       if (close == std::string::npos || !value.is_array()) return std::nullopt;
       const std::string digits = path.substr(i + 1, close - i - 1);
-      if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      if (digits.empty() ||
+          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
       const size_t index = std::stoul(digits);
       if (index >= value.size()) return std::nullopt;

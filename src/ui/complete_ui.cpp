@@ -15,7 +15,8 @@ void CompleteUI::Describe(engine::Fields<CompleteUI>& f) {
 }
 
 void CompleteUI::Start() {
-  if (engine::GameObject* b = gameObject->Find("Background")) background = b->GetComponent<engine::CanvasGroup>();
+  if (engine::GameObject* b = gameObject->Find("Background"))
+    background = b->GetComponent<engine::CanvasGroup>();
   panel = gameObject->Find("Panel");
 }
 
@@ -24,9 +25,13 @@ void CompleteUI::SetContent(Callback method, int amount) {
   if (amountText) amountText->text = std::to_string(amount);
 }
 
-void CompleteUI::Show() { ShowFrame(background, panel ? &panel->transform : nullptr, "Complete"); }
+void CompleteUI::Show() {
+  ShowFrame(background, panel ? &panel->transform : nullptr, "Complete");
+}
 
-void CompleteUI::Hide() { HideFrame(background, panel ? &panel->transform : nullptr, "Complete"); }
+void CompleteUI::Hide() {
+  HideFrame(background, panel ? &panel->transform : nullptr, "Complete");
+}
 
 void CompleteUI::Completed() {
   if (Method) Method();

@@ -8,7 +8,9 @@
 #include "platform/world.h"
 #include "ui/ui_controller.h"
 
-void ContentUI::Awake() { canvas = GetComponent<engine::Canvas>(); }
+void ContentUI::Awake() {
+  canvas = GetComponent<engine::Canvas>();
+}
 
 void ContentUI::SetIsShow(bool value) {
   _isShow = value;
@@ -17,7 +19,8 @@ void ContentUI::SetIsShow(bool value) {
   if (UIController* ui = UIController::Current()) ui->CurrentContent = this;
 }
 
-bool ContentUI::ShowFrame(engine::CanvasGroup* background, engine::Transform* panel, const std::string& eventName) {
+bool ContentUI::ShowFrame(engine::CanvasGroup* background, engine::Transform* panel,
+                          const std::string& eventName) {
   if (_isShow) return false;
   SetIsShow(true);
   PauseCameraControl(world(), true);
@@ -28,8 +31,8 @@ bool ContentUI::ShowFrame(engine::CanvasGroup* background, engine::Transform* pa
   return true;
 }
 
-bool ContentUI::HideFrame(engine::CanvasGroup* background, engine::Transform* panel, const std::string& eventName,
-                          std::function<void()> whenHidden) {
+bool ContentUI::HideFrame(engine::CanvasGroup* background, engine::Transform* panel,
+                          const std::string& eventName, std::function<void()> whenHidden) {
   if (!_isShow) return false;
   SetIsShow(false);
   world().tweens.Kill(ShowTag());
@@ -44,14 +47,15 @@ bool ContentUI::HideFrame(engine::CanvasGroup* background, engine::Transform* pa
   return true;
 }
 
-void OpenPanelTweens(const engine::Component& /*owner*/, engine::CanvasGroup* background, engine::Transform* panel,
-                     float seconds, const std::string& tag) {
+void OpenPanelTweens(const engine::Component& /*owner*/, engine::CanvasGroup* background,
+                     engine::Transform* panel, float seconds, const std::string& tag) {
   if (background) engine::TweenAlpha(*background, 1, seconds)->SetEase(engine::Ease::Linear).SetId(tag);
   if (panel) engine::ScaleTo(*panel, 1.0f, seconds)->SetEase(engine::Ease::OutBack).SetId(tag);
 }
 
-void ClosePanelTweens(const engine::Component& owner, engine::CanvasGroup* background, engine::Transform* panel,
-                      float seconds, const std::string& tag, std::function<void()> done) {
+void ClosePanelTweens(const engine::Component& owner, engine::CanvasGroup* background,
+                      engine::Transform* panel, float seconds, const std::string& tag,
+                      std::function<void()> done) {
   engine::TweenPtr last;
   if (background) last = engine::TweenAlpha(*background, 0, seconds);
   if (last) last->SetEase(engine::Ease::Linear).SetId(tag);
@@ -68,4 +72,6 @@ void ClosePanelTweens(const engine::Component& owner, engine::CanvasGroup* backg
   }
 }
 
-void PauseCameraControl(engine::World& world, bool paused) { GameHooks::Of(world).setCameraPause(paused); }
+void PauseCameraControl(engine::World& world, bool paused) {
+  GameHooks::Of(world).setCameraPause(paused);
+}

@@ -53,9 +53,10 @@ class ContentUI : public engine::Component {
 
 // The opening and closing animation of a panel: the background fades and the inner panel
 // scales, each part optional. `tag` names the tweens; `done` runs when the closing ends.
-void OpenPanelTweens(const engine::Component& owner, engine::CanvasGroup* background, engine::Transform* panel,
-                     float seconds, const std::string& tag);
-void ClosePanelTweens(const engine::Component& owner, engine::CanvasGroup* background, engine::Transform* panel,
-                      float seconds, const std::string& tag, std::function<void()> done);
+void OpenPanelTweens(const engine::Component& owner, engine::CanvasGroup* background,
+                     engine::Transform* panel, float seconds, const std::string& tag);
+void ClosePanelTweens(const engine::Component& owner, engine::CanvasGroup* background,
+                      engine::Transform* panel, float seconds, const std::string& tag,
+                      std::function<void()> done);
 // The camera control's `pause` flag, when there is a camera rig.
 void PauseCameraControl(engine::World& world, bool paused);

@@ -93,7 +93,8 @@ void DropUI::OnDrag(const engine::PointerEventData& data) {
 void DropUI::DropAt(engine::Vector2 screen) {
   engine::Camera* camera = cam.get();
   if (!camera) return;
-  const auto hit = world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(screen), engine::Physics::kInfinity, mask);
+  const auto hit = world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(screen),
+                                                          engine::Physics::kInfinity, mask);
   if (!hit) return;
   if (auto* farm = FindOn<IFarmDropTarget>(hit->gameObject)) {
     if (farmEvent == FarmEvent::Harvesting) {

@@ -31,8 +31,10 @@ T* Part(const engine::GameObject& from, const char* path) {
 
 void HUD::Describe(engine::Fields<HUD>& f) {
   f.property("showEnoughPanel", [](const HUD& h) { return h.showEnoughPanel; });
-  f.property("orderAmount", [](const HUD& h) { return h.orderAmountText ? h.orderAmountText->text : std::string(); });
-  f.property("rewardAmount", [](const HUD& h) { return h.rewardAmountText ? h.rewardAmountText->text : std::string(); });
+  f.property("orderAmount",
+             [](const HUD& h) { return h.orderAmountText ? h.orderAmountText->text : std::string(); });
+  f.property("rewardAmount",
+             [](const HUD& h) { return h.rewardAmountText ? h.rewardAmountText->text : std::string(); });
   f.method("ShowEnoughPanel", &HUD::ShowEnoughPanel);
   f.method("ShowEnoughGoldPanel", &HUD::ShowEnoughGoldPanel);
   f.method("ShowEnoughHCPanel", &HUD::ShowEnoughHCPanel);
@@ -108,12 +110,24 @@ void HUD::HidePopup(engine::GameObject* content, engine::GameObject* panel, engi
   }
 }
 
-void HUD::ShowEnoughPanel() { ShowPopup(enoughContent, enoughPanel, enoughBackground); }
-void HUD::ShowEnoughGoldPanel() { ShowPopup(enoughGoldContent, enoughGoldPanel, enoughGoldBackground); }
-void HUD::ShowEnoughHCPanel() { ShowPopup(enoughHcContent, enoughHcPanel, enoughHcBackground); }
-void HUD::HideEnoughPanel() { HidePopup(enoughContent, enoughPanel, enoughBackground); }
-void HUD::HideEnoughGoldPanel() { HidePopup(enoughGoldContent, enoughGoldPanel, enoughGoldBackground); }
-void HUD::HideEnoughHCPanel() { HidePopup(enoughHcContent, enoughHcPanel, enoughHcBackground); }
+void HUD::ShowEnoughPanel() {
+  ShowPopup(enoughContent, enoughPanel, enoughBackground);
+}
+void HUD::ShowEnoughGoldPanel() {
+  ShowPopup(enoughGoldContent, enoughGoldPanel, enoughGoldBackground);
+}
+void HUD::ShowEnoughHCPanel() {
+  ShowPopup(enoughHcContent, enoughHcPanel, enoughHcBackground);
+}
+void HUD::HideEnoughPanel() {
+  HidePopup(enoughContent, enoughPanel, enoughBackground);
+}
+void HUD::HideEnoughGoldPanel() {
+  HidePopup(enoughGoldContent, enoughGoldPanel, enoughGoldBackground);
+}
+void HUD::HideEnoughHCPanel() {
+  HidePopup(enoughHcContent, enoughHcPanel, enoughHcBackground);
+}
 
 // Order badge and reward strip ---------------------------------------------------------------------
 
@@ -144,8 +158,10 @@ void HUD::RewardSetContent(int amount, int max) {
       ->SetEase(engine::Ease::Linear)
       .OnComplete([self, amount, max] {
         if (!self) return;
-        if (self->rewardAmountText) self->rewardAmountText->text = std::to_string(amount + 1) + "/" + std::to_string(max);
-        self->Invoke("HideRewardPanel", [h = self.get()] { h->HideRewardPanel(); }, 0.7f);
+        if (self->rewardAmountText)
+          self->rewardAmountText->text = std::to_string(amount + 1) + "/" + std::to_string(max);
+        self->Invoke(
+            "HideRewardPanel", [h = self.get()] { h->HideRewardPanel(); }, 0.7f);
       });
 }
 

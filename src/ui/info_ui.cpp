@@ -39,9 +39,15 @@ void InfoUI::SetContent(engine::TimeSpan time, int seconds, bool isFree) {
   if (moneyText) moneyText->text = std::to_string(HC);
 }
 
-void InfoUI::Show() { gameObject->SetActive(true); }
-void InfoUI::Hide() { gameObject->SetActive(false); }
-bool InfoUI::IsShown() const { return gameObject->activeSelf(); }
+void InfoUI::Show() {
+  gameObject->SetActive(true);
+}
+void InfoUI::Hide() {
+  gameObject->SetActive(false);
+}
+bool InfoUI::IsShown() const {
+  return gameObject->activeSelf();
+}
 
 void InfoUIForObstacles::Describe(engine::Fields<InfoUIForObstacles>& f) {
   f.add("timeBar", &InfoUIForObstacles::timeBar);
@@ -52,9 +58,15 @@ void InfoUIForObstacles::SetContent(engine::TimeSpan time, int seconds) {
   HC = TimedProcess::ObstacleSkipCost(DrawBar(timeBar, time, seconds));
 }
 
-void InfoUIForObstacles::Show() { gameObject->SetActive(true); }
-void InfoUIForObstacles::Hide() { gameObject->SetActive(false); }
-bool InfoUIForObstacles::IsShown() const { return gameObject->activeSelf(); }
+void InfoUIForObstacles::Show() {
+  gameObject->SetActive(true);
+}
+void InfoUIForObstacles::Hide() {
+  gameObject->SetActive(false);
+}
+bool InfoUIForObstacles::IsShown() const {
+  return gameObject->activeSelf();
+}
 
 void TimeUI::Describe(engine::Fields<TimeUI>& f) {
   f.add("fill", &TimeUI::fill);

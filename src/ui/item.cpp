@@ -30,8 +30,10 @@ void Item::Describe(engine::Fields<Item>& f) {
 
 void Item::Awake() {
   sfx = GetComponentInChildren<engine::AudioSource>(true);
-  if (engine::GameObject* sprite = gameObject->Find("Sprite")) spriteRenderer = sprite->GetComponent<engine::SpriteRenderer>();
-  if (engine::GameObject* text = gameObject->Find("Amount")) amountText = text->GetComponent<engine::TextMesh>();
+  if (engine::GameObject* sprite = gameObject->Find("Sprite"))
+    spriteRenderer = sprite->GetComponent<engine::SpriteRenderer>();
+  if (engine::GameObject* text = gameObject->Find("Amount"))
+    amountText = text->GetComponent<engine::TextMesh>();
   trail = gameObject->Find("Sprite/Trail");
 }
 
@@ -123,7 +125,9 @@ void Item::Arrived() {
   p->EnterItem(amount);
 }
 
-void Item::OnObjectReclaimed() { Arrived(); }
+void Item::OnObjectReclaimed() {
+  Arrived();
+}
 
 void Item::OnApplicationPause(bool paused) {
   if (paused) Arrived();

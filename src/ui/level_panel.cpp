@@ -19,11 +19,14 @@ void LevelPanel::Describe(engine::Fields<LevelPanel>& f) {
   f.method("AddXP", &LevelPanel::AddXP);
 }
 
-int LevelPanel::CapFor(int multiplier, int level) { return multiplier * std::max(level, 1); }
+int LevelPanel::CapFor(int multiplier, int level) {
+  return multiplier * std::max(level, 1);
+}
 
 void LevelPanel::Awake() {
   populationPanel = world().FindObjectOfType<::PopulationPanel>(true);
-  if (engine::GameObject* text = gameObject->Find("Icon/LevelText")) levelText = text->GetComponent<engine::Text>();
+  if (engine::GameObject* text = gameObject->Find("Icon/LevelText"))
+    levelText = text->GetComponent<engine::Text>();
   if (engine::GameObject* bar = gameObject->Find("XP")) xpBar = bar->GetComponent<engine::Slider>();
   LoadData();
   ShowContent();
@@ -59,7 +62,8 @@ void LevelPanel::LevelUp() {
   currentXp = 0;
   ++currentLevel;
   // The same rule as at load: a level reached in play needs what it needs after a restart.
-  if (PlayerManager* player = PlayerManager::Instance) xpMultiplier = CapFor(player->XPMultiplier(), currentLevel);
+  if (PlayerManager* player = PlayerManager::Instance)
+    xpMultiplier = CapFor(player->XPMultiplier(), currentLevel);
   if (::PopulationPanel* population = populationPanel.get()) population->UpgradeCapacity();
   ShowContent();
   GameHooks::Of(world()).showLevelUp();

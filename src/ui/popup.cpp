@@ -10,7 +10,9 @@ void Popup::Describe(engine::Fields<Popup>& f) {
   f.add("duration", &Popup::duration);
 }
 
-void Popup::Awake() { text = GetComponentInChildren<engine::TextMesh>(true); }
+void Popup::Awake() {
+  text = GetComponentInChildren<engine::TextMesh>(true);
+}
 
 void Popup::OnEnable() {
   engine::TextMesh* label = text.get();

@@ -73,10 +73,13 @@ void FruitPanel::SetProduct(std::string product) {
 
 void FruitPanel::Draw() {
   if (Products* catalogue = Products::Instance) {
-    if (const Products::Product* product = catalogue->FindProduct(productName); product && icon) icon->sprite = product->Icon;
+    if (const Products::Product* product = catalogue->FindProduct(productName); product && icon)
+      icon->sprite = product->Icon;
   }
   if (Inventory* inventory = Inventory::Instance; inventory && amountText)
     amountText->text = std::to_string(inventory->FindItem(productName, 0)->Amount);
 }
 
-void FruitPanel::EnterItem(int /*amount*/) { Draw(); }
+void FruitPanel::EnterItem(int /*amount*/) {
+  Draw();
+}

@@ -92,8 +92,8 @@ class FruitPanel : public SidePanel {
 
   // The product shown: the one of the creature selected in the creature panel.
   std::string productName = "Fruit";
-  engine::Ref<engine::Image> icon;        // "Target"
-  engine::Ref<engine::Text> amountText;   // "Point/Amount"
+  engine::Ref<engine::Image> icon;       // "Target"
+  engine::Ref<engine::Text> amountText;  // "Point/Amount"
 
   // The creature panel names the selected creature's product.
   void SetProduct(std::string product);

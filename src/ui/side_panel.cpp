@@ -4,9 +4,13 @@
 #include "platform/fields.h"
 #include "platform/world.h"
 
-void SidePanel::Describe(engine::Fields<SidePanel>& f) { DescribeBase(f); }
+void SidePanel::Describe(engine::Fields<SidePanel>& f) {
+  DescribeBase(f);
+}
 
-engine::GameObject* SidePanel::Target() const { return target ? target.get() : gameObject; }
+engine::GameObject* SidePanel::Target() const {
+  return target ? target.get() : gameObject;
+}
 
 void SidePanel::Show(bool hide) {
   if (locked) return;
@@ -15,7 +19,9 @@ void SidePanel::Show(bool hide) {
   gameObject->SetActive(true);
   world().tweens.Kill(HideTag());
   engine::ScaleTo(transform(), engine::Vector3::one(), 0.3f)->SetEase(engine::Ease::OutBack).SetId(ShowTag());
-  if (hide) Invoke("Hide", [this] { Hide(); }, kAutoHideSeconds);
+  if (hide)
+    Invoke(
+        "Hide", [this] { Hide(); }, kAutoHideSeconds);
 }
 
 void SidePanel::Hide() {

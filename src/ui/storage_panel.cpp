@@ -16,7 +16,8 @@ void StoragePanel::Describe(engine::Fields<StoragePanel>& f) {
 
 void StoragePanel::Start() {
   storage = world().FindObjectOfType<Storage>(true);
-  if (engine::GameObject* bar = gameObject->Find("Panel/Background/CapacityBar")) capacityBar = bar->GetComponent<engine::Slider>();
+  if (engine::GameObject* bar = gameObject->Find("Panel/Background/CapacityBar"))
+    capacityBar = bar->GetComponent<engine::Slider>();
   if (engine::GameObject* text = gameObject->Find("Panel/Background/CapacityBar/Amount"))
     amountText = text->GetComponent<engine::Text>();
   Draw();

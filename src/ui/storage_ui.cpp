@@ -20,7 +20,8 @@
 namespace {
 // Upper case as the en-US culture writes it; the catalogue's names are plain ASCII.
 std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -47,7 +48,9 @@ engine::Vector2 StorageProductItem::ScreenCenter() const {
   return rectTransform ? rectTransform->GetScreenRect().center() : engine::Vector2{};
 }
 
-void StorageProductItem::Click() { OnClickEvent.Invoke(this, ScreenCenter()); }
+void StorageProductItem::Click() {
+  OnClickEvent.Invoke(this, ScreenCenter());
+}
 
 // StorageSell ------------------------------------------------------------------------------------------
 
@@ -66,9 +69,13 @@ void StorageSell::Describe(engine::Fields<StorageSell>& f) {
   f.method("Hide", &StorageSell::Hide);
 }
 
-void StorageSell::OnEnable() { panel = gameObject->Find("Panel"); }
+void StorageSell::OnEnable() {
+  panel = gameObject->Find("Panel");
+}
 
-int StorageSell::Held() const { return item ? item->Amount : 0; }
+int StorageSell::Held() const {
+  return item ? item->Amount : 0;
+}
 
 int StorageSell::Price() const {
   const StorageProductItem* entry = item.get();
@@ -126,7 +133,10 @@ void StorageSell::Hide() {
     if (engine::GameObject* o = self.get()) o->SetActive(false);
   };
   if (engine::GameObject* p = panel.get()) {
-    engine::ScaleTo(p->transform, 0.0f, 0.3f)->SetEase(engine::Ease::InBack).SetId(HideTag()).OnComplete(hidden);
+    engine::ScaleTo(p->transform, 0.0f, 0.3f)
+        ->SetEase(engine::Ease::InBack)
+        .SetId(HideTag())
+        .OnComplete(hidden);
   } else {
     hidden();
   }
@@ -139,7 +149,9 @@ void StorageSell::Sell() {
   if (Inventory* inventory = Inventory::Instance) inventory->RemoveItem(entry->Name, amountRemaning);
   ObjectPooler* pooler = ObjectPooler::Instance;
   engine::GameObject* pickup =
-      pooler ? pooler->SpawnFromPool("Gold", Item::WorldPointOf(entry->ScreenCenter()), engine::Vector3::zero()) : nullptr;
+      pooler
+          ? pooler->SpawnFromPool("Gold", Item::WorldPointOf(entry->ScreenCenter()), engine::Vector3::zero())
+          : nullptr;
   if (Item* coin = pickup ? pickup->GetComponent<Item>() : nullptr) coin->SetData(kPickupSpeed, gold);
 }
 
@@ -152,7 +164,8 @@ void StorageContent::Describe(engine::Fields<StorageContent>& f) {
   f.add("amountText", &StorageContent::amountText);
   f.property("isShow", [](const StorageContent& c) { return c.isShow; });
   f.property("currentItems", [](const StorageContent& c) { return c.currentItems; });
-  f.property("capacityText", [](const StorageContent& c) { return c.amountText ? c.amountText->text : std::string(); });
+  f.property("capacityText",
+             [](const StorageContent& c) { return c.amountText ? c.amountText->text : std::string(); });
   f.method("ShowContent", &StorageContent::ShowContent);
   f.method("HideContent", &StorageContent::HideContent);
   f.method("HideSellPanel", &StorageContent::HideSellPanel);
@@ -193,19 +206,22 @@ void StorageContent::SetContent() {
       engine::GameObject* copy = world().Instantiate(productItem.name, content->gameObject, &error);
       auto* entry = copy ? copy->GetComponent<StorageProductItem>() : nullptr;
       if (!entry) {
-        engine::Log::Line("StorageContent: cannot make a list entry from \"" + productItem.name + "\": " + error);
+        engine::Log::Line("StorageContent: cannot make a list entry from \"" + productItem.name +
+                          "\": " + error);
         if (copy) world().Destroy(copy);
         continue;
       }
       const std::string name = item->Name.value_or(std::string());
       entry->Product = Products::Instance ? Products::Instance->FindProduct(name) : nullptr;
       entry->SetContent(name, item->Amount);
-      entry->OnClickEvent.Add(this, [this](StorageProductItem* e, engine::Vector2 at) { ItemClickEvent(e, at); });
+      entry->OnClickEvent.Add(this,
+                              [this](StorageProductItem* e, engine::Vector2 at) { ItemClickEvent(e, at); });
       currentItems.emplace_back(entry);
     }
   }
   if (amountText && storage)
-    amountText->text = "CAPACITY: " + std::to_string(storage->count) + "/" + std::to_string(storage->capacity);
+    amountText->text =
+        "CAPACITY: " + std::to_string(storage->count) + "/" + std::to_string(storage->capacity);
 }
 
 void StorageContent::ShowContent() {
@@ -227,14 +243,17 @@ void StorageContent::HideContent() {
   engine::Ref<StorageContent> self = this;
   ClosePanelTweens(*this, background, panel ? &panel->transform : nullptr, 0.2f, HideTag(), [self] {
     if (!self) return;
-    auto* owner = self->gameObject->parent() ? self->gameObject->parent()->GetComponent<StorageUI>() : nullptr;
+    auto* owner =
+        self->gameObject->parent() ? self->gameObject->parent()->GetComponent<StorageUI>() : nullptr;
     // The storage-full pop-up shares the canvas.
     if (self->canvas && !(owner && owner->FullPanelShown())) self->canvas->SetEnabled(false);
     self->gameObject->SetActive(false);
   });
 }
 
-void StorageContent::ItemClickEvent(StorageProductItem* entry, engine::Vector2 position) { ShowSellPanel(entry, position); }
+void StorageContent::ItemClickEvent(StorageProductItem* entry, engine::Vector2 position) {
+  ShowSellPanel(entry, position);
+}
 
 void StorageContent::ShowSellPanel(StorageProductItem* entry, engine::Vector2 position) {
   if (!sellPanel) return;

@@ -12,7 +12,9 @@
 #include "ui/side_panel.h"
 #include "ui/storage_ui.h"
 
-::UIController* GameManager::UIController() const { return dynamic_cast<::UIController*>(uiController.get()); }
+::UIController* GameManager::UIController() const {
+  return dynamic_cast<::UIController*>(uiController.get());
+}
 
 void UIController::Describe(engine::Fields<UIController>& f) {
   f.add("showAds", &UIController::showAds);
@@ -74,15 +76,16 @@ void UIController::Awake() {
   IAPManager = FindByTypeName(root, "IAPManager");
   DailyGoldUI = FindByTypeName(root, "DailyGoldUI");
   panels.clear();
-  for (SidePanel* panel : GetComponentsInChildren<SidePanel>(true)) panels.emplace_back(panel);
+  for (SidePanel* panel : GetComponentsInChildren<SidePanel>(true))
+    panels.emplace_back(panel);
 }
 
 std::vector<ContentUI*> UIController::FullPanels() const {
-  engine::Component* const order[] = {BuildingUI.get(),  FarmingUI.get(),  StorageUI.get(),    OrderUI.get(),
-                                      StoreUI.get(),     ConstructionUI.get(), LevelUpUI.get(), CreatureUI.get(),
-                                      TradeUI.get(),     FieldUI.get(),    CompleteUI.get(),   ObstacleUI.get(),
-                                      EnergyHubUI.get(), BakeryUI.get(),   DailyGoldUI.get(),  DailyTasksUI.get(),
-                                      RewardUI.get(),    IAPManager.get()};
+  engine::Component* const order[] = {
+      BuildingUI.get(),     FarmingUI.get(),  StorageUI.get(),   OrderUI.get(),  StoreUI.get(),
+      ConstructionUI.get(), LevelUpUI.get(),  CreatureUI.get(),  TradeUI.get(),  FieldUI.get(),
+      CompleteUI.get(),     ObstacleUI.get(), EnergyHubUI.get(), BakeryUI.get(), DailyGoldUI.get(),
+      DailyTasksUI.get(),   RewardUI.get(),   IAPManager.get()};
   std::vector<ContentUI*> out;
   for (engine::Component* c : order) {
     if (auto* panel = dynamic_cast<ContentUI*>(c)) out.push_back(panel);
@@ -98,7 +101,8 @@ void UIController::Start() {
     }
   }
   for (ContentUI* panel : FullPanels()) {
-    panel->ShowEvent.Add(this, [this](const std::string& ui, bool isShow) { ShowEvent(ui, isShow); }, "ShowEvent");
+    panel->ShowEvent.Add(
+        this, [this](const std::string& ui, bool isShow) { ShowEvent(ui, isShow); }, "ShowEvent");
   }
 }
 
@@ -136,8 +140,9 @@ void UIController::ShowEvent(const std::string& ui, bool isShow) {
       farming->HideEatPanel();
     }
   };
-  static const char* const kClosingInteractions[] = {"Field",  "Order",  "Bakery",   "Storage",    "EnergyHub", "Obstacle",
-                                                     "Complete", "Store", "Creature", "DailyTasks", "DailyGold", "Trade"};
+  static const char* const kClosingInteractions[] = {"Field",     "Order",      "Bakery",    "Storage",
+                                                     "EnergyHub", "Obstacle",   "Complete",  "Store",
+                                                     "Creature",  "DailyTasks", "DailyGold", "Trade"};
   for (const char* name : kClosingInteractions) {
     if (ui == name) {
       closeInteractions();

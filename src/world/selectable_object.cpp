@@ -3,10 +3,13 @@
 #include "platform/fields.h"
 #include "platform/render/sprite.h"
 
-void SelectableObject::Describe(engine::Fields<SelectableObject>& f) { DescribeBase(f); }
+void SelectableObject::Describe(engine::Fields<SelectableObject>& f) {
+  DescribeBase(f);
+}
 
 void SelectableObject::Awake() {
-  if (engine::GameObject* sprite = gameObject->Find("Sprite")) spriteRenderer = sprite->GetComponent<engine::SpriteRenderer>();
+  if (engine::GameObject* sprite = gameObject->Find("Sprite"))
+    spriteRenderer = sprite->GetComponent<engine::SpriteRenderer>();
   // placeableObject: set once the grid's PlaceableObject exists (the world's placement code).
 }
 

@@ -26,7 +26,9 @@ void Storage::Awake() {
   restScale_ = sprite.localScale;
 }
 
-void Storage::OnEnable() { LoadData(); }
+void Storage::OnEnable() {
+  LoadData();
+}
 
 void Storage::LoadData() {
   if (!data && DataManager::Instance) data = DataManager::Instance->StorageData.get();
