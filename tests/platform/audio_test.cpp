@@ -126,3 +126,20 @@ TEST_F(AudioTest, AnUndrainedQueueKeepsTheLatestCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioLibraryDocument, ReadsClipsAndRefusesOnesWithoutALength) {
+  engine::AudioLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load(
+      nlohmann::json::parse(R"({"clips": {"click": {"file": "audio/click.wav", "length": 0.25}}})"), error))
+      << error;
+  EXPECT_FLOAT_EQ(library.Find("click").length, 0.25f);
+  EXPECT_FALSE(library.Find("click").missing);
+  EXPECT_FALSE(
+      engine::AudioLibrary::Check(nlohmann::json::parse(R"({"clips": {"boom": {"file": "b.wav"}}})"), error));
+  EXPECT_NE(error.find("boom"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/content/content.h"
+#include "platform/log.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -12,6 +14,81 @@ void AudioClipInfo::Describe(StructFields<AudioClipInfo>& f) {
   f.add("length", &AudioClipInfo::length);
 }
 
+namespace {
+struct PlainContext final : FieldContext {
+  GameObject* ResolveObject(const std::string&) override { return nullptr; }
+  bool HasTemplate(const std::string&) override { return true; }
+  void Defer(std::function<void()>) override {}
+};
+
+bool ReadClips(const json& doc, std::vector<AudioClipInfo>& out, std::string& error) {
+  if (!doc.is_object()) {
+    error = "audio.json: expected an object with \"clips\"";
+    return false;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() != "clips") {
+      error = "audio.json: unknown key \"" + it.key() + "\"";
+      return false;
+    }
+  }
+  if (!doc.contains("clips")) return true;
+  const json& clips = doc["clips"];
+  if (!clips.is_object()) {
+    error = "audio.json: clips: expected an object of clip names to entries";
+    return false;
+  }
+  for (auto it = clips.begin(); it != clips.end(); ++it) {
+    AudioClipInfo info;
+    PlainContext ctx;
+    if (!Codec<AudioClipInfo>::Read(it.value(), info, ctx)) {
+      error = "audio.json: " + it.key() + ": " + ctx.error;
+      return false;
+    }
+    info.name = it.key();
+    if (info.file.empty() || info.length <= 0) {
+      error = "audio.json: " + it.key() + ": needs a file and a length in seconds above 0";
+      return false;
+    }
+    out.push_back(std::move(info));
+  }
+  return true;
+}
+}  // namespace
+
+bool AudioLibrary::Check(const json& document, std::string& error) {
+  std::vector<AudioClipInfo> clips;
+  return ReadClips(document, clips, error);
+}
+
+bool AudioLibrary::Load(const json& document, std::string& error) {
+  std::vector<AudioClipInfo> clips;
+  const bool ok = ReadClips(document, clips, error);
+  for (AudioClipInfo& c : clips)
+    Add(std::move(c));
+  return ok;
+}
+
+void AudioLibrary::ReadContent() const {
+  if (contentRead_ || !world_) return;
+  const LoadedContent* content = world_->Find<LoadedContent>();
+  if (!content || !content->set) return;
+  contentRead_ = true;
+  if (content->set->audio.is_null()) return;
+  std::string error;
+  if (!const_cast<AudioLibrary*>(this)->Load(content->set->audio, error)) Log::Line(error);
+}
+
+bool AudioLibrary::Has(const std::string& name) const {
+  ReadContent();
+  return clips_.count(name) != 0;
+}
+
+size_t AudioLibrary::size() const {
+  ReadContent();
+  return clips_.size();
+}
+
 void AudioLibrary::Add(AudioClipInfo clip) {
   clip.missing = false;
   std::erase(missingNames_, clip.name);
@@ -20,6 +97,7 @@ void AudioLibrary::Add(AudioClipInfo clip) {
 }
 
 const AudioClipInfo& AudioLibrary::Find(const std::string& name) const {
+  ReadContent();
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   auto [it, added] = missing_.try_emplace(name);
   if (added) {

@@ -5,6 +5,9 @@
 // drains to make the sound. Headless, the queue only records (tests and the runner read it), and
 // a machine without an audio device is no error. Whether a source is playing follows the game
 // clock: a clip plays for its length unless it loops.
+//
+// The world's audio library reads the content's audio.json the first time it is used:
+//   {"clips": {"click": {"file": "audio/click.wav", "length": 0.25}, ...}}
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -23,16 +26,28 @@ struct AudioClipInfo {
   static void Describe(StructFields<AudioClipInfo>& f);
 };
 
+class World;
+
 class AudioLibrary {
  public:
+  AudioLibrary() = default;
+  explicit AudioLibrary(World& world) : world_(&world) {}
+
+  // Reads a library document (the format above); false with a message at the first fault.
+  bool Load(const json& document, std::string& error);
+  static bool Check(const json& document, std::string& error);
+
   void Add(AudioClipInfo clip);
-  bool Has(const std::string& name) const { return clips_.count(name) != 0; }
+  bool Has(const std::string& name) const;
   // The clip, or a "missing" one of length 0 (it plays as silence and ends at once).
   const AudioClipInfo& Find(const std::string& name) const;
   const std::vector<std::string>& missingNames() const { return missingNames_; }
-  size_t size() const { return clips_.size(); }
+  size_t size() const;
 
  private:
+  void ReadContent() const;
+  World* world_ = nullptr;
+  mutable bool contentRead_ = false;
   std::unordered_map<std::string, AudioClipInfo> clips_;
   mutable std::unordered_map<std::string, AudioClipInfo> missing_;
   mutable std::vector<std::string> missingNames_;

@@ -8,17 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-bool Dimmed(const GameObject& object) {
-  for (const GameObject* o = &object; o; o = o->parent()) {
-    if (const Button* b = o->GetComponent<Button>()) return !b->IsInteractable();
-  }
-  return false;
-}
-
-}  // namespace
-
 std::vector<UiDrawItem> BuildUiDrawList(World& world) {
   const UiScene scene = CollectUi(world);
   std::vector<UiDrawItem> out;
@@ -42,7 +31,7 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
       item.rotation = std::atan2(m.b, m.a) * Mathf::Rad2Deg;
       item.color = g->color;
       item.color.a *= n.alpha;
-      item.dimmed = Dimmed(*n.object);
+      item.dimmed = n.button && !n.button->IsInteractable();
       item.clipped = n.clipped;
       item.clip = n.clip;
       const UiGroup& group = scene.groups[static_cast<size_t>(n.group)];
