@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game_host.h"
+#include "app/headless.h"
 #include "app/scenario_runner.h"
 #include "game_registry.h"
 #include "platform/content/content.h"
@@ -267,6 +268,26 @@ TEST_F(HostTest, RestartInAScenarioKeepsTheUtcClockAndTheData) {
             0)
       << err;
   EXPECT_EQ(gCounts.quits, 2) << "the restart and the end of the scenario";
+}
+
+TEST_F(HostTest, HeadlessRunStopsOnAContentFaultWithItsOneMessage) {
+  WriteContent(
+      R"({"name": "Probe", "children": [{"name": "Arm", "components": {"HostProbe": {"began": "x"}}}]})");
+  AppOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--frames", "10", "--data-dir", data.string(), "--content", content.string()}, options,
+      error));
+  std::ostringstream o, e;
+  EXPECT_EQ(RunHeadless(options, o, e), 1);
+  EXPECT_EQ(
+      e.str(),
+      "seabed: scenes/main.json: object \"Probe/Arm\", HostProbe.began: expected an integer, found \"x\"\n");
+  EXPECT_EQ(gCounts.awakes, 0);
+
+  WriteContent(R"({"name": "Probe", "components": {"HostProbe": {}}})");
+  EXPECT_EQ(RunHeadless(options, o, e), 0);
+  EXPECT_EQ(gCounts.quits, 1) << "a clean run ends with the app quitting";
 }
 
 }  // namespace
