@@ -252,8 +252,8 @@ TEST_F(ContentTest, TemplateInstancesMergeFieldsAddChildrenAndOverrideDescendant
       {"scenes/game.json", Scene(R"({"name": "HUD", "children": [
           {"template": "UI/GoldPanel", "name": "EnergyPanel", "position": [0, 5],
            "components": {"ContentProbe": {"speed": 2.5}, "ContentProbeB": {"note": "added"}},
-           "children": [{"name": "Badge"}],
-           "overrides": {"Icon/Shadow": {"active": false}}}]})")},
+           "overrides": {"Icon/Shadow": {"active": false}, "Badge": {"tag": "New"}},
+           "children": [{"name": "Badge"}]}]})")},
   });
   ASSERT_EQ(content.scenes.size(), 1u);
   const engine::TemplateNode& panel = content.scenes[0].roots[0].children[0];
@@ -267,6 +267,7 @@ TEST_F(ContentTest, TemplateInstancesMergeFieldsAddChildrenAndOverrideDescendant
   EXPECT_EQ(panel.children[0].components[0].fields["label"], "gold");
   EXPECT_FALSE(panel.children[0].children[0].active);
   EXPECT_EQ(panel.children[1].name, "Badge");
+  EXPECT_EQ(panel.children[1].tag, "New") << "overrides apply after the children beside them";
   // The variant's root takes the short name; the base template is untouched.
   EXPECT_EQ(content.templates.at("UI/GoldPanel")->name, "GoldPanel");
   EXPECT_EQ(content.templates.at("Panel")->children[0].components[0].fields["label"], "icon");

@@ -394,6 +394,7 @@ class ContentReader {
   bool Patch(const ojson& v, const std::string& source, const std::string& parentPath, bool instance,
              Draft& node) {
     const std::string path = JoinPath(parentPath, node.name);
+    const ojson* overrides = nullptr;
     for (auto it = v.begin(); it != v.end(); ++it) {
       const std::string& key = it.key();
       const ojson& value = it.value();
@@ -447,32 +448,34 @@ class ContentReader {
           node.children.push_back(std::move(child));
         }
       } else if (key == "overrides") {
-        if (!instance) return FailAt(source, path, "overrides: only an instance of a template has overrides");
-        if (!value.is_object())
-          return FailAt(source, path, "overrides: expected an object of child paths to changes");
-        for (auto o = value.begin(); o != value.end(); ++o) {
-          Draft* target = FindDescendant(node, o.key());
-          if (!target || o.key().empty())
-            return FailAt(source, path, "overrides: no child \"" + o.key() + "\"");
-          if (!o.value().is_object())
-            return FailAt(source, JoinPath(path, o.key()), "expected an object of changes");
-          for (const char* banned : {"template", "overrides", "name"}) {
-            if (o.value().contains(banned)) {
-              return FailAt(source, JoinPath(path, o.key()),
-                            std::string("an override cannot change \"") + banned + "\"");
-            }
-          }
-          const size_t slash = o.key().rfind('/');
-          const std::string targetParent =
-              slash == std::string::npos ? path : JoinPath(path, o.key().substr(0, slash));
-          if (!Patch(o.value(), source, targetParent, false, *target)) return false;
-        }
+        overrides = &value;  // applied last, so they may change children added beside them
       } else {
         return FailAt(source, path,
                       "unknown key \"" + key +
                           "\" (an object has name, template, active, tag, layer, position, rotation, scale, "
                           "components, children, overrides)");
       }
+    }
+    if (!overrides) return true;
+    const ojson& value = *overrides;
+    if (!instance) return FailAt(source, path, "overrides: only an instance of a template has overrides");
+    if (!value.is_object())
+      return FailAt(source, path, "overrides: expected an object of child paths to changes");
+    for (auto o = value.begin(); o != value.end(); ++o) {
+      Draft* target = o.key().empty() ? nullptr : FindDescendant(node, o.key());
+      if (!target) return FailAt(source, path, "overrides: no child \"" + o.key() + "\"");
+      if (!o.value().is_object())
+        return FailAt(source, JoinPath(path, o.key()), "expected an object of changes");
+      for (const char* banned : {"template", "overrides", "name"}) {
+        if (o.value().contains(banned)) {
+          return FailAt(source, JoinPath(path, o.key()),
+                        std::string("an override cannot change \"") + banned + "\"");
+        }
+      }
+      const size_t slash = o.key().rfind('/');
+      const std::string targetParent =
+          slash == std::string::npos ? path : JoinPath(path, o.key().substr(0, slash));
+      if (!Patch(o.value(), source, targetParent, false, *target)) return false;
     }
     return true;
   }
