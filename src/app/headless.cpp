@@ -11,8 +11,12 @@ std::filesystem::path& ContentDirSlot() {
 }
 }  // namespace
 
-void SetDefaultContentDir(std::filesystem::path dir) { ContentDirSlot() = std::move(dir); }
-std::filesystem::path DefaultContentDir() { return ContentDirSlot(); }
+void SetDefaultContentDir(std::filesystem::path dir) {
+  ContentDirSlot() = std::move(dir);
+}
+std::filesystem::path DefaultContentDir() {
+  return ContentDirSlot();
+}
 
 int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err) {
   HostOptions host;
@@ -33,7 +37,8 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     err << "seabed: " << error << "\n";
     return 1;
   }
-  for (int i = 0; i < options.frames; ++i) game.RunFrame(1.0 / 60.0);
+  for (int i = 0; i < options.frames; ++i)
+    game.RunFrame(1.0 / 60.0);
   game.Stop();
   return 0;
 }

@@ -134,7 +134,8 @@ TEST_F(HostTest, RestartQuitsTheOldWorldAndKeepsTheClockGoing) {
   GameHost host(Options());
   std::string error;
   ASSERT_TRUE(host.Start(error)) << error;
-  for (int i = 0; i < 90; ++i) host.RunFrame(1.0 / 60);
+  for (int i = 0; i < 90; ++i)
+    host.RunFrame(1.0 / 60);
   host.world()->clock.AdvanceUtc(engine::TimeSpan::FromHours(5));
   const engine::DateTime before = host.world()->clock.UtcNow();
   host.Restart();
@@ -204,8 +205,9 @@ TEST_F(HostTest, FailedExpectationPrintsLineExpectedAndActual) {
   EXPECT_EQ(Play("expect Probe.began > 2"), 1);
   EXPECT_EQ(err, Line(1) + "expect Probe.began > 2\n  expected: > 2\n  actual:   0\n");
   EXPECT_EQ(Play("expect Probe.HostProbe.lastTouch.x ~= 1 within 0.5"), 1);
-  EXPECT_EQ(err, Line(1) + "expect Probe.HostProbe.lastTouch.x ~= 1 within 0.5\n  expected: ~= 1 (within 0.5)\n"
-                           "  actual:   0\n");
+  EXPECT_EQ(err, Line(1) +
+                     "expect Probe.HostProbe.lastTouch.x ~= 1 within 0.5\n  expected: ~= 1 (within 0.5)\n"
+                     "  actual:   0\n");
 }
 
 TEST_F(HostTest, MissingThingsFailWithAClearMessage) {
@@ -214,8 +216,10 @@ TEST_F(HostTest, MissingThingsFailWithAClearMessage) {
   EXPECT_EQ(Play("expect Nowhere.label == 1"), 1);
   EXPECT_EQ(err, Line(1) + "expect Nowhere.label == 1\n  expected: 1\n  actual:   no object \"Nowhere\"\n");
   EXPECT_EQ(Play("expect Probe.colour == 1"), 1);
-  EXPECT_EQ(err, Line(1) + "expect Probe.colour == 1\n  expected: 1\n  actual:   Probe.colour: no field \"colour\" on "
-                           "object \"Probe\" (its components: HostProbe)\n");
+  EXPECT_EQ(err,
+            Line(1) +
+                "expect Probe.colour == 1\n  expected: 1\n  actual:   Probe.colour: no field \"colour\" on "
+                "object \"Probe\" (its components: HostProbe)\n");
   EXPECT_EQ(Play("tap object Probe"), 1);
   EXPECT_EQ(err, Line(1) + "tap object Probe\n  there is no main camera to see \"Probe\" through\n");
   EXPECT_EQ(Play("frames 1\nfly away"), 1);
@@ -225,8 +229,10 @@ TEST_F(HostTest, MissingThingsFailWithAClearMessage) {
 TEST_F(HostTest, BadContentFailsTheScenarioAtItsFirstAction) {
   WriteContent(R"({"name": "Probe", "components": {"HostProbe": {"label": 3}}})");
   EXPECT_EQ(Play("frames 1"), 1);
-  EXPECT_EQ(err, Line(1) + "frames 1\n  the game did not start: scenes/main.json: object \"Probe\", HostProbe.label: "
-                           "expected a string, found 3\n");
+  EXPECT_EQ(err,
+            Line(1) +
+                "frames 1\n  the game did not start: scenes/main.json: object \"Probe\", HostProbe.label: "
+                "expected a string, found 3\n");
 }
 
 TEST_F(HostTest, LogExpectationsCallsAndSets) {
@@ -242,8 +248,9 @@ TEST_F(HostTest, LogExpectationsCallsAndSets) {
             0)
       << err;
   EXPECT_EQ(Play("expect log \"announced one\""), 1);
-  EXPECT_EQ(err, Line(1) + "expect log \"announced one\"\n  expected: the line \"announced one\"\n"
-                           "  actual:   not logged; the last lines:\n    probe one awake\n");
+  EXPECT_EQ(err, Line(1) +
+                     "expect log \"announced one\"\n  expected: the line \"announced one\"\n"
+                     "  actual:   not logged; the last lines:\n    probe one awake\n");
 }
 
 TEST_F(HostTest, RestartInAScenarioKeepsTheUtcClockAndTheData) {
