@@ -1,6 +1,5 @@
 #include "app/headless.h"
 
-#include "app/extensions.h"
 #include "app/game_host.h"
 #include "app/scenario_runner.h"
 #include "platform/data_dir.h"
@@ -27,7 +26,6 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     return 1;
   }
   if (options.mode == AppOptions::Mode::Scenario) {
-    RegisterScenarioExtensions();
     return RunScenarioFile(options.scenarioFile, std::move(host), out, err);
   }
   GameHost game(std::move(host));

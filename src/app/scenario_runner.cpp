@@ -3,15 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/extensions.h"
 #include "platform/camera.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/world.h"
-#if __has_include("platform/ui/rect_transform.h")
 #include "platform/ui/rect_transform.h"
-#define SEABED_RUNNER_HAS_WIDGETS 1
-#endif
 
 using nlohmann::json;
 
@@ -87,7 +85,6 @@ bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std
     return false;
   }
   if (target.kind == Target::Kind::Widget) {
-#ifdef SEABED_RUNNER_HAS_WIDGETS
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (!rect) {
       failure = "  \"" + target.path + "\" is not a widget (it has no RectTransform); use object " + target.path + "\n";
@@ -99,10 +96,6 @@ bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std
       return false;
     }
     out = r.center();
-#else
-    failure = "  widgets are not part of this build\n";
-    return false;
-#endif
   } else {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) {
@@ -286,6 +279,7 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
 }
 
 int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err) {
+  RegisterScenarioExtensions();
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     err << file.string() << ": cannot read the scenario\n";

@@ -1,7 +1,9 @@
 #include "core/core_types.h"
 
+#include "core/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/inventory.h"
+#include "core/loader.h"
 #include "core/main_timer.h"
 #include "core/object_pooler.h"
 #include "core/player_manager.h"
@@ -32,4 +34,6 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
   registry.Register<StoreInventory>(CoreOrder::kInventory);
   registry.Register<GameManager>(CoreOrder::kGameManager);
   registry.Register<ObjectPooler>(CoreOrder::kObjectPooler);
+  registry.Register<AudioManager>();
+  registry.Register<Loader>();
 }

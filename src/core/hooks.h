@@ -129,6 +129,10 @@ struct GameHooks {
   // Level-up screen (filled by LevelUpUI): LevelUpUI.Show() for the player's current level.
   Hook<void()> showLevelUp;
 
+  // Advertising (filled by the ad service's owner): start the ad mediation service's
+  // initialisation. The loader asks for it before it loads the game scene.
+  Hook<void()> startAds;
+
   // Order board (filled by OrderUI): OrderUI.CheckOrders(), after the inventory changed.
   Hook<void()> checkOrders;
 };

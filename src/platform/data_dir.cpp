@@ -247,7 +247,12 @@ std::string DataDirectory::MoveAside(std::string_view name, std::string& error) 
   }
   std::error_code ec;
   for (int n = 1; n < 1000; ++n) {
-    std::string target = std::string(name) + (n == 1 ? "" : "." + std::to_string(n)) + ".bad";
+    std::string target(name);
+    if (n > 1) {
+      target += '.';
+      target += std::to_string(n);
+    }
+    target += ".bad";
     if (fs::exists(PathOf(target), ec)) continue;
     if (::rename(PathOf(name).c_str(), PathOf(target).c_str()) != 0) {
       error = Why("cannot move aside", PathOf(name), errno);

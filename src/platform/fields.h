@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/asset_refs.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
@@ -38,30 +39,6 @@ struct EnumNames;
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
-
-// Names of things the front end draws or plays; the game only carries them.
-struct SpriteRef {
-  std::string name;
-  bool empty() const { return name.empty(); }
-  bool operator==(const SpriteRef&) const = default;
-};
-struct AudioClipRef {
-  std::string name;
-  bool empty() const { return name.empty(); }
-  bool operator==(const AudioClipRef&) const = default;
-};
-// A named object template from content, instantiated with World::Instantiate.
-struct TemplateRef {
-  std::string name;
-  bool empty() const { return name.empty(); }
-  bool operator==(const TemplateRef&) const = default;
-};
-// A set of physics layers, one bit each.
-struct LayerMask {
-  int value = ~0;
-  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1 << layer)) != 0; }
-  bool operator==(const LayerMask&) const = default;
-};
 
 template <class S>
 class StructFields;
@@ -408,6 +385,13 @@ struct Codec<std::optional<T>> {
   static std::string Name() { return "optional " + Codec<T>::Name(); }
 };
 
+namespace detail {
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+}  // namespace detail
+
 // Field table builder, shared by components and plain described structs.
 template <class C>
 class FieldTableBuilder {
@@ -439,6 +423,27 @@ class FieldTableBuilder {
     info.read = [n = std::string(name)](void*, const json&, FieldContext& ctx) {
       ctx.Fail("\"" + n + "\" is read-only");
       return false;
+    };
+    info.write = [getter](const void* owner) { return Codec<V>::Write(getter(*static_cast<const C*>(owner))); };
+    Put(std::move(info));
+    return *this;
+  }
+
+  // A value that content sets through the type's own setter, so the type keeps it consistent
+  // (a slider clamps its value to its range). Plain values only: references resolve later.
+  template <class G, class S>
+  FieldTableBuilder& accessor(const char* name, G getter, S setter) {
+    using V = std::decay_t<decltype(getter(std::declval<const C&>()))>;
+    static_assert(!detail::IsRef<V>::value, "references need a plain field");
+    FieldInfo info;
+    info.name = name;
+    info.type = Codec<V>::Name();
+    info.read = [getter, setter](void* owner, const json& value, FieldContext& ctx) {
+      C& self = *static_cast<C*>(owner);
+      V v = getter(self);
+      if (!Codec<V>::Read(value, v, ctx)) return false;
+      setter(self, v);
+      return true;
     };
     info.write = [getter](const void* owner) { return Codec<V>::Write(getter(*static_cast<const C*>(owner))); };
     Put(std::move(info));

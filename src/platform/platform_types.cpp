@@ -1,13 +1,22 @@
 #include "platform/platform_types.h"
 
+#include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/camera.h"
 #include "platform/fields.h"
 #include "platform/grid/grid.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/effects.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_mesh.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/slider.h"
 
 namespace engine {
 
@@ -22,6 +31,23 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
   registry.Register<ParticleSystem>();
   registry.Register<TrailRenderer>();
   registry.Register<TextMesh>();
+  // Animation, sound and walking.
+  registry.Register<Animator>();
+  registry.Register<AudioSource>();
+  registry.Register<NavSurface>();
+  registry.Register<NavMeshAgent>();
+  registry.Register<NavMeshObstacle>();
+  registry.Register<CharacterController>();
+  // Widgets.
+  registry.Register<RectTransform>();
+  registry.Register<Canvas>();
+  registry.Register<CanvasGroup>();
+  registry.Register<Image>();
+  registry.Register<Text>();
+  registry.Register<Slider>();
+  registry.Register<Button>();
+  registry.Register<ScrollRect>();
+  registry.Register<LayoutGroup>();
 }
 
 }  // namespace engine

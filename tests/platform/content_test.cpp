@@ -8,8 +8,11 @@
 #include "platform/content/content.h"
 #include "platform/content/resources.h"
 #include "platform/content/scene_manager.h"
+#include "platform/audio/audio.h"
 #include "platform/fields.h"
 #include "platform/input.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "platform/world.h"
 
 namespace {
@@ -40,6 +43,8 @@ class ContentProbe : public engine::Component {
     f.add("other", &ContentProbe::other);
     f.add("spawn", &ContentProbe::spawn);
     f.add("mask", &ContentProbe::mask);
+    f.add("icon", &ContentProbe::icon);
+    f.add("sounds", &ContentProbe::sounds);
     f.property("doubled", [](const ContentProbe& p) { return p.amount * 2; });
   }
   void Awake() override {
@@ -54,6 +59,8 @@ class ContentProbe : public engine::Component {
   engine::Ref<ContentProbeB> other;
   engine::TemplateRef spawn;
   engine::LayerMask mask;
+  engine::SpriteRef icon;
+  std::vector<engine::AudioClipRef> sounds;
   bool targetSeenInAwake = false;
 };
 
@@ -178,6 +185,20 @@ TEST_F(ContentTest, EachFaultStopsWithOneMessageNamingFileObjectAndField) {
        {{"templates/ui.json", R"({"templates": {"Panel": {"components": {"ContentProbe": {"target": "/HUD"}}}}})"},
         {"scenes/game.json", Scene("")}},
        R"(templates/ui.json: object "Panel", ContentProbe.target: dangling reference "/HUD")"},
+      {"sprite the library does not have",
+       {{"sprites.json", R"({"sprites": {"gold": {"file": "ui.png"}}})"},
+        {"scenes/game.json", Scene(R"({"name": "Root", "children": [{"name": "Icon",
+                                        "components": {"ContentProbe": {"icon": "gld"}}}]})")}},
+       R"(scenes/game.json: object "Root/Icon", ContentProbe.icon: unknown sprite "gld" (not in sprites.json))"},
+      {"sprite entry with a wrong value",
+       {{"sprites.json", R"({"sprites": {"gold": {"file": "ui.png", "pixelWidth": "wide"}}})"},
+        {"scenes/game.json", Scene("")}},
+       R"(sprites.json: sprite "gold": pixelWidth: expected an integer, found "wide")"},
+      {"clip the audio library does not have",
+       {{"audio.json", R"({"clips": {"splash": {"file": "splash.ogg", "length": 1}}})"},
+        {"templates/fx.json", R"({"templates": {"Splash": {"components": {"ContentProbe": {"sounds": ["splash", "splsh"]}}}}})"},
+        {"scenes/game.json", Scene("")}},
+       R"(templates/fx.json: object "Splash", ContentProbe.sounds: unknown clip "splsh" (not in audio.json))"},
       {"unknown settings section",
        {{"settings.json", R"({"scenes": [], "phsyics": {}})"}},
        R"(settings.json: unknown section "phsyics" (known: layers, physics, scenes, screen, sortingLayers))"},
@@ -344,6 +365,35 @@ TEST_F(ContentTest, ResourcesFindTemplatesByNameAndFolder) {
   EXPECT_EQ(hopling->name, "Hopling");
   EXPECT_EQ(hopling->GetComponent<ContentProbe>()->amount, 7);
   EXPECT_EQ(resources.Instantiate("Nope"), nullptr);
+}
+
+TEST_F(ContentTest, SpriteLibraryAndSortingLayersComeFromContent) {
+  auto content = std::make_shared<ContentSet>(Load({
+      {"settings.json", R"({"scenes": [], "sortingLayers": ["Ground", "Default", "UI"]})"},
+      {"sprites.json", R"({"sprites": {"gold": {"file": "images/ui.png", "x": 64, "pixelWidth": 32, "pixelHeight": 16,
+                                                 "pivot": [0.5, 0]}}})"},
+  }));
+  World world;
+  engine::InstallContent(world, content);
+  const auto& library = world.Get<engine::SpriteLibrary>();
+  ASSERT_TRUE(library.Has("gold"));
+  EXPECT_EQ(library.Find("gold").file, "images/ui.png");
+  EXPECT_EQ(library.Find("gold").x, 64);
+  EXPECT_EQ(library.Find("gold").pivot, (engine::Vector2{0.5f, 0}));
+  EXPECT_LT(world.Get<engine::SortingLayers>().IndexOf("Ground"), world.Get<engine::SortingLayers>().IndexOf("UI"));
+}
+
+TEST_F(ContentTest, AudioLibraryComesFromContent) {
+  auto content = std::make_shared<ContentSet>(Load({
+      {"settings.json", R"({"scenes": []})"},
+      {"audio.json", R"({"clips": {"splash": {"file": "audio/splash.ogg", "length": 1.25}}})"},
+  }));
+  World world;
+  engine::InstallContent(world, content);
+  const auto& library = world.Get<engine::AudioLibrary>();
+  ASSERT_TRUE(library.Has("splash"));
+  EXPECT_EQ(library.Find("splash").file, "audio/splash.ogg");
+  EXPECT_FLOAT_EQ(library.Find("splash").length, 1.25f);
 }
 
 TEST_F(ContentTest, SettingsGiveLayersTimeStepAndScreen) {

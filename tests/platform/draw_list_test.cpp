@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "platform/content/content.h"
 #include "platform/input.h"
 #include "platform/render/effects.h"
 #include "platform/render/sprite.h"
@@ -250,6 +251,60 @@ TEST(ParticleSystemTest, PlaysUntilItsParticlesHaveLivedAndLoopsWhenAsked) {
   fx->SetActive(false);
   root->Play();
   EXPECT_FALSE(root->isPlaying()) << "a hidden effect does not start";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteLibraryDocument, ReadsEntriesAndNamesTheFirstFault) {
+  const auto doc = nlohmann::json::parse(R"({
+    "pixelsPerUnit": 50,
+    "sprites": {
+      "house": {"file": "sprites/house.png", "pixelWidth": 100, "pixelHeight": 50, "pivot": [0.5, 0]},
+      "coin": {"file": "sprites/atlas.png", "x": 8, "pixelWidth": 10, "pixelHeight": 10, "pixelsPerUnit": 10}}
+  })");
+  engine::SpriteLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Load(doc, error)) << error;
+  EXPECT_EQ(library.Find("house").worldSize(), (engine::Vector2{2, 1})) << "the document's pixels per unit";
+  EXPECT_EQ(library.Find("coin").worldSize(), (engine::Vector2{1, 1}));
+  EXPECT_EQ(library.Find("coin").x, 8);
+
+  struct Bad {
+    const char* document;
+    const char* mentions;
+  };
+  const Bad bad[] = {
+      {R"({"sprites": {"a": {"file": "a.png", "pixelWidth": 0, "pixelHeight": 4}}})", "a: pixelWidth"},
+      {R"({"sprites": {"a": {"pixelWidth": 4, "pixelHeight": 4}}})", "a: file"},
+      {R"({"sprites": {"a": {"file": "a.png", "pixelWidth": 4, "pixelHeight": 4, "pivto": [0, 0]}}})",
+       "pivto"},
+      {R"({"sprits": {}})", "sprits"},
+      {R"({"sprites": [1, 2]})", "sprites"},
+  };
+  for (const Bad& b : bad) {
+    std::string message;
+    EXPECT_FALSE(engine::SpriteLibrary::Check(nlohmann::json::parse(b.document), message)) << b.document;
+    EXPECT_NE(message.find(b.mentions), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteLibraryDocument, TheWorldsServicesReadTheInstalledContent) {
+  auto content = std::make_shared<engine::ContentSet>();
+  content->sprites =
+      nlohmann::json::parse(R"({"sprites": {"rock": {"file": "r.png", "pixelWidth": 8, "pixelHeight": 8}}})");
+  content->sortingLayers = {"Ground", "Buildings"};
+  World world;
+  engine::InstallContent(world, content);
+  EXPECT_TRUE(world.Get<engine::SpriteLibrary>().Has("rock"));
+  EXPECT_EQ(world.Get<engine::SortingLayers>().names,
+            (std::vector<std::string>{"Default", "Ground", "Buildings"}));
+  EXPECT_EQ(world.Get<engine::SortingLayers>().IndexOf("Buildings"), 2);
 }
 
 }  // namespace

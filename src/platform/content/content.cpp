@@ -5,8 +5,11 @@
 #include <set>
 #include <sstream>
 
+#include "platform/audio/audio.h"
 #include "platform/fields.h"
 #include "platform/input.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -116,6 +119,44 @@ Draft* FindDescendant(Draft& root, const std::string& path) {
   }
   return current;
 }
+
+class NoObjects final : public FieldContext {
+ public:
+  GameObject* ResolveObject(const std::string&) override { return nullptr; }
+  bool HasTemplate(const std::string&) override { return false; }
+  void Defer(std::function<void()>) override {}
+};
+
+template <class Entry>
+bool ReadEntry(const json& value, Entry& out, std::string& why) {
+  NoObjects ctx;
+  if (Codec<Entry>::Read(value, out, ctx)) return true;
+  why = ctx.error;
+  return false;
+}
+
+// The libraries of named things content refers to by name: the file, its one key, the field
+// type that names an entry, and how an entry reads.
+struct LibraryKind {
+  const char* file;
+  const char* key;
+  const char* fieldType;
+  const char* noun;
+  json ContentSet::*slot;
+  bool (*check)(const json& value, std::string& why);
+};
+const LibraryKind kLibraries[] = {
+    {"sprites.json", "sprites", "sprite", "sprite", &ContentSet::sprites,
+     [](const json& v, std::string& why) {
+       SpriteInfo info;
+       return ReadEntry(v, info, why);
+     }},
+    {"audio.json", "clips", "clip", "clip", &ContentSet::audio,
+     [](const json& v, std::string& why) {
+       AudioClipInfo info;
+       return ReadEntry(v, info, why);
+     }},
+};
 
 class ContentReader {
  public:
@@ -500,12 +541,29 @@ class ContentReader {
     return true;
   }
 
+  // sprites.json: {"sprites": {"gold": {"file": "images/ui.png", "x": 0, "y": 0, "pixelWidth": 64, ...}}}
+  // audio.json:   {"clips": {"splash": {"file": "audio/splash.ogg", "length": 1.2}}}
   bool ReadLibraries() {
-    for (auto [file, slot] : {std::pair{"sprites.json", &out_.sprites}, std::pair{"audio.json", &out_.audio}}) {
-      if (!fs::exists(root_ / file)) continue;
+    for (const LibraryKind& kind : kLibraries) {
+      if (!fs::exists(root_ / kind.file)) continue;
       ojson doc;
-      if (!ReadFile(file, doc)) return false;
-      *slot = ToJson(doc);
+      if (!ReadFile(kind.file, doc)) return false;
+      const std::string file = kind.file;
+      for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != kind.key) {
+          return Fail(file + ": unknown key \"" + it.key() + "\" (expected \"" + kind.key + "\")");
+        }
+      }
+      if (!doc.contains(kind.key) || !doc[kind.key].is_object()) {
+        return Fail(file + ": " + kind.key + ": expected an object of names to entries");
+      }
+      for (auto it = doc[kind.key].begin(); it != doc[kind.key].end(); ++it) {
+        std::string why;
+        if (!kind.check(ToJson(it.value()), why)) {
+          return Fail(file + ": " + kind.noun + " \"" + it.key() + "\": " + why);
+        }
+      }
+      out_.*kind.slot = ToJson(doc);
     }
     return true;
   }
@@ -528,6 +586,38 @@ TemplateNode Skeleton(const TemplateNode& node) {
   s.children.clear();
   for (const TemplateNode& child : node.children) s.children.push_back(Skeleton(child));
   return s;
+}
+
+// Names of sprites and clips in component fields must be in their library (when the folder has
+// one): a misspelt name would otherwise only show as a placeholder or play as silence.
+bool CheckLibraryNames(const TemplateNode& node, const std::string& parentPath, const ContentSet& content,
+                       std::string& error) {
+  const std::string path = JoinPath(parentPath, node.name);
+  for (const ComponentSpec& spec : node.components) {
+    const TypeInfo* info = TypeRegistry::Global().Find(spec.type);
+    if (!info) continue;
+    for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
+      const FieldInfo* field = info->FindField(it.key());
+      if (!field) continue;
+      for (const LibraryKind& kind : kLibraries) {
+        const json& library = content.*kind.slot;
+        if (library.is_null()) continue;
+        if (field->type != kind.fieldType && field->type != std::string("list of ") + kind.fieldType) continue;
+        const json names = it.value().is_array() ? it.value() : json::array({it.value()});
+        for (const json& name : names) {
+          if (!name.is_string() || name.get<std::string>().empty()) continue;
+          if (library[kind.key].contains(name.get<std::string>())) continue;
+          error = node.source + ": object \"" + path + "\", " + spec.type + "." + it.key() + ": unknown " + kind.noun +
+                  " " + name.dump() + " (not in " + kind.file + ")";
+          return false;
+        }
+      }
+    }
+  }
+  for (const TemplateNode& child : node.children) {
+    if (!CheckLibraryNames(child, path, content, error)) return false;
+  }
+  return true;
 }
 
 void PrepareScratch(World& scratch, const ContentSet& content) {
@@ -577,6 +667,14 @@ bool CheckContent(const ContentSet& content, std::string& error) {
       if (!scratch.CheckTemplate(*node, &error)) return false;
     }
   }
+  for (const auto& [name, node] : content.templates) {
+    if (!CheckLibraryNames(*node, "", content, error)) return false;
+  }
+  for (const SceneAsset& asset : content.scenes) {
+    for (const TemplateNode& root : asset.roots) {
+      if (!CheckLibraryNames(root, "", content, error)) return false;
+    }
+  }
   // Then the scenes with all their values, loaded together as the game loads them.
   World scratch;
   PrepareScratch(scratch, content);
@@ -595,6 +693,28 @@ bool LoadAndCheckContent(const fs::path& root, ContentSet& out, std::string& err
 
 void InstallContent(World& world, std::shared_ptr<const ContentSet> content) {
   world.layerNames = content->layerNames;
+  if (!content->sortingLayers.empty()) world.Get<SortingLayers>().Set(content->sortingLayers);
+  // Entries were checked when the content was read.
+  if (content->sprites.is_object()) {
+    auto& library = world.Get<SpriteLibrary>();
+    for (auto it = content->sprites["sprites"].begin(); it != content->sprites["sprites"].end(); ++it) {
+      SpriteInfo info;
+      std::string why;
+      ReadEntry(it.value(), info, why);
+      info.name = it.key();
+      library.Add(std::move(info));
+    }
+  }
+  if (content->audio.is_object()) {
+    auto& library = world.Get<AudioLibrary>();
+    for (auto it = content->audio["clips"].begin(); it != content->audio["clips"].end(); ++it) {
+      AudioClipInfo info;
+      std::string why;
+      ReadEntry(it.value(), info, why);
+      info.name = it.key();
+      library.Add(std::move(info));
+    }
+  }
   for (const auto& [name, node] : content->templates) world.AddTemplate(name, node);
   const json& settings = content->settings;
   if (settings.contains("physics") && settings["physics"].contains("fixedTimestep")) {

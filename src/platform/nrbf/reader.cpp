@@ -75,8 +75,8 @@ class Reader::Cursor {
     error_.offset = at;
     return false;
   }
-  bool Need(size_t n, const char* what) {
-    if (left() >= n) return true;
+  bool Need(size_t n, const char* what) { return left() >= n || Short(n, what); }
+  [[gnu::noinline]] bool Short(size_t n, const char* what) {
     return Fail(std::string("truncated: ") + what + " needs " + std::to_string(n) + " byte(s), " + std::to_string(left()) +
                     " left",
                 pos_);
@@ -139,51 +139,64 @@ class Reader::Cursor {
 
 // ---- id map --------------------------------------------------------------------------------
 
-void Reader::IdMap::Reset() {
-  if (slots_.size() != 64) {
-    slots_.assign(64, {0, 0});
-  } else {
-    std::fill(slots_.begin(), slots_.end(), std::pair<int32_t, uint32_t>{0, 0});
+void Reader::IdMap::Reset(size_t dense) {
+  if (slots_.empty()) {
+    slots_.resize(64);
+    shift_ = 32 - 6;
   }
+  denseLimit_ = dense;
+  if (dense_.size() < dense) dense_.resize(dense);
   used_ = 0;
-  shift_ = 32 - 6;
+  if (++generation_ == 0) {  // wrapped: old stamps could look current
+    for (Slot& slot : slots_) slot = Slot{};
+    for (Slot& slot : dense_) slot = Slot{};
+    generation_ = 1;
+  }
 }
 
 static inline size_t HashId(int32_t id, unsigned shift) { return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift; }
 
 void Reader::IdMap::Grow() {
-  std::vector<std::pair<int32_t, uint32_t>> old;
+  std::vector<Slot> old(slots_.size() * 2);
   old.swap(slots_);
-  slots_.assign(old.size() * 2, {0, 0});
   --shift_;
   const size_t mask = slots_.size() - 1;
-  for (const auto& e : old) {
-    if (e.first == 0) continue;
-    size_t h = HashId(e.first, shift_);
-    while (slots_[h].first != 0) h = (h + 1) & mask;
+  for (const Slot& e : old) {
+    if (e.generation != generation_) continue;
+    size_t h = HashId(e.id, shift_);
+    while (slots_[h].generation == generation_) h = (h + 1) & mask;
     slots_[h] = e;
   }
 }
 
 bool Reader::IdMap::Insert(int32_t id, uint32_t index) {
+  if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
+    Slot& slot = dense_[static_cast<size_t>(id)];
+    if (slot.generation == generation_) return false;
+    slot = Slot{generation_, id, index};
+    return true;
+  }
   if ((used_ + 1) * 2 > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
   size_t h = HashId(id, shift_);
-  while (slots_[h].first != 0) {
-    if (slots_[h].first == id) return false;
+  while (slots_[h].generation == generation_) {
+    if (slots_[h].id == id) return false;
     h = (h + 1) & mask;
   }
-  slots_[h] = {id, index};
+  slots_[h] = Slot{generation_, id, index};
   ++used_;
   return true;
 }
 
 const uint32_t* Reader::IdMap::Find(int32_t id) const {
-  if (id == 0) return nullptr;
+  if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
+    const Slot& slot = dense_[static_cast<size_t>(id)];
+    return slot.generation == generation_ ? &slot.index : nullptr;
+  }
   const size_t mask = slots_.size() - 1;
   size_t h = HashId(id, shift_);
-  while (slots_[h].first != 0) {
-    if (slots_[h].first == id) return &slots_[h].second;
+  while (slots_[h].generation == generation_) {
+    if (slots_[h].id == id) return &slots_[h].index;
     h = (h + 1) & mask;
   }
   return nullptr;
@@ -205,8 +218,9 @@ bool Reader::Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error, 
   vals_.clear();
   frames_.clear();
   libraries_.clear();
-  ids_.Reset();
+  ids_.Reset(std::min<size_t>(bytes.size() + 16, size_t{1} << 20));
   inputSize_ = bytes.size();
+  input_ = bytes.data();
   Cursor in(bytes.data(), bytes.size(), error);
   if (!Parse(in, error)) return false;
   return Materialize(expected, out, error);
@@ -254,7 +268,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
 
   auto libraryKnown = [&](int32_t id) { return std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end(); };
 
-  auto addObject = [&](Obj o, size_t at) -> bool {
+  auto addObject = [&](Obj& o, size_t at) -> bool {
     if (o.id == 0) return in.Fail("object id 0", at);
     if (objs_.size() >= UINT32_MAX - 1) return in.Fail("too many objects", at);
     if (!ids_.Insert(o.id, static_cast<uint32_t>(objs_.size()))) {
@@ -298,8 +312,23 @@ bool Reader::Parse(Cursor& in, Error& error) {
       o.cls = objs_[*meta].cls;
     } else {
       std::string_view name;
-      if (!in.Lps(name, "class name", true)) return false;
+      if (!in.Lps(name, "class name", false)) return false;
       const size_t nameAt = in.pos();
+      const KnownMetadata* known = nullptr;
+      for (const KnownMetadata& k : known_) {
+        if (k.recordType == type && k.name == name && in.left() >= k.rest.size() &&
+            std::memcmp(in.here(), k.rest.data(), k.rest.size()) == 0 &&
+            std::all_of(k.libraries.begin(), k.libraries.end(), libraryKnown)) {
+          known = &k;
+          break;
+        }
+      }
+      std::vector<int32_t> namedLibraries;
+      if (known) {
+        o.shape = known->shape;
+        o.cls = known->cls;
+        in.Skip(known->rest.size(), "class metadata");
+      } else {
       if (type == 0x05) {
         o.shape = Shape::Record;
         o.cls = schema_.Find(name);
@@ -325,7 +354,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
       for (size_t i = 0; i < expected; ++i) {
         std::string_view member;
         const size_t memberAt = in.pos();
-        if (!in.Lps(member, "member name", true)) return false;
+        if (!in.Lps(member, "member name", false)) return false;
         const std::string_view want = list ? std::string_view(kListNames[i]) : std::string_view(o.cls->members[i].name);
         if (member != want) {
           return in.Fail("member " + std::to_string(i) + " of " + Quote(name) + " is " + Quote(member) + ", expected " +
@@ -359,7 +388,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
           }
           case 3: {
             std::string_view typeName;
-            if (!in.Lps(typeName, "system class name", true)) return false;
+            if (!in.Lps(typeName, "system class name", false)) return false;
             if (kind == MemberKind::NullableDateTime) {
               if (typeName != kDateTimeName && typeName != kNullableDateTimeName) return wrong(Quote(typeName));
             } else if (ListElementName(typeName) != ref->name) {
@@ -370,7 +399,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
           case 4: {
             std::string_view typeName;
             int32_t library = 0;
-            if (!in.Lps(typeName, "class name", true)) return false;
+            if (!in.Lps(typeName, "class name", false)) return false;
             if (!in.I32(library, "library id")) return false;
             const bool array = kind == MemberKind::StructArray || (list && i == 0);
             const bool match = array ? (typeName.size() == ref->name.size() + 2 && typeName.starts_with(ref->name) &&
@@ -378,6 +407,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
                                      : typeName == ref->name;
             if (!match) return wrong(Quote(typeName));
             if (!libraryKnown(library)) return wrong("undeclared library id " + std::to_string(library));
+            namedLibraries.push_back(library);
             break;
           }
           default:
@@ -388,6 +418,14 @@ bool Reader::Parse(Cursor& in, Error& error) {
         int32_t library = 0;
         if (!in.I32(library, "library id")) return false;
         if (!libraryKnown(library)) return in.Fail("class refers to undeclared library id " + std::to_string(library), at);
+        namedLibraries.push_back(library);
+      }
+      if (known_.size() < 256) {
+        known_.push_back(KnownMetadata{type, o.shape, o.cls, std::string(name),
+                                       std::string(reinterpret_cast<const char*>(in.here()) - (in.pos() - nameAt),
+                                                   in.pos() - nameAt),
+                                       std::move(namedLibraries)});
+      }
       }
     }
     if (element) {
@@ -402,7 +440,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
     o.count = static_cast<uint32_t>(n);
     vals_.resize(vals_.size() + n);
     if (!addObject(o, at)) return false;
-    frames_.push_back(Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(n)});
+    frames_.push_back(Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(n), o.first, o.shape, o.cls});
     return true;
   };
 
@@ -445,7 +483,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
       if (!in.I32(s.id, "string id")) return false;
       std::string_view text;
       if (!in.Lps(text, "string", true)) return false;
-      s.data = reinterpret_cast<const uint8_t*>(text.data());
+      s.first = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(text.data()) - input_);
       s.length = static_cast<int32_t>(text.size());
       if (!addObject(s, at)) return false;
       v.tag = Tag::String;
@@ -496,7 +534,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
           if (length < 0) return in.Fail("negative array length", at);
           if (!in.U8(elementType, "array element type")) return false;
           if (elementType != 4) return in.Fail("array of binary type " + std::to_string(elementType) + " is not a record array", at);
-          if (!in.Lps(name, "array element class", true) || !in.I32(library, "library id")) return false;
+          if (!in.Lps(name, "array element class", false) || !in.I32(library, "library id")) return false;
           o.cls = schema_.Find(name);
           if (!o.cls) return in.Fail("array of unknown class " + Quote(name), at);
           if (!libraryKnown(library)) return in.Fail("array refers to undeclared library id " + std::to_string(library), at);
@@ -504,7 +542,8 @@ bool Reader::Parse(Cursor& in, Error& error) {
           o.length = length;
           o.first = static_cast<uint32_t>(vals_.size());
           if (!addObject(o, at)) return false;
-          frames_.push_back(Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(length)});
+          frames_.push_back(
+              Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(length), o.first, o.shape, o.cls});
           break;
         }
         case 0x0F: {
@@ -516,7 +555,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
           if (prim != 11) return in.Fail("primitive array of type " + std::to_string(prim) + ", only float[] is used", at);
           o.shape = Shape::SingleArray;
           o.length = length;
-          o.data = in.here();
+          o.first = static_cast<uint32_t>(in.pos());
           if (!in.Skip(static_cast<size_t>(length) * 4, "float array")) return false;
           if (!addObject(o, at)) return false;
           break;
@@ -533,18 +572,24 @@ bool Reader::Parse(Cursor& in, Error& error) {
       continue;
     }
     const uint32_t objIndex = f.obj;
-    const Shape shape = objs_[objIndex].shape;
-    const ClassInfo* cls = objs_[objIndex].cls;
+    const Shape shape = f.shape;
+    const ClassInfo* cls = f.cls;
     if (shape == Shape::Record || shape == Shape::List) {
       const uint32_t i = f.next++;
-      Val v;
-      if (shape == Shape::List) {
-        static const char* kNames[3] = {"_items", "_size", "_version"};
+      // Member values never add values of their own, so the slot stays put while it is filled.
+      Val& v = vals_[f.first + i];
+      const MemberKind kind = shape == Shape::List ? (i == 0 ? MemberKind::Object : MemberKind::Int32) : cls->members[i].kind;
+      if (kind == MemberKind::Int32 && in.left() >= 4) {  // the common case, without the call
+        v.tag = Tag::Int32;
+        v.offset = static_cast<uint32_t>(in.pos());
+        std::memcpy(&v.i, in.here(), 4);
+        in.Skip(4, "int member");
+      } else if (shape == Shape::List) {
+        static const std::string kNames[3] = {"_items", "_size", "_version"};
         if (!memberValue(i == 0 ? MemberKind::Object : MemberKind::Int32, kNames[i], v)) return false;
-      } else if (!memberValue(cls->members[i].kind, cls->members[i].name, v)) {
+      } else if (!memberValue(kind, cls->members[i].name, v)) {
         return false;
       }
-      vals_[objs_[objIndex].first + i] = v;
     } else if (shape == Shape::ClassArray) {
       uint8_t type = 0;
       size_t at = 0;
@@ -588,11 +633,11 @@ bool Reader::Parse(Cursor& in, Error& error) {
       const uint32_t element = static_cast<uint32_t>(objs_.size() - 1);
       Obj& array = objs_[objIndex];
       if (array.count == 0) {
-        array.firstElement = element;
+        array.first = element;
       } else {
-        objs_[array.lastElement].nextSibling = element;
+        objs_[array.link].link = element;
       }
-      array.lastElement = element;
+      array.link = element;
       ++array.count;
     }
   }
@@ -630,20 +675,20 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
   };
 
   AnyObject holder(root.cls, root.cls->ops.create());
-  struct Task {
-    uint32_t obj;
-    void* target;  // null: the object is done, clear its mark
-    int depth;
-  };
-  std::vector<Task> tasks;
+  std::vector<Task>& tasks = tasks_;
+  tasks.clear();
   tasks.push_back({*rootIndex, holder.get(), 0});
 
   // The object a reference names, checked to be of the wanted shape and class.
-  auto follow = [&](const Val& v, Shape shape, const ClassInfo* cls, const std::string& what, uint32_t& index) {
-    index = *ids_.Find(v.ref);
+  auto follow = [&](const Val& v, Shape shape, const ClassInfo* cls, const char* what, const std::string* member,
+                    uint32_t& index) {
+    const uint32_t* found = ids_.Find(v.ref);
+    if (!found) return fail("reference to unknown object id " + std::to_string(v.ref), v.offset);
+    index = *found;
     const Obj& o = objs_[index];
     if (o.shape != shape || (cls && o.cls != cls)) {
-      return fail(what + " refers to object " + std::to_string(v.ref) + ", which is not a " +
+      return fail(std::string(what) + (member ? " " + *member : std::string()) + " refers to object " +
+                      std::to_string(v.ref) + ", which is not a " +
                       (cls ? cls->name : std::string(shape == Shape::String ? "string" : "float[]")) +
                       (shape == Shape::List ? " list" : shape == Shape::ClassArray ? " array" : ""),
                   v.offset);
@@ -663,10 +708,15 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
     if (task.depth > limits_.maxDepth) {
       return fail("objects nested deeper than " + std::to_string(limits_.maxDepth) + " levels", o.offset);
     }
-    o.busy = true;
-    tasks.push_back({task.obj, nullptr, task.depth});
     const int depth = task.depth + 1;
     const ClassInfo& cls = *o.cls;
+    // An object with nothing but scalars and strings cannot be part of a cycle.
+    bool refers = false;
+    for (const Member& m : cls.members) refers |= m.kind >= MemberKind::SingleArray;
+    if (refers) {
+      o.busy = true;
+      tasks.push_back({task.obj, nullptr, task.depth});
+    }
     if (!charge(1 + cls.members.size(), o.offset)) return false;
     for (size_t m = 0; m < cls.members.size(); ++m) {
       const Member& member = cls.members[m];
@@ -689,10 +739,10 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
             break;
           }
           uint32_t index = v.obj;
-          if (v.tag == Tag::Ref && !follow(v, Shape::String, nullptr, "member " + member.name, index)) return false;
+          if (v.tag == Tag::Ref && !follow(v, Shape::String, nullptr, "member", &member.name, index)) return false;
           const Obj& s = objs_[index];
           if (!charge(1 + static_cast<size_t>(s.length), v.offset)) return false;
-          text.emplace(reinterpret_cast<const char*>(s.data), static_cast<size_t>(s.length));
+          text.emplace(reinterpret_cast<const char*>(input_ + s.first), static_cast<size_t>(s.length));
           break;
         }
         case MemberKind::NullableDateTime: {
@@ -711,11 +761,11 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
             break;
           }
           uint32_t index = 0;
-          if (!follow(v, Shape::SingleArray, nullptr, "member " + member.name, index)) return false;
+          if (!follow(v, Shape::SingleArray, nullptr, "member", &member.name, index)) return false;
           const Obj& a = objs_[index];
           if (!charge(1 + static_cast<size_t>(a.length), v.offset)) return false;
           array.emplace(static_cast<size_t>(a.length));
-          if (a.length > 0) std::memcpy(array->data(), a.data, static_cast<size_t>(a.length) * 4);
+          if (a.length > 0) std::memcpy(array->data(), input_ + a.first, static_cast<size_t>(a.length) * 4);
           break;
         }
         case MemberKind::Object: {
@@ -724,7 +774,7 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
             break;
           }
           uint32_t index = 0;
-          if (!follow(v, Shape::Record, member.type, "member " + member.name, index)) return false;
+          if (!follow(v, Shape::Record, member.type, "member", &member.name, index)) return false;
           tasks.push_back({index, member.type->ops.refMake(slot), depth});
           break;
         }
@@ -735,14 +785,14 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
             break;
           }
           uint32_t listIndex = 0;
-          if (!follow(v, Shape::List, member.type, "member " + member.name, listIndex)) return false;
+          if (!follow(v, Shape::List, member.type, "member", &member.name, listIndex)) return false;
           const Obj& list = objs_[listIndex];
           const Val& items = vals_[list.first];
           const int32_t size = vals_[list.first + 1].i;
           const int32_t version = vals_[list.first + 2].i;
           if (items.tag != Tag::Ref) return fail("list without its backing array", items.offset);
           uint32_t arrayIndex = 0;
-          if (!follow(items, Shape::ClassArray, member.type, "member _items", arrayIndex)) return false;
+          if (!follow(items, Shape::ClassArray, member.type, "member _items", nullptr, arrayIndex)) return false;
           const Obj& array = objs_[arrayIndex];
           if (size < 0 || size > array.length) {
             return fail("list size " + std::to_string(size) + " does not fit its array of " + std::to_string(array.length),
@@ -760,7 +810,7 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
               continue;
             }
             uint32_t index = 0;
-            if (!follow(element, Shape::Record, member.type, "list element", index)) return false;
+            if (!follow(element, Shape::Record, member.type, "list element", nullptr, index)) return false;
             tasks.push_back({index, ops.listAppend(slot, false), depth});
             ++filled;
           }
@@ -773,17 +823,17 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
             break;
           }
           uint32_t arrayIndex = 0;
-          if (!follow(v, Shape::StructArray, member.type, "member " + member.name, arrayIndex)) return false;
+          if (!follow(v, Shape::StructArray, member.type, "member", &member.name, arrayIndex)) return false;
           const Obj& array = objs_[arrayIndex];
           if (array.count != static_cast<uint32_t>(array.length)) {
             return fail("struct array holds fewer elements than its length", array.offset);
           }
           if (!charge(1 + array.count, v.offset)) return false;
           ops.arrayResize(slot, array.count);
-          uint32_t element = array.firstElement;
+          uint32_t element = array.first;
           for (uint32_t e = 0; e < array.count; ++e) {
             tasks.push_back({element, ops.arrayAt(slot, e), depth});
-            element = objs_[element].nextSibling;
+            element = objs_[element].link;
           }
           break;
         }

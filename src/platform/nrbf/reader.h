@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/nrbf/error.h"
@@ -54,16 +55,16 @@ class Reader {
   struct Obj {
     Shape shape = Shape::Record;
     bool busy = false;  // being materialized: a reference back to it is a cycle
-    const ClassInfo* cls = nullptr;
     int32_t id = 0;
     uint32_t offset = 0;
-    uint32_t first = 0;   // first value (Record, List, ClassArray)
-    uint32_t count = 0;   // values (Record, List, ClassArray) or elements (StructArray)
-    int32_t length = 0;   // array length; string byte count
-    const uint8_t* data = nullptr;  // SingleArray and String bytes
-    uint32_t firstElement = 0;      // StructArray: first element object
-    uint32_t lastElement = 0;
-    uint32_t nextSibling = 0;       // struct element: the next element of its array
+    // Record, List, ClassArray: the first of `count` values. StructArray: the first of `count`
+    // element objects. String, SingleArray: where the bytes start in the input.
+    uint32_t first = 0;
+    uint32_t count = 0;
+    int32_t length = 0;  // array length; string byte count
+    // StructArray: its last element so far. A struct element: the next element of its array.
+    uint32_t link = 0;
+    const ClassInfo* cls = nullptr;
   };
 
   struct Val {
@@ -80,23 +81,37 @@ class Reader {
     Val() : raw(0) {}
   };
 
+  // Object ids to objects. Slots carry the read they belong to, so a new read starts with an
+  // empty map without clearing it, and the table keeps its size from one read to the next.
   class IdMap {
    public:
-    void Reset();
+    // Ids from 1 to `dense` - 1 (what BinaryFormatter hands out) go straight to a table.
+    void Reset(size_t dense);
     bool Insert(int32_t id, uint32_t index);  // false when the id is taken
     const uint32_t* Find(int32_t id) const;
 
    private:
+    struct Slot {
+      uint32_t generation = 0;
+      int32_t id = 0;
+      uint32_t index = 0;
+    };
     void Grow();
-    std::vector<std::pair<int32_t, uint32_t>> slots_;
+    std::vector<Slot> dense_;
+    size_t denseLimit_ = 0;
+    std::vector<Slot> slots_;
     size_t used_ = 0;
     unsigned shift_ = 0;
+    uint32_t generation_ = 0;
   };
 
   struct Frame {
     uint32_t obj;
     uint32_t next;
     uint32_t total;
+    uint32_t first;  // the object's first value
+    Shape shape;
+    const ClassInfo* cls;
   };
 
   class Cursor;
@@ -108,10 +123,28 @@ class Reader {
   std::vector<Obj> objs_;
   std::vector<Val> vals_;
   std::vector<Frame> frames_;
+  struct Task {
+    uint32_t obj;
+    void* target;  // null: the object is done, clear its mark
+    int depth;
+  };
+  std::vector<Task> tasks_;
+  // Class metadata already checked against the schema, byte for byte as it appeared: a later
+  // stream that repeats it (every stream of the same record class does) needs no new check.
+  struct KnownMetadata {
+    uint8_t recordType;
+    Shape shape;
+    const ClassInfo* cls;
+    std::string name;
+    std::string rest;              // member count, names, types, type infos, library id
+    std::vector<int32_t> libraries;  // library ids the metadata names
+  };
+  std::vector<KnownMetadata> known_;
   std::vector<int32_t> libraries_;
   IdMap ids_;
   int32_t rootId_ = 0;
   size_t inputSize_ = 0;
+  const uint8_t* input_ = nullptr;
 };
 
 }  // namespace engine::nrbf

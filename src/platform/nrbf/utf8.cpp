@@ -1,5 +1,7 @@
 #include "platform/nrbf/utf8.h"
 
+#include <cstring>
+
 namespace engine::nrbf {
 
 bool IsValidUtf8(std::string_view bytes, size_t* bad) {
@@ -7,6 +9,14 @@ bool IsValidUtf8(std::string_view bytes, size_t* bad) {
   const size_t n = bytes.size();
   size_t i = 0;
   while (i < n) {
+    // Most text is ASCII: pass over it eight bytes at a time.
+    while (n - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const uint8_t c = s[i];
     if (c < 0x80) {
       ++i;

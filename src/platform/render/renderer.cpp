@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/content/content.h"
+#include "platform/world.h"
+
 namespace engine {
+
+SortingLayers::SortingLayers(World& world) {
+  if (const LoadedContent* content = world.Find<LoadedContent>(); content && content->set) {
+    if (!content->set->sortingLayers.empty()) Set(content->set->sortingLayers);
+  }
+}
 
 bool SortingLayers::Has(const std::string& name) const {
   return std::find(names.begin(), names.end(), name) != names.end();

@@ -23,10 +23,15 @@ class Renderer : public Component {
   }
 };
 
-// Layer names in drawing order (first drawn first). Content sets the list; "Default" is
-// always there, first unless content places it elsewhere.
+class World;
+
+// Layer names in drawing order (first drawn first): settings.json's "sortingLayers" for the
+// world's table. "Default" is always there, first unless the list places it elsewhere.
 class SortingLayers {
  public:
+  SortingLayers() = default;
+  explicit SortingLayers(World& world);
+
   std::vector<std::string> names{"Default"};
 
   bool Has(const std::string& name) const;

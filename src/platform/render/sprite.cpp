@@ -1,5 +1,7 @@
 #include "platform/render/sprite.h"
 
+#include "platform/content/content.h"
+#include "platform/log.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -20,6 +22,93 @@ void SpriteInfo::Describe(StructFields<SpriteInfo>& f) {
   f.add("pivot", &SpriteInfo::pivot);
 }
 
+namespace {
+struct PlainContext final : FieldContext {
+  GameObject* ResolveObject(const std::string&) override { return nullptr; }
+  bool HasTemplate(const std::string&) override { return true; }
+  void Defer(std::function<void()>) override {}
+};
+
+bool ReadSprites(const json& doc, std::vector<SpriteInfo>& out, std::string& error) {
+  if (!doc.is_object()) {
+    error = "sprites.json: expected an object with \"sprites\"";
+    return false;
+  }
+  float defaultPpu = 100;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == "pixelsPerUnit") {
+      if (!it.value().is_number() || it.value().get<float>() <= 0) {
+        error = "sprites.json: pixelsPerUnit: expected a number above 0";
+        return false;
+      }
+      defaultPpu = it.value().get<float>();
+    } else if (it.key() != "sprites") {
+      error = "sprites.json: unknown key \"" + it.key() + "\"";
+      return false;
+    }
+  }
+  if (!doc.contains("sprites")) return true;
+  const json& sprites = doc["sprites"];
+  if (!sprites.is_object()) {
+    error = "sprites.json: sprites: expected an object of sprite names to entries";
+    return false;
+  }
+  for (auto it = sprites.begin(); it != sprites.end(); ++it) {
+    SpriteInfo info;
+    info.pixelsPerUnit = defaultPpu;
+    PlainContext ctx;
+    if (!Codec<SpriteInfo>::Read(it.value(), info, ctx)) {
+      error = "sprites.json: " + it.key() + ": " + ctx.error;
+      return false;
+    }
+    info.name = it.key();
+    if (info.file.empty()) {
+      error = "sprites.json: " + it.key() + ": file is missing";
+      return false;
+    }
+    if (info.pixelWidth <= 0 || info.pixelHeight <= 0 || info.pixelsPerUnit <= 0) {
+      error = "sprites.json: " + it.key() + ": pixelWidth, pixelHeight and pixelsPerUnit must be above 0";
+      return false;
+    }
+    out.push_back(std::move(info));
+  }
+  return true;
+}
+}  // namespace
+
+bool SpriteLibrary::Check(const json& document, std::string& error) {
+  std::vector<SpriteInfo> entries;
+  return ReadSprites(document, entries, error);
+}
+
+bool SpriteLibrary::Load(const json& document, std::string& error) {
+  std::vector<SpriteInfo> entries;
+  const bool ok = ReadSprites(document, entries, error);
+  for (SpriteInfo& e : entries)
+    Add(std::move(e));
+  return ok;
+}
+
+void SpriteLibrary::ReadContent() const {
+  if (contentRead_ || !world_) return;
+  const LoadedContent* content = world_->Find<LoadedContent>();
+  if (!content || !content->set) return;
+  contentRead_ = true;
+  if (content->set->sprites.is_null()) return;
+  std::string error;
+  if (!const_cast<SpriteLibrary*>(this)->Load(content->set->sprites, error)) Log::Line(error);
+}
+
+bool SpriteLibrary::Has(const std::string& name) const {
+  ReadContent();
+  return entries_.count(name) != 0;
+}
+
+size_t SpriteLibrary::size() const {
+  ReadContent();
+  return entries_.size();
+}
+
 void SpriteLibrary::Add(SpriteInfo info) {
   info.missing = false;
   // The placeholder stays (someone may still hold it); the name is simply no longer missing.
@@ -29,6 +118,7 @@ void SpriteLibrary::Add(SpriteInfo info) {
 }
 
 const SpriteInfo& SpriteLibrary::Find(const std::string& name) const {
+  ReadContent();
   if (auto it = entries_.find(name); it != entries_.end()) return it->second;
   auto [it, added] = missing_.try_emplace(name);
   if (added) {
@@ -43,6 +133,7 @@ const SpriteInfo& SpriteLibrary::Find(const std::string& name) const {
 }
 
 void SpriteLibrary::Clear() {
+  contentRead_ = true;  // cleared on purpose: the content is not read again
   entries_.clear();
   missing_.clear();
   missingNames_.clear();

@@ -4,6 +4,14 @@
 // pixels per world unit and its pivot; the content loader fills it. A name the library does not
 // know is answered with a "missing" entry (one world unit square) so a typo shows on screen as a
 // placeholder and in `missingNames()`, never as a crash.
+//
+// The world's library reads the content's sprites.json the first time it is used:
+//   {"pixelsPerUnit": 100,
+//    "sprites": {"house": {"file": "sprites/house.png", "pixelWidth": 256, "pixelHeight": 256,
+//                          "pivot": [0.5, 0]},
+//                "coin": {"file": "sprites/atlas.png", "x": 64, "y": 0, "pixelWidth": 32,
+//                         "pixelHeight": 32, "pixelsPerUnit": 64}}}
+// The top-level pixelsPerUnit is the default of the entries (100 when absent).
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,14 +36,26 @@ struct SpriteInfo {
   static void Describe(StructFields<SpriteInfo>& f);
 };
 
+class World;
+
 class SpriteLibrary {
  public:
+  SpriteLibrary() = default;
+  explicit SpriteLibrary(World& world) : world_(&world) {}
+
+  // Reads a library document (the format above), adding its entries; false with a message
+  // naming the entry and field at the first fault.
+  bool Load(const json& document, std::string& error);
+  // The same reading without keeping anything, for the content check at start.
+  static bool Check(const json& document, std::string& error);
+
   // Adds or replaces the entry of that name.
   void Add(SpriteInfo info);
-  bool Has(const std::string& name) const { return entries_.count(name) != 0; }
+  bool Has(const std::string& name) const;
   // The entry, or a "missing" one (missing = true) for an unknown name.
   const SpriteInfo& Find(const std::string& name) const;
-  size_t size() const { return entries_.size(); }
+  size_t size() const;
+  // Forgets every entry (and the content's); earlier Find results are no longer valid.
   void Clear();
   // Names that were looked up and not found, in the order first asked.
   const std::vector<std::string>& missingNames() const { return missingNames_; }
@@ -43,6 +63,9 @@ class SpriteLibrary {
   static constexpr int kMissingPixels = 100;
 
  private:
+  void ReadContent() const;
+  World* world_ = nullptr;
+  mutable bool contentRead_ = false;
   std::unordered_map<std::string, SpriteInfo> entries_;
   mutable std::unordered_map<std::string, SpriteInfo> missing_;
   mutable std::vector<std::string> missingNames_;

@@ -9,20 +9,10 @@
 #include "platform/fields.h"
 #include "platform/math.h"
 #include "platform/render/renderer.h"
+#include "platform/text_anchor.h"
 
 namespace engine {
 
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
 template <>
 struct EnumNames<TextAnchor> {
   static constexpr std::array<const char*, 9> names{"UpperLeft",  "UpperCenter",  "UpperRight",

@@ -1,0 +1,119 @@
+#pragma once
+// Sound. Audio sources play named clips from the audio library (clip name -> file relative to
+// content/ and length in seconds). The game never touches a device: every play, one-shot, stop
+// and volume change becomes a command in the AudioOutput queue, which the desktop front end
+// drains to make the sound. Headless, the queue only records (tests and the runner read it), and
+// a machine without an audio device is no error. Whether a source is playing follows the game
+// clock: a clip plays for its length unless it loops.
+//
+// The world's audio library reads the content's audio.json the first time it is used:
+//   {"clips": {"click": {"file": "audio/click.wav", "length": 0.25}, ...}}
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/fields.h"
+
+namespace engine {
+
+struct AudioClipInfo {
+  std::string name;
+  std::string file;  // relative to content/
+  float length = 0;  // seconds
+  bool missing = false;
+  static void Describe(StructFields<AudioClipInfo>& f);
+};
+
+class World;
+
+class AudioLibrary {
+ public:
+  AudioLibrary() = default;
+  explicit AudioLibrary(World& world) : world_(&world) {}
+
+  // Reads a library document (the format above); false with a message at the first fault.
+  bool Load(const json& document, std::string& error);
+  static bool Check(const json& document, std::string& error);
+
+  void Add(AudioClipInfo clip);
+  bool Has(const std::string& name) const;
+  // The clip, or a "missing" one of length 0 (it plays as silence and ends at once).
+  const AudioClipInfo& Find(const std::string& name) const;
+  const std::vector<std::string>& missingNames() const { return missingNames_; }
+  size_t size() const;
+
+ private:
+  void ReadContent() const;
+  World* world_ = nullptr;
+  mutable bool contentRead_ = false;
+  std::unordered_map<std::string, AudioClipInfo> clips_;
+  mutable std::unordered_map<std::string, AudioClipInfo> missing_;
+  mutable std::vector<std::string> missingNames_;
+};
+
+struct AudioCommand {
+  enum class Kind { Play, PlayOneShot, Stop, Volume };
+  Kind kind = Kind::Play;
+  int source = 0;  // the source's instance id
+  std::string clip;
+  std::string file;  // empty for a missing clip
+  float volume = 1;  // the source's volume (times the one-shot's scale)
+  bool loop = false;
+  double time = 0;  // game clock
+};
+
+class AudioOutput {
+ public:
+  // Hands the waiting commands over (the front end, once a frame).
+  std::vector<AudioCommand> Take();
+  const std::deque<AudioCommand>& pending() const { return pending_; }
+  // Every command ever queued, and how many were dropped because nobody drained the queue.
+  long long total() const { return total_; }
+  long long dropped() const { return dropped_; }
+  void Push(AudioCommand command);
+
+  // A queue nobody drains (headless) keeps only the latest commands.
+  size_t capacity = 4096;
+
+ private:
+  std::deque<AudioCommand> pending_;
+  long long total_ = 0;
+  long long dropped_ = 0;
+};
+
+class AudioSource : public Component {
+ public:
+  SEABED_COMPONENT(AudioSource)
+  static void Describe(Fields<AudioSource>& f);
+
+  AudioClipRef clip;
+  float volume = 1;
+  bool loop = false;
+  bool playOnAwake = false;
+  bool mute = false;
+
+  void Play();
+  void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1);
+  void PlayOneShotClip(AudioClipRef oneShot) { PlayOneShot(oneShot, 1); }
+  void Stop();
+  bool isPlaying() const;
+  // Seconds into the current clip (0 when not playing).
+  float time() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+
+ private:
+  AudioCommand Command(AudioCommand::Kind kind, const std::string& clipName, float vol) const;
+  double now() const;
+  bool playing_ = false;  // the main clip
+  double startedAt_ = 0;
+  double endsAt_ = 0;
+  double oneShotsEndAt_ = -1;
+  float sentVolume_ = -1;
+};
+
+}  // namespace engine

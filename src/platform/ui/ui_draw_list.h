@@ -1,0 +1,54 @@
+#pragma once
+// What the canvases show, in drawing order (first is at the bottom): world-space canvases, then
+// overlays, each by sortingOrder and then hierarchy. Every image or text is one quad in screen
+// pixels with its turn and scale applied, its colour already multiplied by its groups' alpha.
+// The front end draws this list and nothing else; the headless runner and the benchmarks can
+// build it too.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ui/graphic.h"
+
+namespace engine {
+
+class GameObject;
+class World;
+
+struct UiDrawItem {
+  enum class Kind { Image, Text };
+  Kind kind = Kind::Image;
+  const GameObject* object = nullptr;  // for names in debug views; valid while the scene is unchanged
+
+  std::array<Vector2, 4> corners{};  // bottom left, top left, top right, bottom right
+  Rect bounds{};                     // of the corners
+  Vector2 center{};
+  Vector2 size{};      // the unturned quad's width and height in pixels
+  float rotation = 0;  // degrees, counter-clockwise
+  Color color{};
+  bool dimmed = false;   // under a button that cannot be clicked now
+  bool clipped = false;  // draw only inside `clip` (a scroll view's viewport)
+  Rect clip{};
+  bool worldSpace = false;
+  int sortingOrder = 0;
+
+  // Images.
+  std::string sprite;
+  Image::Type imageType = Image::Type::Simple;
+  Image::FillMethod fillMethod = Image::FillMethod::Horizontal;
+  int fillOrigin = 0;
+  float fillAmount = 1;
+  bool fillClockwise = true;
+  bool preserveAspect = false;
+
+  // Texts.
+  std::vector<TextRun> runs;
+  float fontSize = 0;  // pixels
+  std::string font;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+};
+
+std::vector<UiDrawItem> BuildUiDrawList(World& world);
+
+}  // namespace engine

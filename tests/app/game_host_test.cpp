@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/game_host.h"
+#include "app/scenario_runner.h"
+#include "game_registry.h"
+#include "platform/content/content.h"
+#include "platform/data_dir.h"
+#include "platform/fields.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Counts {
+  int awakes = 0, quits = 0, destroys = 0;
+};
+Counts gCounts;
+
+// Counts its lifecycle and the touches and keys it sees, as game code reads them.
+class HostProbe : public engine::Component {
+ public:
+  SEABED_COMPONENT(HostProbe)
+  static void Describe(engine::Fields<HostProbe>& f) {
+    f.add("label", &HostProbe::label);
+    f.add("began", &HostProbe::began);
+    f.add("ended", &HostProbe::ended);
+    f.add("heldFrames", &HostProbe::heldFrames);
+    f.add("lastTouch", &HostProbe::lastTouch);
+    f.add("spaces", &HostProbe::spaces);
+    f.method("Announce", &HostProbe::Announce);
+  }
+  void Awake() override {
+    ++gCounts.awakes;
+    engine::Log::Line("probe " + label + " awake");
+  }
+  void Update() override {
+    auto& input = world().Get<engine::Input>();
+    for (const engine::Touch& t : input.touches()) {
+      if (t.phase == engine::TouchPhase::Began) ++began;
+      if (t.phase == engine::TouchPhase::Ended) ++ended;
+      if (t.phase == engine::TouchPhase::Stationary || t.phase == engine::TouchPhase::Moved) ++heldFrames;
+      lastTouch = t.position;
+    }
+    if (input.GetKeyDown(engine::Key::Space)) ++spaces;
+  }
+  void OnApplicationQuit() override { ++gCounts.quits; }
+  void OnDestroy() override { ++gCounts.destroys; }
+  void Announce() { engine::Log::Line("announced " + label); }
+
+  std::string label;
+  int began = 0, ended = 0, heldFrames = 0, spaces = 0;
+  engine::Vector2 lastTouch{};
+};
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::TypeRegistry::Global().Register<HostProbe>();
+    engine::Log::SetSink([](const std::string&) {});
+    gCounts = {};
+    base = fs::path(::testing::TempDir()) /
+           ("host-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(base);
+    content = base / "content";
+    data = base / "data";
+    WriteContent(R"({"name": "Probe", "components": {"HostProbe": {"label": "one"}}})");
+  }
+  void TearDown() override {
+    engine::Log::SetSink(nullptr);
+    fs::remove_all(base);
+  }
+
+  void WriteContent(const std::string& objects) {
+    fs::create_directories(content / "scenes");
+    std::ofstream(content / "settings.json") << R"({"scenes": ["scenes/main.json"]})";
+    std::ofstream(content / "scenes/main.json") << R"({"objects": [)" + objects + "]}";
+  }
+  HostOptions Options() {
+    HostOptions o;
+    o.contentDir = content;
+    o.dataDir = data;
+    return o;
+  }
+  // Plays a scenario text; returns the exit code, with what it printed in `out` and `err`.
+  int Play(const std::string& text) {
+    const fs::path file = base / "t.scn";
+    std::ofstream(file) << text;
+    std::ostringstream o, e;
+    const int code = RunScenarioFile(file, Options(), o, e);
+    out = o.str();
+    err = e.str();
+    return code;
+  }
+  std::string Line(int n) const { return (base / "t.scn").string() + ":" + std::to_string(n) + ": FAILED: "; }
+
+  fs::path base, content, data;
+  std::string out, err;
+};
+
+TEST_F(HostTest, StartsSceneZeroOnTheDataDirectoryWithTheSimulatedClock) {
+  GameHost host(Options());
+  std::string error;
+  ASSERT_TRUE(host.Start(error)) << error;
+  engine::World& world = *host.world();
+  ASSERT_NE(world.FindObject("Probe"), nullptr);
+  EXPECT_EQ(world.clock.mode(), engine::Clock::Mode::Simulated);
+  EXPECT_EQ(world.clock.UtcNow(), HostOptions::DefaultUtcStart());
+  EXPECT_EQ(world.Get<engine::DataDirectory>().root(), data);
+  EXPECT_TRUE(fs::exists(data / ".seabed-data"));
+  host.RunFrame(0.5);
+  EXPECT_EQ(world.clock.UtcNow(), HostOptions::DefaultUtcStart() + engine::TimeSpan::FromSeconds(0.5));
+}
+
+TEST_F(HostTest, FaultyContentStartsNothing) {
+  WriteContent(R"({"name": "Probe", "components": {"HostProbe": {"lable": "one"}}})");
+  GameHost host(Options());
+  std::string error;
+  EXPECT_FALSE(host.Start(error));
+  EXPECT_EQ(error, R"(scenes/main.json: object "Probe", HostProbe.lable: unknown field)");
+  EXPECT_EQ(host.world(), nullptr);
+  EXPECT_EQ(gCounts.awakes, 0);
+}
+
+TEST_F(HostTest, RestartQuitsTheOldWorldAndKeepsTheClockGoing) {
+  GameHost host(Options());
+  std::string error;
+  ASSERT_TRUE(host.Start(error)) << error;
+  for (int i = 0; i < 90; ++i) host.RunFrame(1.0 / 60);
+  host.world()->clock.AdvanceUtc(engine::TimeSpan::FromHours(5));
+  const engine::DateTime before = host.world()->clock.UtcNow();
+  host.Restart();
+  EXPECT_EQ(gCounts.quits, 1);
+  EXPECT_EQ(gCounts.destroys, 1);
+  EXPECT_EQ(gCounts.awakes, 2);
+  EXPECT_EQ(host.restarts(), 1);
+  EXPECT_EQ(host.world()->clock.UtcNow(), before);
+  EXPECT_EQ(host.world()->clock.frameCount, 0) << "the game clock starts again";
+  EXPECT_EQ(host.world()->Get<engine::DataDirectory>().root(), data);
+  host.Stop();
+  EXPECT_EQ(gCounts.quits, 2);
+  EXPECT_EQ(host.world(), nullptr);
+}
+
+TEST_F(HostTest, OnlyAnEmptyOrSeabedDataDirectoryIsEverEmptied) {
+  std::string error;
+  const fs::path fresh = base / "fresh";
+  ASSERT_TRUE(PrepareDataDirectory(fresh, true, error)) << error;
+  std::ofstream(fresh / "Player") << "x";
+  fs::create_directories(fresh / "Processes");
+  ASSERT_TRUE(PrepareDataDirectory(fresh, true, error)) << error;
+  EXPECT_FALSE(fs::exists(fresh / "Player"));
+  EXPECT_FALSE(fs::exists(fresh / "Processes"));
+  EXPECT_TRUE(fs::exists(fresh / ".seabed-data"));
+
+  const fs::path someoneElses = base / "documents";
+  fs::create_directories(someoneElses);
+  std::ofstream(someoneElses / "thesis.txt") << "precious";
+  EXPECT_FALSE(PrepareDataDirectory(someoneElses, true, error));
+  EXPECT_EQ(error, "will not empty \"" + someoneElses.string() + "\": it is not a Seabed data directory");
+  EXPECT_TRUE(fs::exists(someoneElses / "thesis.txt"));
+  EXPECT_TRUE(PrepareDataDirectory(someoneElses, false, error)) << "using it without --fresh is fine";
+  EXPECT_TRUE(fs::exists(someoneElses / "thesis.txt"));
+}
+
+TEST_F(HostTest, RepositoryContentChecksCleanWithTheGamesTypes) {
+  RegisterGameTypes(engine::TypeRegistry::Global());
+  engine::ContentSet set;
+  std::string error;
+  EXPECT_TRUE(engine::LoadAndCheckContent(SEABED_CONTENT_DIR, set, error)) << error;
+  EXPECT_GE(set.scenes.size(), 2u) << "the loader and the game scene";
+}
+
+TEST_F(HostTest, ScenarioFeedsTouchesKeysAndFramesLikeAPlayer) {
+  ASSERT_EQ(Play("tap 100 200\n"
+                 "expect Probe.began == 1\n"
+                 "expect Probe.ended == 1\n"
+                 "press 10 20 for 0.5\n"
+                 "expect Probe.heldFrames >= 30\n"
+                 "expect Probe.lastTouch == [10, 20]\n"
+                 "drag 0 0 to 300 600 over 0.25\n"
+                 "expect Probe.lastTouch ~= [300, 600]\n"
+                 "expect Probe.began == 3\n"
+                 "key Space\n"
+                 "expect Probe.spaces == 1\n"
+                 "wait 1\n"
+                 "expect clock frame >= 60\n"),
+            0)
+      << err;
+  EXPECT_NE(out.find("passed (13 steps"), std::string::npos) << out;
+}
+
+TEST_F(HostTest, FailedExpectationPrintsLineExpectedAndActual) {
+  EXPECT_EQ(Play("frames 2\n# a comment\nexpect Probe.label == \"two\"\nexpect Probe exists\n"), 1);
+  EXPECT_EQ(err, Line(3) + "expect Probe.label == \"two\"\n  expected: \"two\"\n  actual:   \"one\"\n");
+  EXPECT_EQ(Play("expect Probe.began > 2"), 1);
+  EXPECT_EQ(err, Line(1) + "expect Probe.began > 2\n  expected: > 2\n  actual:   0\n");
+  EXPECT_EQ(Play("expect Probe.HostProbe.lastTouch.x ~= 1 within 0.5"), 1);
+  EXPECT_EQ(err, Line(1) + "expect Probe.HostProbe.lastTouch.x ~= 1 within 0.5\n  expected: ~= 1 (within 0.5)\n"
+                           "  actual:   0\n");
+}
+
+TEST_F(HostTest, MissingThingsFailWithAClearMessage) {
+  EXPECT_EQ(Play("tap object Nowhere"), 1);
+  EXPECT_EQ(err, Line(1) + "tap object Nowhere\n  no object \"Nowhere\"\n");
+  EXPECT_EQ(Play("expect Nowhere.label == 1"), 1);
+  EXPECT_EQ(err, Line(1) + "expect Nowhere.label == 1\n  expected: 1\n  actual:   no object \"Nowhere\"\n");
+  EXPECT_EQ(Play("expect Probe.colour == 1"), 1);
+  EXPECT_EQ(err, Line(1) + "expect Probe.colour == 1\n  expected: 1\n  actual:   Probe.colour: no field \"colour\" on "
+                           "object \"Probe\" (its components: HostProbe)\n");
+  EXPECT_EQ(Play("tap object Probe"), 1);
+  EXPECT_EQ(err, Line(1) + "tap object Probe\n  there is no main camera to see \"Probe\" through\n");
+  EXPECT_EQ(Play("frames 1\nfly away"), 1);
+  EXPECT_EQ(err, (base / "t.scn").string() + ":2: unknown command \"fly\"\n  fly away\n");
+}
+
+TEST_F(HostTest, BadContentFailsTheScenarioAtItsFirstAction) {
+  WriteContent(R"({"name": "Probe", "components": {"HostProbe": {"label": 3}}})");
+  EXPECT_EQ(Play("frames 1"), 1);
+  EXPECT_EQ(err, Line(1) + "frames 1\n  the game did not start: scenes/main.json: object \"Probe\", HostProbe.label: "
+                           "expected a string, found 3\n");
+}
+
+TEST_F(HostTest, LogExpectationsCallsAndSets) {
+  ASSERT_EQ(Play("call Probe.Announce\n"
+                 "expect log \"announced one\"\n"
+                 "expect log contains \"probe one\"\n"
+                 "expect no log \"announced two\"\n"
+                 "set Probe.label = \"two\"\n"
+                 "log clear\n"
+                 "call Probe.Announce\n"
+                 "expect log \"announced two\"\n"
+                 "expect no log \"announced one\"\n"),
+            0)
+      << err;
+  EXPECT_EQ(Play("expect log \"announced one\""), 1);
+  EXPECT_EQ(err, Line(1) + "expect log \"announced one\"\n  expected: the line \"announced one\"\n"
+                           "  actual:   not logged; the last lines:\n    probe one awake\n");
+}
+
+TEST_F(HostTest, RestartInAScenarioKeepsTheUtcClockAndTheData) {
+  ASSERT_EQ(Play("clock set 2027-01-01T10:00Z\n"
+                 "date 2027-01-05\n"
+                 "expect clock utc == \"2027-01-01T10:00:00Z\"\n"
+                 "expect clock date == \"2027-01-05\"\n"
+                 "wait 2\n"
+                 "clock +1d\n"
+                 "restart\n"
+                 "expect clock utc == \"2027-01-02T10:00:02Z\"\n"
+                 "expect clock date == \"2027-01-06\"\n"
+                 "expect clock frame == 0\n"),
+            0)
+      << err;
+  EXPECT_EQ(gCounts.quits, 2) << "the restart and the end of the scenario";
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include "platform/camera.h"
+#include "platform/fields.h"
+#include "platform/platform_types.h"
+#include "platform/template.h"
+#include "platform/ui/button.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_tweens.h"
+#include "ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+using Runs = std::vector<TextRun>;
+
+TEST(ColorMarkupTest, SplitsTextIntoColouredRuns) {
+  const Color w = Color::white();
+  const Color red = Color::red();
+  const Color green{0, 1, 0, 1};
+  const Color blue{0, 0, 1, 1};
+  const struct {
+    const char* text;
+    Runs runs;
+  } cases[] = {
+      {"", {}},
+      {"plain", {{"plain", w}}},
+      {"<color=red>20</color>", {{"20", red}}},
+      {"need <color=red>+20</color> more", {{"need ", w}, {"+20", red}, {" more", w}}},
+      {"<color=#00ff00>go</color>", {{"go", green}}},
+      {"<color=#00FF0080>half</color>", {{"half", {0, 1, 0, 128 / 255.0f}}}},
+      {"<color=\"red\">quoted</color>", {{"quoted", red}}},
+      {"<color=red>a<color=#0000ff>b</color>c</color>d", {{"a", red}, {"b", blue}, {"c", red}, {"d", w}}},
+      {"<color=red>a</color><color=red>b</color>", {{"ab", red}}},
+      {"<color=red></color>", {}},
+      {"<color=red>runs to the end", {{"runs to the end", red}}},
+      {"<b>bold</b>", {{"<b>bold</b>", w}}},
+      {"<color=blurple>x</color>", {{"<color=blurple>x</color>", w}}},
+      {"a</color>b", {{"a</color>b", w}}},
+      {"<color=red", {{"<color=red", w}}},
+      {"1 < 2 <color=red>></color>", {{"1 < 2 ", w}, {">", red}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseColorMarkup(c.text, w), c.runs) << c.text;
+}
+
+TEST(ColorMarkupTest, TextWithoutRichTextShowsTheTags) {
+  World world;
+  auto* text = world.CreateObject("T")->AddComponent<Text>();
+  text->text = "<color=red>20</color>";
+  text->color = Color::black();
+  EXPECT_EQ(text->Runs(), (Runs{{"20", Color::red()}}));
+  text->richText = false;
+  EXPECT_EQ(text->Runs(), (Runs{{"<color=red>20</color>", Color::black()}}));
+}
+
+TEST(SliderTest, TheValueStaysInTheRange) {
+  const struct {
+    const char* name;
+    float min, max, value;
+    bool whole;
+    float then;  // new maximum after the value is set (NAN: unchanged)
+    float expected;
+  } cases[] = {
+      {"inside", 0, 10, 4, false, NAN, 4},
+      {"above the maximum", 0, 1, 5, false, NAN, 1},
+      {"below the minimum", 2, 10, -1, false, NAN, 2},
+      {"a lower maximum pulls the value down", 0, 100, 80, false, 50, 50},
+      {"a higher maximum leaves it", 0, 100, 80, false, 200, 80},
+      {"whole numbers round", 0, 10, 3.6f, true, NAN, 4},
+  };
+  for (const auto& c : cases) {
+    World world;
+    auto* s = world.CreateObject("S")->AddComponent<Slider>();
+    s->SetWholeNumbers(c.whole);
+    s->SetMaxValue(c.max);
+    s->SetMinValue(c.min);
+    s->SetValue(c.value);
+    if (!std::isnan(c.then)) s->SetMaxValue(c.then);
+    EXPECT_FLOAT_EQ(s->value(), c.expected) << c.name;
+  }
+}
+
+TEST(SliderTest, NormalizedValueFillAndNotifications) {
+  World world;
+  GameObject* o = world.CreateObject("S");
+  auto* fill = world.CreateObject("Fill", o)->AddComponent<RectTransform>();
+  auto* s = o->AddComponent<Slider>();
+  s->fillRect = fill;
+  std::vector<float> heard;
+  s->onValueChanged.Add([&](float v) { heard.push_back(v); });
+  s->SetMaxValue(20);
+  s->SetMinValue(10);  // the value 0 is pulled up to 10
+  s->SetValue(15);
+  EXPECT_FLOAT_EQ(s->normalizedValue(), 0.5f);
+  EXPECT_FLOAT_EQ(fill->anchorMin.x, 0);
+  EXPECT_FLOAT_EQ(fill->anchorMax.x, 0.5f);
+  s->SetNormalizedValue(0.25f);
+  EXPECT_FLOAT_EQ(s->value(), 12.5f);
+  s->SetValue(12.5f);
+  s->SetValue(99);
+  s->SetValue(30);  // clamps to the same 20: nothing new to tell
+  EXPECT_EQ(heard, (std::vector<float>{10, 15, 12.5f, 20}));
+}
+
+TEST(SliderTest, ContentFieldsGoThroughTheClamp) {
+  RegisterPlatformTypes(TypeRegistry::Global());
+  World world;
+  TemplateNode node;
+  node.name = "Bar";
+  node.components = {{"Slider", {{"maxValue", 50}, {"value", 80}}}};
+  std::string error;
+  GameObject* bar = world.Instantiate(node, nullptr, &error);
+  ASSERT_NE(bar, nullptr) << error;
+  EXPECT_FLOAT_EQ(bar->GetComponent<Slider>()->value(), 50);
+  const FieldInfo* field = TypeRegistry::Global().Find("Slider")->FindField("value");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->write(bar->GetComponent<Slider>()), json(50.0f));
+}
+
+// Draw list ----------------------------------------------------------------------------------------
+
+std::vector<std::string> Names(const std::vector<UiDrawItem>& items) {
+  std::vector<std::string> out;
+  for (const auto& i : items)
+    out.push_back(i.object->name + (i.kind == UiDrawItem::Kind::Text ? "(text)" : ""));
+  return out;
+}
+
+const UiDrawItem* ItemOf(const std::vector<UiDrawItem>& items, const std::string& name) {
+  for (const auto& i : items) {
+    if (i.object->name == name) return &i;
+  }
+  return nullptr;
+}
+
+TEST_F(UiTest, DrawListIsInDrawingOrder) {
+  GameObject* camObject = world.CreateObject("Camera");
+  camObject->transform.localPosition = {0, 0, -10};
+  camObject->AddComponent<Camera>();
+  GameObject* top = MakeCanvas("Top", 2);
+  MakeWidget(top, "A", {0, 0, 10, 10});
+  GameObject* low = MakeCanvas("Low", 1);
+  GameObject* b = MakeWidget(low, "B", {0, 0, 10, 10});
+  MakeWidget(b, "Label", {0, 0, 10, 10}, false)->AddComponent<Text>()->text = "hi";
+  MakeWidget(low, "C", {0, 0, 10, 10});
+  GameObject* hud = MakeCanvas("HUD", 50);
+  hud->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+  MakeWidget(hud, "W", {0, 0, 10, 10});
+  GameObject* off = MakeCanvas("Off", 99);
+  MakeWidget(off, "Hidden", {0, 0, 10, 10});
+  off->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(Names(BuildUiDrawList(world)), (std::vector<std::string>{"W", "B", "Label(text)", "C", "A"}))
+      << "world space first, overlays by sorting order, hierarchy within";
+}
+
+TEST_F(UiTest, DrawItemsCarryWhatTheFrontEndNeeds) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  canvas->GetComponent<Canvas>()->referenceResolution = {500, 400};  // 2 pixels per unit
+  canvas->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  GameObject* panel = MakeWidget(canvas, "Panel", {0, 0, 500, 400}, false);
+  panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+
+  auto* bar = MakeWidget(panel, "Bar", {10, 20, 100, 30})->GetComponent<Image>();
+  bar->sprite.name = "bar";
+  bar->color = {1, 0, 0, 0.8f};
+  bar->type = Image::Type::Filled;
+  bar->fillMethod = Image::FillMethod::Radial360;
+  bar->fillOrigin = 2;
+  bar->fillAmount = 0.25f;
+
+  GameObject* buttonObject = MakeWidget(panel, "Btn", {200, 0, 100, 50});
+  buttonObject->AddComponent<Button>()->interactable = false;
+  auto* label = MakeWidget(buttonObject, "Label", {0, 0, 100, 50}, false)->AddComponent<Text>();
+  label->text = "<color=red>5</color> gold";
+  label->fontSize = 20;
+  label->alignment = TextAnchor::MiddleCenter;
+
+  GameObject* turned = MakeWidget(panel, "Turned", {300, 300, 40, 20});
+  turned->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+  turned->transform.SetLocalEulerAngles({0, 0, 90});
+
+  GameObject* view = MakeWidget(panel, "View", {0, 100, 100, 100});
+  view->AddComponent<ScrollRect>();
+  MakeWidget(view, "Row", {0, 50, 100, 100});
+
+  GameObject* faded = MakeWidget(panel, "Faded", {0, 0, 10, 10});
+  faded->AddComponent<CanvasGroup>()->alpha = 0;
+
+  const std::vector<UiDrawItem> items = BuildUiDrawList(world);
+  EXPECT_EQ(ItemOf(items, "Faded"), nullptr) << "nothing to draw at opacity 0";
+
+  const UiDrawItem* b = ItemOf(items, "Bar");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->sprite, "bar");
+  EXPECT_NEAR(b->color.a, 0.2f, 1e-6f) << "its own alpha times both groups'";
+  EXPECT_EQ(b->bounds, (Rect{20, 40, 200, 60}));
+  EXPECT_EQ(b->imageType, Image::Type::Filled);
+  EXPECT_EQ(b->fillMethod, Image::FillMethod::Radial360);
+  EXPECT_EQ(b->fillOrigin, 2);
+  EXPECT_FLOAT_EQ(b->fillAmount, 0.25f);
+  EXPECT_FALSE(b->dimmed);
+  EXPECT_FALSE(b->clipped);
+
+  const UiDrawItem* t = ItemOf(items, "Label");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->kind, UiDrawItem::Kind::Text);
+  EXPECT_FLOAT_EQ(t->fontSize, 40) << "in pixels";
+  EXPECT_EQ(t->alignment, TextAnchor::MiddleCenter);
+  EXPECT_EQ(t->runs, (Runs{{"5", {1, 0, 0, 0.25f}}, {" gold", {1, 1, 1, 0.25f}}}));
+  EXPECT_TRUE(t->dimmed) << "shown dimmed under a button that cannot be clicked";
+  EXPECT_TRUE(ItemOf(items, "Btn")->dimmed);
+
+  const UiDrawItem* r = ItemOf(items, "Turned");
+  ASSERT_NE(r, nullptr);
+  EXPECT_NEAR(r->rotation, 90, 1e-3f);
+  EXPECT_NEAR(r->size.x, 80, 1e-3f);
+  EXPECT_NEAR(r->size.y, 40, 1e-3f);
+  EXPECT_NEAR(r->bounds.width, 40, 1e-3f);
+  EXPECT_NEAR(r->center.x, 600, 1e-3f);
+  EXPECT_NEAR(r->corners[0].x, 620, 1e-3f) << "the bottom left corner turned to the bottom right";
+
+  const UiDrawItem* row = ItemOf(items, "Row");
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->clipped);
+  EXPECT_EQ(row->clip, (Rect{0, 200, 200, 200})) << "the scroll view's viewport";
+}
+
+TEST_F(UiTest, WidgetTweensMoveValuesAndDieWithTheirWidget) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  GameObject* o = MakeWidget(canvas, "W", {0, 0, 10, 10});
+  auto* group = o->AddComponent<CanvasGroup>();
+  auto* slider = o->AddComponent<Slider>();
+  auto* image = o->GetComponent<Image>();
+  auto* rect = o->GetComponent<RectTransform>();
+  TweenAlpha(*group, 0, 0.1f);
+  TweenAnchoredPosition(*rect, {0, -240}, 0.1f);
+  TweenFillAmount(*image, 0.5f, 0.1f);
+  TweenValue(*slider, 5, 0.1f);
+  TweenColor(*image, Color::black(), 0.1f);
+  for (int i = 0; i < 10; ++i)
+    Frame();
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+  EXPECT_EQ(rect->anchoredPosition, (Vector2{0, -240}));
+  EXPECT_FLOAT_EQ(image->fillAmount, 0.5f);
+  EXPECT_FLOAT_EQ(slider->value(), 1) << "a slider tween stays in the range";
+  EXPECT_EQ(image->color, Color::black());
+
+  TweenPtr fade = TweenAlpha(*image, 0, 1);
+  Frame();
+  world.Destroy(o);
+  Frame();
+  fade->Complete();  // the widget is gone: nothing is written
+  Frame();
+  EXPECT_EQ(world.tweens.ActiveCount(), 0);
+}
+
+}  // namespace
+}  // namespace uitest
