@@ -40,6 +40,7 @@ ImageStore::ImageStore(SDL_Renderer* renderer, std::vector<fs::path> roots)
     }
   }
   checker_ = MakeTexture(kChecker, kChecker, checker);
+  if (checker_) SDL_SetTextureScaleMode(checker_, SDL_ScaleModeNearest);  // sharp squares at any size
 }
 
 ImageStore::~ImageStore() {
