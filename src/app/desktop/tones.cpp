@@ -102,10 +102,13 @@ std::vector<float> SynthesizeTone(const ToneSpec& spec, float seconds, int rate)
         s = static_cast<double>(noise >> 8) / static_cast<double>(1u << 24) * 2 - 1;
         break;
     }
-    // Soft start (of each note too), then a fade to nothing at the end of the clip.
-    double env = std::min(1.0, std::min(t, noteT) / attack);
-    const double left = seconds - t;
-    if (left < release) env *= std::max(0.0, left / release);
+    // Each note (or the whole glide) starts softly and fades to nothing at its end, so steps
+    // between notes and the loop of a looping clip do not click.
+    const double span = spec.notes.empty() ? seconds : seconds / static_cast<double>(spec.notes.size());
+    const double fade = std::min(release, span * 0.5);
+    double env = std::min(1.0, noteT / attack);
+    const double left = span - noteT;
+    if (left < fade) env *= std::max(0.0, left / fade);
     out[i] = static_cast<float>(s * env * spec.volume);
   }
   return out;
