@@ -17,6 +17,11 @@
 // A slot that nobody filled, or whose owner has been destroyed, does nothing and answers its
 // default, so the caller's own rule never depends on whether the later subsystem is there.
 // The slots live in the world (one set per world), so every test world starts with empty slots.
+//
+// Two further calls upward are interfaces rather than slots, because the higher object is found
+// in the scene: the storage building implements IStorage (core/inventory.h), which the inventory
+// finds and fills; the pickup implements IPooledObject (core/object_pooler.h), which the pools
+// hand out and land.
 #include <functional>
 #include <memory>
 #include <string>

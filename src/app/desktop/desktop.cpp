@@ -176,15 +176,14 @@ void SetDefaultGeneratedDir(std::filesystem::path dir) { GeneratedDirSlot() = st
 
 int RunDesktop(const AppOptions& options) {
   HostOptions host;
-  host.contentDir = options.contentDir ? *options.contentDir : DefaultContentDir();
-  host.dataDir = options.dataDir ? *options.dataDir : engine::DataDirectory::DefaultRoot();
-  host.seed = options.seed ? *options.seed : std::random_device{}();
-  host.simulatedTime = false;
   std::string error;
-  if (!PrepareDataDirectory(host.dataDir, options.fresh, error)) {
+  if (!HostOptionsFrom(options, host, error)) {
     std::cerr << "seabed: " << error << "\n";
     return 1;
   }
+  // A player's game: the machine's clocks, and a new random sequence each time unless asked.
+  host.simulatedTime = false;
+  if (!options.seed) host.seed = std::random_device{}();
 
   // Touch screens are read as fingers and the mouse as the mouse: neither pretends to be the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -11,7 +11,8 @@
 
 namespace engine::nrbf {
 
-static_assert(std::endian::native == std::endian::little, "the reader copies little-endian values as they are");
+static_assert(std::endian::native == std::endian::little,
+              "the reader copies little-endian values as they are");
 
 namespace {
 
@@ -45,15 +46,24 @@ std::string_view ListElementName(std::string_view name) {
 
 const char* KindName(MemberKind kind) {
   switch (kind) {
-    case MemberKind::Int32: return "int";
-    case MemberKind::Boolean: return "bool";
-    case MemberKind::Single: return "float";
-    case MemberKind::String: return "string";
-    case MemberKind::NullableDateTime: return "DateTime?";
-    case MemberKind::SingleArray: return "float[]";
-    case MemberKind::Object: return "class reference";
-    case MemberKind::List: return "List<T>";
-    case MemberKind::StructArray: return "struct array";
+    case MemberKind::Int32:
+      return "int";
+    case MemberKind::Boolean:
+      return "bool";
+    case MemberKind::Single:
+      return "float";
+    case MemberKind::String:
+      return "string";
+    case MemberKind::NullableDateTime:
+      return "DateTime?";
+    case MemberKind::SingleArray:
+      return "float[]";
+    case MemberKind::Object:
+      return "class reference";
+    case MemberKind::List:
+      return "List<T>";
+    case MemberKind::StructArray:
+      return "struct array";
   }
   return "?";
 }
@@ -75,42 +85,42 @@ class Reader::Cursor {
     error_.offset = at;
     return false;
   }
-  bool Need(size_t n, const char* what) { return left() >= n || Short(n, what); }
+  [[gnu::always_inline]] bool Need(size_t n, const char* what) { return left() >= n || Short(n, what); }
   [[gnu::noinline]] bool Short(size_t n, const char* what) {
-    return Fail(std::string("truncated: ") + what + " needs " + std::to_string(n) + " byte(s), " + std::to_string(left()) +
-                    " left",
+    return Fail(std::string("truncated: ") + what + " needs " + std::to_string(n) + " byte(s), " +
+                    std::to_string(left()) + " left",
                 pos_);
   }
-  bool U8(uint8_t& v, const char* what) {
+  [[gnu::always_inline]] bool U8(uint8_t& v, const char* what) {
     if (!Need(1, what)) return false;
     v = data_[pos_++];
     return true;
   }
-  bool I32(int32_t& v, const char* what) {
+  [[gnu::always_inline]] bool I32(int32_t& v, const char* what) {
     if (!Need(4, what)) return false;
     std::memcpy(&v, data_ + pos_, 4);
     pos_ += 4;
     return true;
   }
-  bool U64(uint64_t& v, const char* what) {
+  [[gnu::always_inline]] bool U64(uint64_t& v, const char* what) {
     if (!Need(8, what)) return false;
     std::memcpy(&v, data_ + pos_, 8);
     pos_ += 8;
     return true;
   }
-  bool F32(float& v, const char* what) {
+  [[gnu::always_inline]] bool F32(float& v, const char* what) {
     if (!Need(4, what)) return false;
     std::memcpy(&v, data_ + pos_, 4);
     pos_ += 4;
     return true;
   }
-  bool Skip(size_t n, const char* what) {
+  [[gnu::always_inline]] bool Skip(size_t n, const char* what) {
     if (!Need(n, what)) return false;
     pos_ += n;
     return true;
   }
   // A length-prefixed string: 7-bit varint byte count, then the bytes.
-  bool Lps(std::string_view& s, const char* what, bool utf8) {
+  [[gnu::always_inline]] bool Lps(std::string_view& s, const char* what, bool utf8) {
     const size_t start = pos_;
     uint32_t len = 0;
     for (int i = 0;; ++i) {
@@ -122,7 +132,14 @@ class Reader::Cursor {
     }
     if (!Need(len, what)) return false;
     s = std::string_view(reinterpret_cast<const char*>(data_ + pos_), len);
-    if (utf8) {
+    bool ascii = true;
+    if (utf8 && len <= 32) {  // short names and ids, mostly: check them here
+      uint8_t any = 0;
+      for (uint32_t k = 0; k < len; ++k)
+        any |= data_[pos_ + k];
+      ascii = (any & 0x80) == 0;
+    }
+    if (utf8 && (len > 32 || !ascii)) {
       size_t bad = 0;
       if (!IsValidUtf8(s, &bad)) return Fail(std::string(what) + " is not valid UTF-8", pos_ + bad);
     }
@@ -148,13 +165,17 @@ void Reader::IdMap::Reset(size_t dense) {
   if (dense_.size() < dense) dense_.resize(dense);
   used_ = 0;
   if (++generation_ == 0) {  // wrapped: old stamps could look current
-    for (Slot& slot : slots_) slot = Slot{};
-    for (Slot& slot : dense_) slot = Slot{};
+    for (Slot& slot : slots_)
+      slot = Slot{};
+    for (Slot& slot : dense_)
+      slot = Slot{};
     generation_ = 1;
   }
 }
 
-static inline size_t HashId(int32_t id, unsigned shift) { return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift; }
+static inline size_t HashId(int32_t id, unsigned shift) {
+  return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift;
+}
 
 void Reader::IdMap::Grow() {
   std::vector<Slot> old(slots_.size() * 2);
@@ -164,18 +185,13 @@ void Reader::IdMap::Grow() {
   for (const Slot& e : old) {
     if (e.generation != generation_) continue;
     size_t h = HashId(e.id, shift_);
-    while (slots_[h].generation == generation_) h = (h + 1) & mask;
+    while (slots_[h].generation == generation_)
+      h = (h + 1) & mask;
     slots_[h] = e;
   }
 }
 
-bool Reader::IdMap::Insert(int32_t id, uint32_t index) {
-  if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
-    Slot& slot = dense_[static_cast<size_t>(id)];
-    if (slot.generation == generation_) return false;
-    slot = Slot{generation_, id, index};
-    return true;
-  }
+bool Reader::IdMap::InsertSparse(int32_t id, uint32_t index) {
   if ((used_ + 1) * 2 > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
   size_t h = HashId(id, shift_);
@@ -188,11 +204,7 @@ bool Reader::IdMap::Insert(int32_t id, uint32_t index) {
   return true;
 }
 
-const uint32_t* Reader::IdMap::Find(int32_t id) const {
-  if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
-    const Slot& slot = dense_[static_cast<size_t>(id)];
-    return slot.generation == generation_ ? &slot.index : nullptr;
-  }
+const uint32_t* Reader::IdMap::FindSparse(int32_t id) const {
   const size_t mask = slots_.size() - 1;
   size_t h = HashId(id, shift_);
   while (slots_[h].generation == generation_) {
@@ -236,15 +248,24 @@ struct ExpectedType {
 
 ExpectedType Expect(MemberKind kind) {
   switch (kind) {
-    case MemberKind::Int32: return {0, 8};
-    case MemberKind::Boolean: return {0, 1};
-    case MemberKind::Single: return {0, 11};
-    case MemberKind::String: return {1};
-    case MemberKind::NullableDateTime: return {3};
-    case MemberKind::SingleArray: return {7, 11};
-    case MemberKind::Object: return {4};
-    case MemberKind::List: return {3};
-    case MemberKind::StructArray: return {4};
+    case MemberKind::Int32:
+      return {0, 8};
+    case MemberKind::Boolean:
+      return {0, 1};
+    case MemberKind::Single:
+      return {0, 11};
+    case MemberKind::String:
+      return {1};
+    case MemberKind::NullableDateTime:
+      return {3};
+    case MemberKind::SingleArray:
+      return {7, 11};
+    case MemberKind::Object:
+      return {4};
+    case MemberKind::List:
+      return {3};
+    case MemberKind::StructArray:
+      return {4};
   }
   return {0xff};
 }
@@ -266,7 +287,9 @@ bool Reader::Parse(Cursor& in, Error& error) {
   }
   if (rootId_ == 0) return in.Fail("the root id is 0", 1);
 
-  auto libraryKnown = [&](int32_t id) { return std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end(); };
+  auto libraryKnown = [&](int32_t id) {
+    return std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end();
+  };
 
   auto addObject = [&](Obj& o, size_t at) -> bool {
     if (o.id == 0) return in.Fail("object id 0", at);
@@ -280,7 +303,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
   };
 
   // Reads a record type, passing over BinaryLibrary records, which may precede any record.
-  auto recordType = [&](uint8_t& type, size_t& at) -> bool {
+  auto recordType = [&](uint8_t & type, size_t & at) __attribute__((always_inline))->bool {
     for (;;) {
       at = in.pos();
       if (!in.U8(type, "record type")) return false;
@@ -329,108 +352,113 @@ bool Reader::Parse(Cursor& in, Error& error) {
         o.cls = known->cls;
         in.Skip(known->rest.size(), "class metadata");
       } else {
-      if (type == 0x05) {
-        o.shape = Shape::Record;
-        o.cls = schema_.Find(name);
-        if (!o.cls) return in.Fail("unknown class " + Quote(name), at);
-      } else {
-        o.shape = Shape::List;
-        std::string_view elementName = ListElementName(name);
-        o.cls = elementName.empty() ? nullptr : schema_.Find(elementName);
-        if (!o.cls || o.cls->isStruct) return in.Fail("unknown system class " + Quote(name), at);
-      }
-      // The member list must be exactly the described one.
-      static const MemberKind kListKinds[3] = {MemberKind::Object, MemberKind::Int32, MemberKind::Int32};
-      static const char* kListNames[3] = {"_items", "_size", "_version"};
-      const bool list = o.shape == Shape::List;
-      const size_t expected = list ? 3 : o.cls->members.size();
-      int32_t count = 0;
-      if (!in.I32(count, "member count")) return false;
-      if (count < 0 || static_cast<size_t>(count) != expected) {
-        return in.Fail("class " + Quote(name) + " has " + std::to_string(count) + " members, expected " +
-                           std::to_string(expected),
-                       nameAt);
-      }
-      for (size_t i = 0; i < expected; ++i) {
-        std::string_view member;
-        const size_t memberAt = in.pos();
-        if (!in.Lps(member, "member name", false)) return false;
-        const std::string_view want = list ? std::string_view(kListNames[i]) : std::string_view(o.cls->members[i].name);
-        if (member != want) {
-          return in.Fail("member " + std::to_string(i) + " of " + Quote(name) + " is " + Quote(member) + ", expected " +
-                             Quote(want),
-                         memberAt);
+        if (type == 0x05) {
+          o.shape = Shape::Record;
+          o.cls = schema_.Find(name);
+          if (!o.cls) return in.Fail("unknown class " + Quote(name), at);
+        } else {
+          o.shape = Shape::List;
+          std::string_view elementName = ListElementName(name);
+          o.cls = elementName.empty() ? nullptr : schema_.Find(elementName);
+          if (!o.cls || o.cls->isStruct) return in.Fail("unknown system class " + Quote(name), at);
         }
-      }
-      uint8_t types[64];
-      if (expected > sizeof types) return in.Fail("too many members", at);
-      for (size_t i = 0; i < expected; ++i) {
-        if (!in.U8(types[i], "member type")) return false;
-      }
-      for (size_t i = 0; i < expected; ++i) {
-        const MemberKind kind = list ? kListKinds[i] : o.cls->members[i].kind;
-        const ClassInfo* ref = list ? (i == 0 ? o.cls : nullptr) : o.cls->members[i].type;
-        const std::string& memberName = list ? std::string(kListNames[i]) : o.cls->members[i].name;
-        const ExpectedType want = Expect(kind);
-        const size_t infoAt = in.pos();
-        auto wrong = [&](const std::string& what) {
-          return in.Fail("member " + Quote(memberName) + " of " + Quote(name) + " should be " + KindName(kind) + ": " + what,
-                         infoAt);
-        };
-        if (types[i] != want.binaryType) return wrong("binary type " + std::to_string(types[i]));
-        switch (types[i]) {
-          case 0:
-          case 7: {
-            uint8_t prim = 0;
-            if (!in.U8(prim, "primitive type")) return false;
-            if (prim != want.primitive) return wrong("primitive type " + std::to_string(prim));
-            break;
+        // The member list must be exactly the described one.
+        static const MemberKind kListKinds[3] = {MemberKind::Object, MemberKind::Int32, MemberKind::Int32};
+        static const char* kListNames[3] = {"_items", "_size", "_version"};
+        const bool list = o.shape == Shape::List;
+        const size_t expected = list ? 3 : o.cls->members.size();
+        int32_t count = 0;
+        if (!in.I32(count, "member count")) return false;
+        if (count < 0 || static_cast<size_t>(count) != expected) {
+          return in.Fail("class " + Quote(name) + " has " + std::to_string(count) + " members, expected " +
+                             std::to_string(expected),
+                         nameAt);
+        }
+        for (size_t i = 0; i < expected; ++i) {
+          std::string_view member;
+          const size_t memberAt = in.pos();
+          if (!in.Lps(member, "member name", false)) return false;
+          const std::string_view want =
+              list ? std::string_view(kListNames[i]) : std::string_view(o.cls->members[i].name);
+          if (member != want) {
+            return in.Fail("member " + std::to_string(i) + " of " + Quote(name) + " is " + Quote(member) +
+                               ", expected " + Quote(want),
+                           memberAt);
           }
-          case 3: {
-            std::string_view typeName;
-            if (!in.Lps(typeName, "system class name", false)) return false;
-            if (kind == MemberKind::NullableDateTime) {
-              if (typeName != kDateTimeName && typeName != kNullableDateTimeName) return wrong(Quote(typeName));
-            } else if (ListElementName(typeName) != ref->name) {
-              return wrong(Quote(typeName));
+        }
+        uint8_t types[64];
+        if (expected > sizeof types) return in.Fail("too many members", at);
+        for (size_t i = 0; i < expected; ++i) {
+          if (!in.U8(types[i], "member type")) return false;
+        }
+        for (size_t i = 0; i < expected; ++i) {
+          const MemberKind kind = list ? kListKinds[i] : o.cls->members[i].kind;
+          const ClassInfo* ref = list ? (i == 0 ? o.cls : nullptr) : o.cls->members[i].type;
+          const std::string& memberName = list ? std::string(kListNames[i]) : o.cls->members[i].name;
+          const ExpectedType want = Expect(kind);
+          const size_t infoAt = in.pos();
+          auto wrong = [&](const std::string& what) {
+            return in.Fail("member " + Quote(memberName) + " of " + Quote(name) + " should be " +
+                               KindName(kind) + ": " + what,
+                           infoAt);
+          };
+          if (types[i] != want.binaryType) return wrong("binary type " + std::to_string(types[i]));
+          switch (types[i]) {
+            case 0:
+            case 7: {
+              uint8_t prim = 0;
+              if (!in.U8(prim, "primitive type")) return false;
+              if (prim != want.primitive) return wrong("primitive type " + std::to_string(prim));
+              break;
             }
-            break;
+            case 3: {
+              std::string_view typeName;
+              if (!in.Lps(typeName, "system class name", false)) return false;
+              if (kind == MemberKind::NullableDateTime) {
+                if (typeName != kDateTimeName && typeName != kNullableDateTimeName)
+                  return wrong(Quote(typeName));
+              } else if (ListElementName(typeName) != ref->name) {
+                return wrong(Quote(typeName));
+              }
+              break;
+            }
+            case 4: {
+              std::string_view typeName;
+              int32_t library = 0;
+              if (!in.Lps(typeName, "class name", false)) return false;
+              if (!in.I32(library, "library id")) return false;
+              const bool array = kind == MemberKind::StructArray || (list && i == 0);
+              const bool match = array ? (typeName.size() == ref->name.size() + 2 &&
+                                          typeName.starts_with(ref->name) && typeName.ends_with("[]"))
+                                       : typeName == ref->name;
+              if (!match) return wrong(Quote(typeName));
+              if (!libraryKnown(library)) return wrong("undeclared library id " + std::to_string(library));
+              namedLibraries.push_back(library);
+              break;
+            }
+            default:
+              break;
           }
-          case 4: {
-            std::string_view typeName;
-            int32_t library = 0;
-            if (!in.Lps(typeName, "class name", false)) return false;
-            if (!in.I32(library, "library id")) return false;
-            const bool array = kind == MemberKind::StructArray || (list && i == 0);
-            const bool match = array ? (typeName.size() == ref->name.size() + 2 && typeName.starts_with(ref->name) &&
-                                        typeName.ends_with("[]"))
-                                     : typeName == ref->name;
-            if (!match) return wrong(Quote(typeName));
-            if (!libraryKnown(library)) return wrong("undeclared library id " + std::to_string(library));
-            namedLibraries.push_back(library);
-            break;
-          }
-          default:
-            break;
         }
-      }
-      if (type == 0x05) {
-        int32_t library = 0;
-        if (!in.I32(library, "library id")) return false;
-        if (!libraryKnown(library)) return in.Fail("class refers to undeclared library id " + std::to_string(library), at);
-        namedLibraries.push_back(library);
-      }
-      if (known_.size() < 256) {
-        known_.push_back(KnownMetadata{type, o.shape, o.cls, std::string(name),
-                                       std::string(reinterpret_cast<const char*>(in.here()) - (in.pos() - nameAt),
-                                                   in.pos() - nameAt),
-                                       std::move(namedLibraries)});
-      }
+        if (type == 0x05) {
+          int32_t library = 0;
+          if (!in.I32(library, "library id")) return false;
+          if (!libraryKnown(library))
+            return in.Fail("class refers to undeclared library id " + std::to_string(library), at);
+          namedLibraries.push_back(library);
+        }
+        if (known_.size() < 256) {
+          known_.push_back(KnownMetadata{
+              type, o.shape, o.cls, std::string(name),
+              std::string(reinterpret_cast<const char*>(in.here()) - (in.pos() - nameAt), in.pos() - nameAt),
+              std::move(namedLibraries)});
+        }
       }
     }
     if (element) {
       if (o.shape != Shape::Record || o.cls != element) {
-        return in.Fail("element of a " + element->name + " array is a " + (o.cls ? o.cls->name : std::string("?")), at);
+        return in.Fail(
+            "element of a " + element->name + " array is a " + (o.cls ? o.cls->name : std::string("?")), at);
       }
     } else if (o.shape == Shape::Record && o.cls->isStruct) {
       return in.Fail("struct " + o.cls->name + " outside an array", at);
@@ -440,7 +468,8 @@ bool Reader::Parse(Cursor& in, Error& error) {
     o.count = static_cast<uint32_t>(n);
     vals_.resize(vals_.size() + n);
     if (!addObject(o, at)) return false;
-    frames_.push_back(Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(n), o.first, o.shape, o.cls});
+    frames_.push_back(
+        Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(n), o.first, o.shape, o.cls});
     return true;
   };
 
@@ -473,7 +502,8 @@ bool Reader::Parse(Cursor& in, Error& error) {
       return true;
     }
     if (type == 0x09) {
-      if (kind == MemberKind::NullableDateTime) return in.Fail("DateTime? member " + Quote(memberName) + " is a reference", at);
+      if (kind == MemberKind::NullableDateTime)
+        return in.Fail("DateTime? member " + Quote(memberName) + " is a reference", at);
       v.tag = Tag::Ref;
       return in.I32(v.ref, "reference id");
     }
@@ -493,7 +523,9 @@ bool Reader::Parse(Cursor& in, Error& error) {
     if (kind == MemberKind::NullableDateTime && type == 0x08) {
       uint8_t prim = 0;
       if (!in.U8(prim, "primitive type")) return false;
-      if (prim != 13) return in.Fail("DateTime? member " + Quote(memberName) + " holds primitive type " + std::to_string(prim), at);
+      if (prim != 13)
+        return in.Fail(
+            "DateTime? member " + Quote(memberName) + " holds primitive type " + std::to_string(prim), at);
       const size_t valueAt = in.pos();
       if (!in.U64(v.raw, "DateTime")) return false;
       if ((v.raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) {
@@ -502,7 +534,8 @@ bool Reader::Parse(Cursor& in, Error& error) {
       v.tag = Tag::DateTime;
       return true;
     }
-    return in.Fail("member " + Quote(memberName) + " (" + KindName(kind) + ") holds record type " + Hex(type), at);
+    return in.Fail("member " + Quote(memberName) + " (" + KindName(kind) + ") holds record type " + Hex(type),
+                   at);
   };
 
   for (;;) {
@@ -527,32 +560,39 @@ bool Reader::Parse(Cursor& in, Error& error) {
           int32_t rank = 0, length = 0, library = 0;
           std::string_view name;
           if (!in.I32(o.id, "array id") || !in.U8(arrayType, "array type")) return false;
-          if (arrayType != 0) return in.Fail("only single-dimension arrays are used, not array type " + std::to_string(arrayType), at);
+          if (arrayType != 0)
+            return in.Fail(
+                "only single-dimension arrays are used, not array type " + std::to_string(arrayType), at);
           if (!in.I32(rank, "array rank")) return false;
           if (rank != 1) return in.Fail("array of rank " + std::to_string(rank), at);
           if (!in.I32(length, "array length")) return false;
           if (length < 0) return in.Fail("negative array length", at);
           if (!in.U8(elementType, "array element type")) return false;
-          if (elementType != 4) return in.Fail("array of binary type " + std::to_string(elementType) + " is not a record array", at);
+          if (elementType != 4)
+            return in.Fail("array of binary type " + std::to_string(elementType) + " is not a record array",
+                           at);
           if (!in.Lps(name, "array element class", false) || !in.I32(library, "library id")) return false;
           o.cls = schema_.Find(name);
           if (!o.cls) return in.Fail("array of unknown class " + Quote(name), at);
-          if (!libraryKnown(library)) return in.Fail("array refers to undeclared library id " + std::to_string(library), at);
+          if (!libraryKnown(library))
+            return in.Fail("array refers to undeclared library id " + std::to_string(library), at);
           o.shape = o.cls->isStruct ? Shape::StructArray : Shape::ClassArray;
           o.length = length;
           o.first = static_cast<uint32_t>(vals_.size());
           if (!addObject(o, at)) return false;
-          frames_.push_back(
-              Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(length), o.first, o.shape, o.cls});
+          frames_.push_back(Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(length),
+                                  o.first, o.shape, o.cls});
           break;
         }
         case 0x0F: {
           Obj o;
           uint8_t prim = 0;
           int32_t length = 0;
-          if (!in.I32(o.id, "array id") || !in.I32(length, "array length") || !in.U8(prim, "primitive type")) return false;
+          if (!in.I32(o.id, "array id") || !in.I32(length, "array length") || !in.U8(prim, "primitive type"))
+            return false;
           if (length < 0) return in.Fail("negative array length", at);
-          if (prim != 11) return in.Fail("primitive array of type " + std::to_string(prim) + ", only float[] is used", at);
+          if (prim != 11)
+            return in.Fail("primitive array of type " + std::to_string(prim) + ", only float[] is used", at);
           o.shape = Shape::SingleArray;
           o.length = length;
           o.first = static_cast<uint32_t>(in.pos());
@@ -578,12 +618,18 @@ bool Reader::Parse(Cursor& in, Error& error) {
       const uint32_t i = f.next++;
       // Member values never add values of their own, so the slot stays put while it is filled.
       Val& v = vals_[f.first + i];
-      const MemberKind kind = shape == Shape::List ? (i == 0 ? MemberKind::Object : MemberKind::Int32) : cls->members[i].kind;
-      if (kind == MemberKind::Int32 && in.left() >= 4) {  // the common case, without the call
-        v.tag = Tag::Int32;
+      const MemberKind kind =
+          shape == Shape::List ? (i == 0 ? MemberKind::Object : MemberKind::Int32) : cls->members[i].kind;
+      if ((kind == MemberKind::Int32 || kind == MemberKind::Single) && in.left() >= 4) {  // without the call
+        v.tag = kind == MemberKind::Int32 ? Tag::Int32 : Tag::Single;
         v.offset = static_cast<uint32_t>(in.pos());
         std::memcpy(&v.i, in.here(), 4);
-        in.Skip(4, "int member");
+        in.Skip(4, "member");
+      } else if (kind == MemberKind::Boolean && in.left() >= 1) {
+        v.tag = Tag::Boolean;
+        v.offset = static_cast<uint32_t>(in.pos());
+        v.i = *in.here() != 0 ? 1 : 0;
+        in.Skip(1, "member");
       } else if (shape == Shape::List) {
         static const std::string kNames[3] = {"_items", "_size", "_version"};
         if (!memberValue(i == 0 ? MemberKind::Object : MemberKind::Int32, kNames[i], v)) return false;
@@ -660,7 +706,8 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
   const uint32_t* rootIndex = ids_.Find(rootId_);
   if (!rootIndex) return fail("the root object (id " + std::to_string(rootId_) + ") is missing", 1);
   const Obj& root = objs_[*rootIndex];
-  if (root.shape != Shape::Record || root.cls->isStruct) return fail("the root object is not a record", root.offset);
+  if (root.shape != Shape::Record || root.cls->isStruct)
+    return fail("the root object is not a record", root.offset);
   if (expected && root.cls != expected) {
     error.wrongClass = true;
     return fail("the record is a " + root.cls->name + ", not a " + expected->name, root.offset);
@@ -671,7 +718,9 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
   auto charge = [&](size_t units, size_t at) {
     work += units;
     if (work <= budget) return true;
-    return fail("the stream expands to more than " + std::to_string(budget) + " objects and elements (shared references)", at);
+    return fail("the stream expands to more than " + std::to_string(budget) +
+                    " objects and elements (shared references)",
+                at);
   };
 
   AnyObject holder(root.cls, root.cls->ops.create());
@@ -680,8 +729,8 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
   tasks.push_back({*rootIndex, holder.get(), 0});
 
   // The object a reference names, checked to be of the wanted shape and class.
-  auto follow = [&](const Val& v, Shape shape, const ClassInfo* cls, const char* what, const std::string* member,
-                    uint32_t& index) {
+  auto follow = [&](const Val& v, Shape shape, const ClassInfo* cls, const char* what,
+                    const std::string* member, uint32_t& index) {
     const uint32_t* found = ids_.Find(v.ref);
     if (!found) return fail("reference to unknown object id " + std::to_string(v.ref), v.offset);
     index = *found;
@@ -690,7 +739,9 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
       return fail(std::string(what) + (member ? " " + *member : std::string()) + " refers to object " +
                       std::to_string(v.ref) + ", which is not a " +
                       (cls ? cls->name : std::string(shape == Shape::String ? "string" : "float[]")) +
-                      (shape == Shape::List ? " list" : shape == Shape::ClassArray ? " array" : ""),
+                      (shape == Shape::List         ? " list"
+                       : shape == Shape::ClassArray ? " array"
+                                                    : ""),
                   v.offset);
     }
     if (o.busy) return fail("reference cycle through object " + std::to_string(v.ref), v.offset);
@@ -712,7 +763,8 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
     const ClassInfo& cls = *o.cls;
     // An object with nothing but scalars and strings cannot be part of a cycle.
     bool refers = false;
-    for (const Member& m : cls.members) refers |= m.kind >= MemberKind::SingleArray;
+    for (const Member& m : cls.members)
+      refers |= m.kind >= MemberKind::SingleArray;
     if (refers) {
       o.busy = true;
       tasks.push_back({task.obj, nullptr, task.depth});
@@ -739,7 +791,8 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
             break;
           }
           uint32_t index = v.obj;
-          if (v.tag == Tag::Ref && !follow(v, Shape::String, nullptr, "member", &member.name, index)) return false;
+          if (v.tag == Tag::Ref && !follow(v, Shape::String, nullptr, "member", &member.name, index))
+            return false;
           const Obj& s = objs_[index];
           if (!charge(1 + static_cast<size_t>(s.length), v.offset)) return false;
           text.emplace(reinterpret_cast<const char*>(input_ + s.first), static_cast<size_t>(s.length));
@@ -792,10 +845,12 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
           const int32_t version = vals_[list.first + 2].i;
           if (items.tag != Tag::Ref) return fail("list without its backing array", items.offset);
           uint32_t arrayIndex = 0;
-          if (!follow(items, Shape::ClassArray, member.type, "member _items", nullptr, arrayIndex)) return false;
+          if (!follow(items, Shape::ClassArray, member.type, "member _items", nullptr, arrayIndex))
+            return false;
           const Obj& array = objs_[arrayIndex];
           if (size < 0 || size > array.length) {
-            return fail("list size " + std::to_string(size) + " does not fit its array of " + std::to_string(array.length),
+            return fail("list size " + std::to_string(size) + " does not fit its array of " +
+                            std::to_string(array.length),
                         vals_[list.first + 1].offset);
           }
           if (!charge(1 + static_cast<size_t>(size), vals_[list.first + 1].offset)) return false;
@@ -805,7 +860,8 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
             const Val& element = vals_[array.first + e];
             if (element.tag == Tag::NullRun) {
               const int32_t n = std::min<int32_t>(static_cast<int32_t>(element.run), size - filled);
-              for (int32_t k = 0; k < n; ++k) ops.listAppend(slot, true);
+              for (int32_t k = 0; k < n; ++k)
+                ops.listAppend(slot, true);
               filled += n;
               continue;
             }

@@ -39,7 +39,8 @@ class Reader {
 
   // Reads one stream. With `expected`, the root must be of that class (Error::wrongClass
   // tells this case apart). On failure `out` is left empty.
-  bool Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error, const ClassInfo* expected = nullptr);
+  bool Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error,
+            const ClassInfo* expected = nullptr);
 
   template <class T>
   std::unique_ptr<T> ReadAs(std::span<const uint8_t> bytes, const Class<T>& type, Error& error) {
@@ -73,12 +74,11 @@ class Reader {
     union {
       int32_t i;
       float f;
-      uint64_t raw;
+      uint64_t raw = 0;
       uint32_t obj;
       int32_t ref;
       uint32_t run;
     };
-    Val() : raw(0) {}
   };
 
   // Object ids to objects. Slots carry the read they belong to, so a new read starts with an
@@ -87,10 +87,26 @@ class Reader {
    public:
     // Ids from 1 to `dense` - 1 (what BinaryFormatter hands out) go straight to a table.
     void Reset(size_t dense);
-    bool Insert(int32_t id, uint32_t index);  // false when the id is taken
-    const uint32_t* Find(int32_t id) const;
+    bool Insert(int32_t id, uint32_t index) {  // false when the id is taken
+      if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
+        Slot& slot = dense_[static_cast<size_t>(id)];
+        if (slot.generation == generation_) return false;
+        slot = Slot{generation_, id, index};
+        return true;
+      }
+      return InsertSparse(id, index);
+    }
+    const uint32_t* Find(int32_t id) const {
+      if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
+        const Slot& slot = dense_[static_cast<size_t>(id)];
+        return slot.generation == generation_ ? &slot.index : nullptr;
+      }
+      return FindSparse(id);
+    }
 
    private:
+    bool InsertSparse(int32_t id, uint32_t index);
+    const uint32_t* FindSparse(int32_t id) const;
     struct Slot {
       uint32_t generation = 0;
       int32_t id = 0;
@@ -136,7 +152,7 @@ class Reader {
     Shape shape;
     const ClassInfo* cls;
     std::string name;
-    std::string rest;              // member count, names, types, type infos, library id
+    std::string rest;                // member count, names, types, type infos, library id
     std::vector<int32_t> libraries;  // library ids the metadata names
   };
   std::vector<KnownMetadata> known_;
