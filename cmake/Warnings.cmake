@@ -5,5 +5,8 @@ function(seabed_warnings target)
                                            -Wnull-dereference -Wimplicit-fallthrough)
   if(SEABED_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC only looks for null dereferences when it optimises, and there it also flags paths
+    # inside the standard library and GoogleTest that cannot run; keep it a warning there.
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-error=null-dereference>)
   endif()
 endfunction()

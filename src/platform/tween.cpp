@@ -122,6 +122,11 @@ void Tween::Kill() {
 
 void Tween::Complete() {
   if (!IsActive()) return;
+  if (!OwnerAlive()) {
+    // Its object is gone: nothing left to set, and completing would touch freed state.
+    Kill();
+    return;
+  }
   if (!started_) {
     started_ = true;
     if (capture_) capture_();
