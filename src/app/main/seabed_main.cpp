@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetDefaultContentDir(SEABED_CONTENT_DIR);
+#if SEABED_HAVE_DESKTOP && defined(SEABED_GENERATED_DIR)
+  SetDefaultGeneratedDir(SEABED_GENERATED_DIR);
+#endif
   switch (options.mode) {
     case AppOptions::Mode::Help:
       std::cout << HelpText();
