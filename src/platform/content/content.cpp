@@ -193,9 +193,21 @@ class ContentReader {
     if (!in) return Fail(relative + ": cannot read the file");
     std::stringstream text;
     text << in.rdbuf();
+    // A key written twice in one object would silently keep only one of the two values.
+    std::vector<std::set<std::string>> keys;
+    std::string duplicate;
+    const ojson::parser_callback_t watch = [&](int, ojson::parse_event_t event, ojson& parsed) {
+      if (event == ojson::parse_event_t::object_start) keys.emplace_back();
+      if (event == ojson::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+      if (event == ojson::parse_event_t::key && !keys.empty() &&
+          !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty()) {
+        duplicate = parsed.get<std::string>();
+      }
+      return true;
+    };
     // The JSON library reports syntax faults by exception; they stop here, at the file.
     try {
-      out = ojson::parse(text.str());
+      out = ojson::parse(text.str(), watch);
     } catch (const ojson::parse_error& e) {
       std::string what = e.what();
       if (const size_t end = what.find("] ");
@@ -204,6 +216,7 @@ class ContentReader {
       }
       return Fail(relative + ": " + what);
     }
+    if (!duplicate.empty()) return Fail(relative + ": \"" + duplicate + "\" is written twice in one object");
     if (!out.is_object()) return Fail(relative + ": expected an object at the top of the file");
     return true;
   }
