@@ -2,6 +2,7 @@
 
 #include "platform/fields.h"
 #include "shop/ads_manager.h"
+#include "shop/store.h"
 
 // Execution orders. AdsManager sits beside the loader, whose first frame starts the ad service:
 // its own first frame (the first load) comes after that.
@@ -11,4 +12,5 @@ constexpr int kAdsManager = 100;
 
 void RegisterShopTypes(engine::TypeRegistry& registry) {
   registry.Register<AdsManager>(ShopOrder::kAdsManager);
+  registry.Register<Store>();
 }
