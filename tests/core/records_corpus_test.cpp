@@ -11,6 +11,7 @@
 
 #include "core/records/record_schema.h"
 #include "platform/nrbf/canonical_json.h"
+#include "platform/nrbf/reader.h"
 
 namespace {
 
@@ -59,6 +60,30 @@ TEST(RecordsCorpus, EveryPeerFileReadsToThePeersJson) {
     json.replace_extension(".json");
     EXPECT_EQ(engine::nrbf::ToCanonicalJson(*record.type(), record.get()), ReadText(json));
   }
+}
+
+// The one-pass reader takes every file BinaryFormatter lays out plainly and gives what the
+// general reader gives; only an object reachable twice sends it to the general reader.
+TEST(RecordsCorpus, TheOnePassReaderAgreesWithTheGeneralOne) {
+  engine::nrbf::Reader direct(records::Schema());
+  engine::nrbf::ReadLimits generalOnly;
+  generalOnly.direct = false;
+  engine::nrbf::Reader general(records::Schema(), generalOnly);
+  std::vector<std::string> indirect;
+  for (const auto& path : CorpusFiles()) {
+    SCOPED_TRACE(path.filename().string());
+    const auto bytes = ReadBytes(path);
+    engine::nrbf::AnyObject a, b;
+    engine::nrbf::Error error;
+    ASSERT_TRUE(direct.Read(bytes, a, error)) << error.ToString();
+    ASSERT_TRUE(general.Read(bytes, b, error)) << error.ToString();
+    EXPECT_FALSE(general.lastReadDirect());
+    EXPECT_EQ(engine::nrbf::ToCanonicalJson(*a.type(), a.get()),
+              engine::nrbf::ToCanonicalJson(*b.type(), b.get()));
+    if (!direct.lastReadDirect()) indirect.push_back(path.stem().string());
+  }
+  EXPECT_EQ(indirect,
+            (std::vector<std::string>{"BakeryData-shared", "BuildData-edge", "CreatureCenterData-shared"}));
 }
 
 TEST(RecordsCorpus, WritingWhatWasReadGivesBinaryFormattersBytes) {
