@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/ads/ad_service.h"
 #include "platform/audio/audio.h"
 #include "platform/fields.h"
 #include "platform/input.h"
@@ -23,7 +24,7 @@ namespace {
 const std::vector<std::pair<int, const char*>> kBuiltInLayers = {
     {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
 
-const std::set<std::string> kSettingsSections = {"scenes", "layers", "sortingLayers", "physics", "screen"};
+const std::set<std::string> kSettingsSections = {"scenes", "layers", "sortingLayers", "physics", "screen", "ads"};
 
 // Designers write files with keys in a meaningful order (components wake in that order), so the
 // files are read keeping it; the template nodes carry plain JSON for the field readers.
@@ -276,6 +277,11 @@ class ContentReader {
                       ": expected a positive whole number of pixels");
         }
       }
+    }
+    if (s.contains("ads")) {
+      AdSettings ads;
+      std::string why;
+      if (!AdSettings::Read(ToJson(s["ads"]), ads, why)) return Fail("settings.json: " + why);
     }
     if (!s.contains("scenes") || !s["scenes"].is_array()) {
       return Fail("settings.json: scenes: expected the list of scene files in build order");
