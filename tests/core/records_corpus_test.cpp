@@ -86,6 +86,34 @@ TEST(RecordsCorpus, TheOnePassReaderAgreesWithTheGeneralOne) {
             (std::vector<std::string>{"BakeryData-shared", "BuildData-edge", "CreatureCenterData-shared"}));
 }
 
+// A .NET program of another assembly name writes the same classes; the stream names that
+// library in its BinaryLibrary record and inside every List`1 type name.
+TEST(RecordsCorpus, AnyLibraryNameIsAccepted) {
+  const std::string ours = "SeabedRecords, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+  // Of the same length, so that no length prefix moves.
+  const std::string other = "GameSaveFiles, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null";
+  ASSERT_EQ(ours.size(), other.size());
+  for (const char* stem : {"InventoryData-typical", "OrderData-edge", "BuildData-typical"}) {
+    SCOPED_TRACE(stem);
+    const fs::path path = fs::path(SEABED_TEST_DATA_DIR) / "nrbf" / (std::string(stem) + ".data");
+    const auto original = ReadBytes(path);
+    std::string text(original.begin(), original.end());
+    int replaced = 0;
+    for (size_t at = text.find(ours); at != std::string::npos; at = text.find(ours, at)) {
+      text.replace(at, ours.size(), other);
+      ++replaced;
+    }
+    ASSERT_GE(replaced, 2);
+    engine::nrbf::AnyObject record;
+    engine::nrbf::Error error;
+    ASSERT_TRUE(records::Deserialize(std::vector<uint8_t>(text.begin(), text.end()), nullptr, record, error))
+        << error.ToString();
+    fs::path json = path;
+    json.replace_extension(".json");
+    EXPECT_EQ(engine::nrbf::ToCanonicalJson(*record.type(), record.get()), ReadText(json));
+  }
+}
+
 TEST(RecordsCorpus, WritingWhatWasReadGivesBinaryFormattersBytes) {
   int identical = 0;
   for (const auto& path : CorpusFiles()) {
