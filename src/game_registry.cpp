@@ -3,6 +3,7 @@
 #include "core/core_types.h"
 #include "platform/fields.h"
 #include "platform/platform_types.h"
+#include "shop/shop_types.h"
 #include "ui/ui_types.h"
 #include "world/world_types.h"
 
@@ -10,5 +11,6 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   engine::RegisterPlatformTypes(registry);
   RegisterCoreTypes(registry);
   RegisterWorldTypes(registry);
+  RegisterShopTypes(registry);
   RegisterUiTypes(registry);
 }

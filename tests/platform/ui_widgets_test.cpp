@@ -1,6 +1,7 @@
 #include "platform/camera.h"
 #include "platform/fields.h"
 #include "platform/platform_types.h"
+#include "platform/render/sprite.h"
 #include "platform/template.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_rect.h"
@@ -187,12 +188,27 @@ TEST_F(UiTest, DrawItemsCarryWhatTheFrontEndNeeds) {
   GameObject* faded = MakeWidget(panel, "Faded", {0, 0, 10, 10});
   faded->AddComponent<CanvasGroup>()->alpha = 0;
 
+  SpriteInfo barSprite;
+  barSprite.name = "bar";
+  barSprite.file = "ui/hud.png";
+  barSprite.x = 16;
+  barSprite.pixelWidth = 64;
+  barSprite.pixelHeight = 8;
+  world.Get<SpriteLibrary>().Add(barSprite);
+  turned->GetComponent<Image>()->sprite.name = "no-such-sprite";
+
   const std::vector<UiDrawItem> items = BuildUiDrawList(world);
   EXPECT_EQ(ItemOf(items, "Faded"), nullptr) << "nothing to draw at opacity 0";
 
   const UiDrawItem* b = ItemOf(items, "Bar");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->sprite, "bar");
+  EXPECT_EQ(b->image, "ui/hud.png");
+  EXPECT_EQ(b->imageX, 16);
+  EXPECT_EQ(b->imageWidth, 64);
+  EXPECT_FALSE(b->missing);
+  EXPECT_TRUE(ItemOf(items, "Turned")->missing) << "an unknown sprite shows as a placeholder";
+  EXPECT_FALSE(ItemOf(items, "Btn")->missing) << "no sprite is a plain quad";
   EXPECT_NEAR(b->color.a, 0.2f, 1e-6f) << "its own alpha times both groups'";
   EXPECT_EQ(b->bounds, (Rect{20, 40, 200, 60}));
   EXPECT_EQ(b->imageType, Image::Type::Filled);
@@ -218,7 +234,8 @@ TEST_F(UiTest, DrawItemsCarryWhatTheFrontEndNeeds) {
   EXPECT_NEAR(r->size.y, 40, 1e-3f);
   EXPECT_NEAR(r->bounds.width, 40, 1e-3f);
   EXPECT_NEAR(r->center.x, 600, 1e-3f);
-  EXPECT_NEAR(r->corners[0].x, 620, 1e-3f) << "the bottom left corner turned to the bottom right";
+  EXPECT_NEAR(r->corners[0].x, 620, 1e-3f) << "the lower left corner turned to the lower right";
+  EXPECT_NEAR(r->corners[1].y, 640, 1e-3f) << "the lower right corner turned to the top";
 
   const UiDrawItem* row = ItemOf(items, "Row");
   ASSERT_NE(row, nullptr);

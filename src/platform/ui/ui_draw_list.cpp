@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/render/sprite.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_scene.h"
 #include "platform/world.h"
@@ -10,6 +11,7 @@ namespace engine {
 
 std::vector<UiDrawItem> BuildUiDrawList(World& world) {
   const UiScene scene = CollectUi(world);
+  const SpriteLibrary& sprites = world.Get<SpriteLibrary>();
   std::vector<UiDrawItem> out;
   for (size_t index : scene.drawOrder) {
     const UiNode& n = scene.nodes[index];
@@ -23,8 +25,9 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
       if (!g->enabled()) continue;
       UiDrawItem item;
       item.object = n.object;
-      item.corners = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}),
-                      m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.yMin()})};
+      item.objectId = n.object->GetInstanceID();
+      item.corners = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMax(), r.yMin()}),
+                      m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMin(), r.yMax()})};
       item.bounds = ScreenBounds(n.place);
       item.center = m.Apply(r.center());
       item.size = {scaleX * r.width, scaleY * r.height};
@@ -40,6 +43,15 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
       if (const auto* image = dynamic_cast<const Image*>(g)) {
         item.kind = UiDrawItem::Kind::Image;
         item.sprite = image->sprite.name;
+        if (!item.sprite.empty()) {
+          const SpriteInfo& info = sprites.Find(item.sprite);
+          item.image = info.file;
+          item.imageX = info.x;
+          item.imageY = info.y;
+          item.imageWidth = info.pixelWidth;
+          item.imageHeight = info.pixelHeight;
+          item.missing = info.missing;
+        }
         item.imageType = image->type;
         item.fillMethod = image->fillMethod;
         item.fillOrigin = image->fillOrigin;
