@@ -31,6 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string json = engine::nrbf::ToCanonicalJson(*record.type(), record.get());
 
+  // Whatever the one-pass reader accepted, the general reader must read alike.
+  static engine::nrbf::Reader general(records::Schema(), [] {
+    engine::nrbf::ReadLimits limits;
+    limits.direct = false;
+    return limits;
+  }());
+  engine::nrbf::AnyObject generalRecord;
+  if (!general.Read(std::span<const uint8_t>(data, size), generalRecord, error))
+    Broken("the general reader refuses");
+  if (engine::nrbf::ToCanonicalJson(*generalRecord.type(), generalRecord.get()) != json) {
+    Broken("the two readers disagree");
+  }
+
   std::vector<uint8_t> bytes;
   if (!records::Serialize(*record.type(), record.get(), bytes, error))
     Broken("a record we read cannot be written");

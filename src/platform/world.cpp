@@ -395,7 +395,7 @@ void World::RunFrame(double dt) {
     }
   }
   scheduler.Run(clock.time);
-  tweens.Update(static_cast<float>(dt));
+  tweens.Update(dt);
   {
     const size_t n = updateList_.size();
     for (size_t i = 0; i < n && i < updateList_.size(); ++i) {

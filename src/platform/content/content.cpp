@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/ads/ad_service.h"
 #include "platform/audio/audio.h"
 #include "platform/fields.h"
 #include "platform/input.h"
@@ -23,7 +24,7 @@ namespace {
 const std::vector<std::pair<int, const char*>> kBuiltInLayers = {
     {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
 
-const std::set<std::string> kSettingsSections = {"scenes", "layers", "sortingLayers", "physics", "screen"};
+const std::set<std::string> kSettingsSections = {"scenes", "layers", "sortingLayers", "physics", "screen", "ads"};
 
 // Designers write files with keys in a meaningful order (components wake in that order), so the
 // files are read keeping it; the template nodes carry plain JSON for the field readers.
@@ -192,9 +193,21 @@ class ContentReader {
     if (!in) return Fail(relative + ": cannot read the file");
     std::stringstream text;
     text << in.rdbuf();
+    // A key written twice in one object would silently keep only one of the two values.
+    std::vector<std::set<std::string>> keys;
+    std::string duplicate;
+    const ojson::parser_callback_t watch = [&](int, ojson::parse_event_t event, ojson& parsed) {
+      if (event == ojson::parse_event_t::object_start) keys.emplace_back();
+      if (event == ojson::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+      if (event == ojson::parse_event_t::key && !keys.empty() &&
+          !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty()) {
+        duplicate = parsed.get<std::string>();
+      }
+      return true;
+    };
     // The JSON library reports syntax faults by exception; they stop here, at the file.
     try {
-      out = ojson::parse(text.str());
+      out = ojson::parse(text.str(), watch);
     } catch (const ojson::parse_error& e) {
       std::string what = e.what();
       if (const size_t end = what.find("] ");
@@ -203,6 +216,7 @@ class ContentReader {
       }
       return Fail(relative + ": " + what);
     }
+    if (!duplicate.empty()) return Fail(relative + ": \"" + duplicate + "\" is written twice in one object");
     if (!out.is_object()) return Fail(relative + ": expected an object at the top of the file");
     return true;
   }
@@ -263,6 +277,11 @@ class ContentReader {
                       ": expected a positive whole number of pixels");
         }
       }
+    }
+    if (s.contains("ads")) {
+      AdSettings ads;
+      std::string why;
+      if (!AdSettings::Read(ToJson(s["ads"]), ads, why)) return Fail("settings.json: " + why);
     }
     if (!s.contains("scenes") || !s["scenes"].is_array()) {
       return Fail("settings.json: scenes: expected the list of scene files in build order");

@@ -216,6 +216,327 @@ const uint32_t* Reader::IdMap::FindSparse(int32_t id) const {
 
 // ---- reading ---------------------------------------------------------------------------------
 
+// ---- the direct pass ---------------------------------------------------------------------------
+
+bool Reader::ReadDirect(std::span<const uint8_t> bytes, const ClassInfo* expected, AnyObject& out) {
+  Error scratch;
+  Cursor in(bytes.data(), bytes.size(), scratch);
+  waiting_.clear();
+  strings_.clear();
+  layouts_.clear();
+  libraries_.clear();
+  ids_.Reset(std::min<size_t>(bytes.size() + 16, size_t{1} << 20));
+  input_ = bytes.data();
+  const size_t budget = std::max(limits_.minWorkBudget, limits_.workPerInputByte * bytes.size());
+  size_t work = 0;
+
+  uint8_t rt = 0;
+  int32_t rootId = 0, headerId = 0, major = 0, minor = 0;
+  if (!in.U8(rt, "") || rt != 0 || !in.I32(rootId, "") || !in.I32(headerId, "") || !in.I32(major, "") ||
+      !in.I32(minor, "") || major != 1 || minor != 0 || rootId == 0) {
+    return false;
+  }
+
+  auto recordType = [&](uint8_t & type) __attribute__((always_inline))->bool {
+    for (;;) {
+      if (!in.U8(type, "")) return false;
+      if (type != 0x0C) return true;
+      int32_t id = 0;
+      std::string_view name;
+      if (!in.I32(id, "") || !in.Lps(name, "", false) || LibraryKnown(id) || libraries_.size() >= 64)
+        return false;
+      libraries_.push_back(id);
+    }
+  };
+  auto wait = [&](int32_t id, const Waiting& w) -> bool {
+    if (id == 0 || w.depth > limits_.maxDepth || waiting_.size() >= kStringTag - 1) return false;
+    if (!ids_.Insert(id, static_cast<uint32_t>(waiting_.size()))) return false;
+    waiting_.push_back(w);
+    return true;
+  };
+  auto charge = [&](size_t units) {
+    work += units;
+    return work <= budget;
+  };
+  auto layoutOf = [&](int32_t id, Shape& shape, const ClassInfo*& cls) {
+    for (const auto& l : layouts_) {
+      if (l.first == id) {
+        shape = l.second.first;
+        cls = l.second.second;
+        return true;
+      }
+    }
+    return false;
+  };
+  // The class of a class record (after its type byte), which becomes the layout of its id.
+  auto classHeader = [&](uint8_t type, int32_t& id, Shape& shape, const ClassInfo*& cls) {
+    if (!in.I32(id, "")) return false;
+    if (type == 0x01) {
+      int32_t meta = 0;
+      return in.I32(meta, "") && layoutOf(meta, shape, cls);
+    }
+    if (!Metadata(in, type, 0, shape, cls) || layouts_.size() >= 1024) return false;
+    layouts_.push_back({id, {shape, cls}});
+    return true;
+  };
+
+  // The members of one object, straight into its fields.
+  auto members = [&](const ClassInfo& cls, void* object, int depth) -> bool {
+    if (!charge(1 + cls.members.size())) return false;
+    for (const Member& m : cls.members) {
+      void* slot = m.address(object);
+      switch (m.kind) {
+        case MemberKind::Int32:
+          if (!in.I32(*static_cast<int32_t*>(slot), "")) return false;
+          continue;
+        case MemberKind::Boolean: {
+          uint8_t b = 0;
+          if (!in.U8(b, "")) return false;
+          *static_cast<bool*>(slot) = b != 0;
+          continue;
+        }
+        case MemberKind::Single:
+          if (!in.F32(*static_cast<float*>(slot), "")) return false;
+          continue;
+        default:
+          break;
+      }
+      uint8_t type = 0;
+      if (!recordType(type)) return false;
+      if (type == 0x0A) {
+        switch (m.kind) {
+          case MemberKind::String:
+            static_cast<Text*>(slot)->reset();
+            break;
+          case MemberKind::NullableDateTime:
+            static_cast<OptionalDateTime*>(slot)->reset();
+            break;
+          case MemberKind::SingleArray:
+            static_cast<FloatArray*>(slot)->reset();
+            break;
+          case MemberKind::Object:
+            m.type->ops.refClear(slot);
+            break;
+          case MemberKind::List:
+            m.type->ops.listSetNull(slot);
+            break;
+          case MemberKind::StructArray:
+            m.type->ops.arraySetNull(slot);
+            break;
+          default:
+            return false;
+        }
+        continue;
+      }
+      switch (m.kind) {
+        case MemberKind::String: {
+          int32_t id = 0;
+          if (!in.I32(id, "")) return false;
+          uint32_t first = 0, length = 0;
+          if (type == 0x06) {
+            std::string_view text;
+            if (!in.Lps(text, "", true)) return false;
+            first = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(text.data()) - input_);
+            length = static_cast<uint32_t>(text.size());
+            if (id == 0 || strings_.size() >= kStringTag - 1) return false;
+            if (!ids_.Insert(id, kStringTag | static_cast<uint32_t>(strings_.size()))) return false;
+            strings_.push_back({first, length});
+          } else if (type == 0x09) {
+            const uint32_t* index = ids_.Find(id);
+            if (!index || (*index & kStringTag) == 0) return false;
+            first = strings_[*index & ~kStringTag].first;
+            length = strings_[*index & ~kStringTag].second;
+          } else {
+            return false;
+          }
+          if (!charge(1 + length)) return false;
+          static_cast<Text*>(slot)->emplace(reinterpret_cast<const char*>(input_ + first), length);
+          continue;
+        }
+        case MemberKind::NullableDateTime: {
+          uint8_t prim = 0;
+          uint64_t raw = 0;
+          if (type != 0x08 || !in.U8(prim, "") || prim != 13 || !in.U64(raw, "")) return false;
+          if ((raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) return false;
+          *static_cast<OptionalDateTime*>(slot) = DecodeDateTime(raw);
+          continue;
+        }
+        default: {
+          int32_t id = 0;
+          if (type != 0x09 || !in.I32(id, "")) return false;
+          Waiting w{Wait::Object, false, depth + 1, m.type, slot, 0, 0, 0, 0};
+          switch (m.kind) {
+            case MemberKind::Object:
+              w.slot = m.type->ops.refMake(slot);
+              break;
+            case MemberKind::List:
+              w.what = Wait::List;
+              break;
+            case MemberKind::StructArray:
+              w.what = Wait::StructArray;
+              break;
+            default:
+              w.what = Wait::SingleArray;
+              break;
+          }
+          if (!wait(id, w)) return false;
+          continue;
+        }
+      }
+    }
+    return true;
+  };
+
+  // The root: any record class (or the one asked for), made when its record comes.
+  if (!wait(rootId, Waiting{Wait::Object, false, 0, expected, nullptr, 0, 0, 0, 0})) return false;
+  AnyObject holder;
+
+  for (;;) {
+    uint8_t type = 0;
+    if (!recordType(type)) return false;
+    if (type == 0x0B) break;
+    int32_t id = 0;
+    if (!in.I32(id, "")) return false;
+    const uint32_t* index = ids_.Find(id);
+    if (!index || (*index & kStringTag) != 0) return false;
+    const uint32_t wi = *index;
+    if (waiting_[wi].done) return false;
+    waiting_[wi].done = true;
+    const Waiting w = waiting_[wi];
+    switch (type) {
+      case 0x01:
+      case 0x04:
+      case 0x05: {
+        Shape shape;
+        const ClassInfo* cls = nullptr;
+        if (type == 0x01) {
+          int32_t meta = 0;
+          if (!in.I32(meta, "") || !layoutOf(meta, shape, cls)) return false;
+        } else {
+          if (!Metadata(in, type, 0, shape, cls) || layouts_.size() >= 1024) return false;
+          layouts_.push_back({id, {shape, cls}});
+        }
+        if (shape == Shape::Record) {
+          if (w.what != Wait::Object || cls->isStruct) return false;
+          void* object = w.slot;
+          if (wi == 0) {  // the root
+            if (w.cls && w.cls != cls) return false;
+            holder = AnyObject(cls, cls->ops.create());
+            object = holder.get();
+          } else if (cls != w.cls) {
+            return false;
+          }
+          if (!members(*cls, object, w.depth)) return false;
+        } else {  // List<T>: _items, _size, _version
+          if (w.what != Wait::List || cls != w.cls) return false;
+          uint8_t ref = 0;
+          int32_t itemsId = 0, size = 0, version = 0;
+          if (!recordType(ref) || ref != 0x09 || !in.I32(itemsId, "") || !in.I32(size, "") ||
+              !in.I32(version, "")) {
+            return false;
+          }
+          if (size < 0 ||
+              !wait(itemsId, Waiting{Wait::ListItems, false, w.depth, cls, w.slot, size, version, 0, 0})) {
+            return false;
+          }
+        }
+        break;
+      }
+      case 0x07: {
+        uint8_t arrayType = 0, elementType = 0;
+        int32_t rank = 0, length = 0, library = 0;
+        std::string_view name;
+        if (w.what != Wait::ListItems && w.what != Wait::StructArray) return false;
+        if (!in.U8(arrayType, "") || arrayType != 0 || !in.I32(rank, "") || rank != 1 ||
+            !in.I32(length, "") || length < 0 || !in.U8(elementType, "") || elementType != 4 ||
+            !in.Lps(name, "", false) || !in.I32(library, "") || !LibraryKnown(library) ||
+            name != w.cls->name) {
+          return false;
+        }
+        const ClassOps& ops = w.cls->ops;
+        if (w.what == Wait::ListItems) {
+          if (w.size > length || !charge(1 + static_cast<size_t>(w.size))) return false;
+          ops.listRestore(w.slot, length, w.version, static_cast<size_t>(w.size));
+          int64_t at = 0;
+          while (at < length) {
+            uint8_t e = 0;
+            if (!recordType(e)) return false;
+            if (e == 0x09) {
+              int32_t itemId = 0;
+              if (at >= w.size || !in.I32(itemId, "")) return false;
+              if (!wait(itemId, Waiting{Wait::Object, false, w.depth + 1, w.cls,
+                                        ops.listAppend(w.slot, false), 0, 0, 0, 0})) {
+                return false;
+              }
+              ++at;
+              continue;
+            }
+            int64_t run = 1;
+            if (e == 0x0D) {
+              uint8_t n = 0;
+              if (!in.U8(n, "")) return false;
+              run = n;
+            } else if (e == 0x0E) {
+              int32_t n = 0;
+              if (!in.I32(n, "")) return false;
+              run = n;
+            } else if (e != 0x0A) {
+              return false;
+            }
+            if (run <= 0 || run > length - at) return false;
+            for (int64_t k = at; k < std::min<int64_t>(at + run, w.size); ++k)
+              ops.listAppend(w.slot, true);
+            at += run;
+          }
+        } else if (w.what == Wait::StructArray) {
+          // Each element takes at least nine bytes, so the claimed length must fit what is left.
+          if (static_cast<size_t>(length) > in.left() / 9 || !charge(1 + static_cast<size_t>(length)))
+            return false;
+          ops.arrayResize(w.slot, static_cast<size_t>(length));
+          for (int32_t k = 0; k < length; ++k) {
+            uint8_t e = 0;
+            int32_t elementId = 0;
+            Shape shape;
+            const ClassInfo* cls = nullptr;
+            if (!recordType(e) || (e != 0x05 && e != 0x01) || !classHeader(e, elementId, shape, cls))
+              return false;
+            if (shape != Shape::Record || cls != w.cls) return false;
+            if (!wait(elementId, Waiting{Wait::Object, true, w.depth + 1, cls, nullptr, 0, 0, 0, 0}))
+              return false;
+            if (!members(*cls, ops.arrayAt(w.slot, static_cast<size_t>(k)), w.depth + 1)) return false;
+          }
+        } else {
+          return false;
+        }
+        break;
+      }
+      case 0x0F: {
+        int32_t length = 0;
+        uint8_t prim = 0;
+        if (w.what != Wait::SingleArray || !in.I32(length, "") || length < 0 || !in.U8(prim, "") ||
+            prim != 11) {
+          return false;
+        }
+        const size_t n = static_cast<size_t>(length);
+        if (n > in.left() / 4 || !charge(1 + n)) return false;
+        auto& array = *static_cast<FloatArray*>(w.slot);
+        array.emplace(n);
+        if (n) std::memcpy(array->data(), in.here(), n * 4);
+        in.Skip(n * 4, "");
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  if (in.left() != 0 || !holder) return false;
+  for (const Waiting& w : waiting_) {
+    if (!w.done) return false;
+  }
+  out = std::move(holder);
+  return true;
+}
+
 Reader::Reader(const Schema& schema, ReadLimits limits) : schema_(schema), limits_(limits) {}
 
 bool Reader::Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error, const ClassInfo* expected) {
@@ -226,6 +547,12 @@ bool Reader::Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error, 
                     std::to_string(limits_.maxInputBytes);
     return false;
   }
+  lastDirect_ = false;
+  if (limits_.direct && ReadDirect(bytes, expected, out)) {
+    lastDirect_ = true;
+    return true;
+  }
+  out.Reset();
   objs_.clear();
   vals_.clear();
   frames_.clear();
@@ -272,6 +599,137 @@ ExpectedType Expect(MemberKind kind) {
 
 }  // namespace
 
+bool Reader::LibraryKnown(int32_t id) const {
+  return std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end();
+}
+
+// The metadata of a ClassWithMembersAndTypes (0x05) or SystemClassWithMembersAndTypes (0x04)
+// record, after its object id: it must describe a schema class (or List<T> of one) with exactly
+// the described members.
+bool Reader::Metadata(Cursor& in, uint8_t type, size_t at, Shape& shape, const ClassInfo*& cls) {
+  std::string_view name;
+  if (!in.Lps(name, "class name", false)) return false;
+  const size_t nameAt = in.pos();
+  const KnownMetadata* known = nullptr;
+  for (const KnownMetadata& k : known_) {
+    if (k.recordType == type && k.name == name && in.left() >= k.rest.size() &&
+        std::memcmp(in.here(), k.rest.data(), k.rest.size()) == 0 &&
+        std::all_of(k.libraries.begin(), k.libraries.end(),
+                    [this](int32_t id) { return LibraryKnown(id); })) {
+      known = &k;
+      break;
+    }
+  }
+  std::vector<int32_t> namedLibraries;
+  if (known) {
+    shape = known->shape;
+    cls = known->cls;
+    in.Skip(known->rest.size(), "class metadata");
+  } else {
+    if (type == 0x05) {
+      shape = Shape::Record;
+      cls = schema_.Find(name);
+      if (!cls) return in.Fail("unknown class " + Quote(name), at);
+    } else {
+      shape = Shape::List;
+      std::string_view elementName = ListElementName(name);
+      cls = elementName.empty() ? nullptr : schema_.Find(elementName);
+      if (!cls || cls->isStruct) return in.Fail("unknown system class " + Quote(name), at);
+    }
+    // The member list must be exactly the described one.
+    static const MemberKind kListKinds[3] = {MemberKind::Object, MemberKind::Int32, MemberKind::Int32};
+    static const char* kListNames[3] = {"_items", "_size", "_version"};
+    const bool list = shape == Shape::List;
+    const size_t expected = list ? 3 : cls->members.size();
+    int32_t count = 0;
+    if (!in.I32(count, "member count")) return false;
+    if (count < 0 || static_cast<size_t>(count) != expected) {
+      return in.Fail("class " + Quote(name) + " has " + std::to_string(count) + " members, expected " +
+                         std::to_string(expected),
+                     nameAt);
+    }
+    for (size_t i = 0; i < expected; ++i) {
+      std::string_view member;
+      const size_t memberAt = in.pos();
+      if (!in.Lps(member, "member name", false)) return false;
+      const std::string_view want =
+          list ? std::string_view(kListNames[i]) : std::string_view(cls->members[i].name);
+      if (member != want) {
+        return in.Fail("member " + std::to_string(i) + " of " + Quote(name) + " is " + Quote(member) +
+                           ", expected " + Quote(want),
+                       memberAt);
+      }
+    }
+    uint8_t types[64];
+    if (expected > sizeof types) return in.Fail("too many members", at);
+    for (size_t i = 0; i < expected; ++i) {
+      if (!in.U8(types[i], "member type")) return false;
+    }
+    for (size_t i = 0; i < expected; ++i) {
+      const MemberKind kind = list ? kListKinds[i] : cls->members[i].kind;
+      const ClassInfo* ref = list ? (i == 0 ? cls : nullptr) : cls->members[i].type;
+      const std::string& memberName = list ? std::string(kListNames[i]) : cls->members[i].name;
+      const ExpectedType want = Expect(kind);
+      const size_t infoAt = in.pos();
+      auto wrong = [&](const std::string& what) {
+        return in.Fail("member " + Quote(memberName) + " of " + Quote(name) + " should be " + KindName(kind) +
+                           ": " + what,
+                       infoAt);
+      };
+      if (types[i] != want.binaryType) return wrong("binary type " + std::to_string(types[i]));
+      switch (types[i]) {
+        case 0:
+        case 7: {
+          uint8_t prim = 0;
+          if (!in.U8(prim, "primitive type")) return false;
+          if (prim != want.primitive) return wrong("primitive type " + std::to_string(prim));
+          break;
+        }
+        case 3: {
+          std::string_view typeName;
+          if (!in.Lps(typeName, "system class name", false)) return false;
+          if (kind == MemberKind::NullableDateTime) {
+            if (typeName != kDateTimeName && typeName != kNullableDateTimeName) return wrong(Quote(typeName));
+          } else if (ListElementName(typeName) != ref->name) {
+            return wrong(Quote(typeName));
+          }
+          break;
+        }
+        case 4: {
+          std::string_view typeName;
+          int32_t library = 0;
+          if (!in.Lps(typeName, "class name", false)) return false;
+          if (!in.I32(library, "library id")) return false;
+          const bool array = kind == MemberKind::StructArray || (list && i == 0);
+          const bool match = array ? (typeName.size() == ref->name.size() + 2 &&
+                                      typeName.starts_with(ref->name) && typeName.ends_with("[]"))
+                                   : typeName == ref->name;
+          if (!match) return wrong(Quote(typeName));
+          if (!LibraryKnown(library)) return wrong("undeclared library id " + std::to_string(library));
+          namedLibraries.push_back(library);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    if (type == 0x05) {
+      int32_t library = 0;
+      if (!in.I32(library, "library id")) return false;
+      if (!LibraryKnown(library))
+        return in.Fail("class refers to undeclared library id " + std::to_string(library), at);
+      namedLibraries.push_back(library);
+    }
+    if (known_.size() < 256) {
+      known_.push_back(KnownMetadata{
+          type, shape, cls, std::string(name),
+          std::string(reinterpret_cast<const char*>(in.here()) - (in.pos() - nameAt), in.pos() - nameAt),
+          std::move(namedLibraries)});
+    }
+  }
+  return true;
+}
+
 bool Reader::Parse(Cursor& in, Error& error) {
   (void)error;
   uint8_t rt = 0;
@@ -287,9 +745,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
   }
   if (rootId_ == 0) return in.Fail("the root id is 0", 1);
 
-  auto libraryKnown = [&](int32_t id) {
-    return std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end();
-  };
+  auto libraryKnown = [&](int32_t id) { return LibraryKnown(id); };
 
   auto addObject = [&](Obj& o, size_t at) -> bool {
     if (o.id == 0) return in.Fail("object id 0", at);
@@ -333,127 +789,8 @@ bool Reader::Parse(Cursor& in, Error& error) {
       }
       o.shape = objs_[*meta].shape;
       o.cls = objs_[*meta].cls;
-    } else {
-      std::string_view name;
-      if (!in.Lps(name, "class name", false)) return false;
-      const size_t nameAt = in.pos();
-      const KnownMetadata* known = nullptr;
-      for (const KnownMetadata& k : known_) {
-        if (k.recordType == type && k.name == name && in.left() >= k.rest.size() &&
-            std::memcmp(in.here(), k.rest.data(), k.rest.size()) == 0 &&
-            std::all_of(k.libraries.begin(), k.libraries.end(), libraryKnown)) {
-          known = &k;
-          break;
-        }
-      }
-      std::vector<int32_t> namedLibraries;
-      if (known) {
-        o.shape = known->shape;
-        o.cls = known->cls;
-        in.Skip(known->rest.size(), "class metadata");
-      } else {
-        if (type == 0x05) {
-          o.shape = Shape::Record;
-          o.cls = schema_.Find(name);
-          if (!o.cls) return in.Fail("unknown class " + Quote(name), at);
-        } else {
-          o.shape = Shape::List;
-          std::string_view elementName = ListElementName(name);
-          o.cls = elementName.empty() ? nullptr : schema_.Find(elementName);
-          if (!o.cls || o.cls->isStruct) return in.Fail("unknown system class " + Quote(name), at);
-        }
-        // The member list must be exactly the described one.
-        static const MemberKind kListKinds[3] = {MemberKind::Object, MemberKind::Int32, MemberKind::Int32};
-        static const char* kListNames[3] = {"_items", "_size", "_version"};
-        const bool list = o.shape == Shape::List;
-        const size_t expected = list ? 3 : o.cls->members.size();
-        int32_t count = 0;
-        if (!in.I32(count, "member count")) return false;
-        if (count < 0 || static_cast<size_t>(count) != expected) {
-          return in.Fail("class " + Quote(name) + " has " + std::to_string(count) + " members, expected " +
-                             std::to_string(expected),
-                         nameAt);
-        }
-        for (size_t i = 0; i < expected; ++i) {
-          std::string_view member;
-          const size_t memberAt = in.pos();
-          if (!in.Lps(member, "member name", false)) return false;
-          const std::string_view want =
-              list ? std::string_view(kListNames[i]) : std::string_view(o.cls->members[i].name);
-          if (member != want) {
-            return in.Fail("member " + std::to_string(i) + " of " + Quote(name) + " is " + Quote(member) +
-                               ", expected " + Quote(want),
-                           memberAt);
-          }
-        }
-        uint8_t types[64];
-        if (expected > sizeof types) return in.Fail("too many members", at);
-        for (size_t i = 0; i < expected; ++i) {
-          if (!in.U8(types[i], "member type")) return false;
-        }
-        for (size_t i = 0; i < expected; ++i) {
-          const MemberKind kind = list ? kListKinds[i] : o.cls->members[i].kind;
-          const ClassInfo* ref = list ? (i == 0 ? o.cls : nullptr) : o.cls->members[i].type;
-          const std::string& memberName = list ? std::string(kListNames[i]) : o.cls->members[i].name;
-          const ExpectedType want = Expect(kind);
-          const size_t infoAt = in.pos();
-          auto wrong = [&](const std::string& what) {
-            return in.Fail("member " + Quote(memberName) + " of " + Quote(name) + " should be " +
-                               KindName(kind) + ": " + what,
-                           infoAt);
-          };
-          if (types[i] != want.binaryType) return wrong("binary type " + std::to_string(types[i]));
-          switch (types[i]) {
-            case 0:
-            case 7: {
-              uint8_t prim = 0;
-              if (!in.U8(prim, "primitive type")) return false;
-              if (prim != want.primitive) return wrong("primitive type " + std::to_string(prim));
-              break;
-            }
-            case 3: {
-              std::string_view typeName;
-              if (!in.Lps(typeName, "system class name", false)) return false;
-              if (kind == MemberKind::NullableDateTime) {
-                if (typeName != kDateTimeName && typeName != kNullableDateTimeName)
-                  return wrong(Quote(typeName));
-              } else if (ListElementName(typeName) != ref->name) {
-                return wrong(Quote(typeName));
-              }
-              break;
-            }
-            case 4: {
-              std::string_view typeName;
-              int32_t library = 0;
-              if (!in.Lps(typeName, "class name", false)) return false;
-              if (!in.I32(library, "library id")) return false;
-              const bool array = kind == MemberKind::StructArray || (list && i == 0);
-              const bool match = array ? (typeName.size() == ref->name.size() + 2 &&
-                                          typeName.starts_with(ref->name) && typeName.ends_with("[]"))
-                                       : typeName == ref->name;
-              if (!match) return wrong(Quote(typeName));
-              if (!libraryKnown(library)) return wrong("undeclared library id " + std::to_string(library));
-              namedLibraries.push_back(library);
-              break;
-            }
-            default:
-              break;
-          }
-        }
-        if (type == 0x05) {
-          int32_t library = 0;
-          if (!in.I32(library, "library id")) return false;
-          if (!libraryKnown(library))
-            return in.Fail("class refers to undeclared library id " + std::to_string(library), at);
-          namedLibraries.push_back(library);
-        }
-        if (known_.size() < 256) {
-          known_.push_back(KnownMetadata{
-              type, o.shape, o.cls, std::string(name),
-              std::string(reinterpret_cast<const char*>(in.here()) - (in.pos() - nameAt), in.pos() - nameAt),
-              std::move(namedLibraries)});
-        }
-      }
+    } else if (!Metadata(in, type, at, o.shape, o.cls)) {
+      return false;
     }
     if (element) {
       if (o.shape != Shape::Record || o.cls != element) {

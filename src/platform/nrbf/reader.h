@@ -31,6 +31,8 @@ struct ReadLimits {
   // Objects nested in objects. Records nest a few levels; a chain far deeper is an attack
   // (and would be torn down recursively by the owners' destructors).
   int maxDepth = 64;
+  // Try the one-pass reader first (off: tests compare the two readers).
+  bool direct = true;
 };
 
 class Reader {
@@ -41,6 +43,9 @@ class Reader {
   // tells this case apart). On failure `out` is left empty.
   bool Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error,
             const ClassInfo* expected = nullptr);
+
+  // Whether the last successful read took the one-pass route.
+  bool lastReadDirect() const { return lastDirect_; }
 
   template <class T>
   std::unique_ptr<T> ReadAs(std::span<const uint8_t> bytes, const Class<T>& type, Error& error) {
@@ -131,7 +136,13 @@ class Reader {
   };
 
   class Cursor;
+  // One pass that builds the objects as it reads, for streams laid out as BinaryFormatter
+  // lays them out (every object referred to once, before it appears). Anything else, a fault
+  // included, makes it give up, and the general reader below reads the stream again.
+  bool ReadDirect(std::span<const uint8_t> bytes, const ClassInfo* expected, AnyObject& out);
   bool Parse(Cursor& in, Error& error);
+  bool Metadata(Cursor& in, uint8_t type, size_t at, Shape& shape, const ClassInfo*& cls);
+  bool LibraryKnown(int32_t id) const;
   bool Materialize(const ClassInfo* expected, AnyObject& out, Error& error);
 
   const Schema& schema_;
@@ -156,11 +167,31 @@ class Reader {
     std::vector<int32_t> libraries;  // library ids the metadata names
   };
   std::vector<KnownMetadata> known_;
+
+  // ReadDirect's tables: what each id is waiting to become, and the class layouts seen.
+  enum class Wait : uint8_t { Object, List, ListItems, StructArray, SingleArray, String };
+  struct Waiting {
+    Wait what;
+    bool done;
+    int depth;
+    const ClassInfo* cls;
+    void* slot;    // Object: the new object; otherwise the member that holds the list or array
+    int32_t size;  // ListItems: the list's size and change count
+    int32_t version;
+    uint32_t first;  // String: its bytes in the input
+    uint32_t length;
+  };
+  std::vector<Waiting> waiting_;
+  // Strings met so far, by their place in the input; their ids map to kStringTag | index.
+  static constexpr uint32_t kStringTag = 0x80000000u;
+  std::vector<std::pair<uint32_t, uint32_t>> strings_;
+  std::vector<std::pair<int32_t, std::pair<Shape, const ClassInfo*>>> layouts_;
   std::vector<int32_t> libraries_;
   IdMap ids_;
   int32_t rootId_ = 0;
   size_t inputSize_ = 0;
   const uint8_t* input_ = nullptr;
+  bool lastDirect_ = false;
 };
 
 }  // namespace engine::nrbf
