@@ -118,6 +118,7 @@ void WriteWidgetRects(const fs::path& file, const std::vector<engine::UiDrawItem
       std::string text;
       for (const engine::TextRun& run : item.runs) text += run.text;
       w["text"] = text;
+      if (!item.runs.empty()) w["color"] = item.runs.front().color.ToHex();
     } else {
       w["sprite"] = item.sprite;
     }

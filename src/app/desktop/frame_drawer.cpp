@@ -109,9 +109,9 @@ void FrameDrawer::Polygon(SDL_Texture* texture, const std::vector<Vector2>& scre
 
 void FrameDrawer::Placeholder(const std::array<Vector2, 4>& c, const std::string& name, SDL_Color color) {
   color.r = color.g = color.b = 255;
-  Polygon(images_.checker(), {c[0], c[1], c[2], c[3]}, {{0, 1}, {0, 0}, {1, 0}, {1, 1}}, color, true);
+  Polygon(images_.checker(), {c[0], c[1], c[2], c[3]}, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, color, true);
   // The name on it, so the missing picture can be told from the others.
-  const float h = std::fabs(c[1].y - c[0].y);
+  const float h = std::fabs(c[3].y - c[0].y);
   const int px = std::clamp(static_cast<int>(h / 5), 9, 18);
   const Vector2 mid = (c[0] + c[2]) * 0.5f;
   if (const TextCache::Piece* piece = texts_.Get("Bold", px, name)) {
@@ -193,7 +193,7 @@ void FrameDrawer::DrawWorld(const std::vector<engine::DrawItem>& items) {
         Picture p = PictureOf(item.sprite, item.image, item.missing, item.imageX, item.imageY, item.imageWidth,
                               item.imageHeight);
         if (p.placeholder) {
-          Placeholder({q[0], q[3], q[2], q[1]}, item.sprite, color);
+          Placeholder(q, item.sprite, color);
           break;
         }
         if (item.flipX) std::swap(p.u0, p.u1);
@@ -250,7 +250,7 @@ void FrameDrawer::UiImage(const engine::UiDrawItem& item, const engine::SpriteLi
   const Color tint = item.dimmed ? Dimmed(item.color) : item.color;
   const SDL_Color color = ToSdl(tint);
   if (color.a == 0) return;
-  const auto& c = item.corners;  // bottom left, top left, top right, bottom right
+  const auto& c = item.corners;  // lower left, lower right, upper right, upper left
   Picture p;
   if (item.sprite.empty()) {
     p.texture = images_.white();
@@ -277,15 +277,15 @@ void FrameDrawer::UiImage(const engine::UiDrawItem& item, const engine::SpriteLi
       s1 = 0.5f + f / 2;
     }
   }
-  auto place = [&](float s, float t) { return c[0] + (c[3] - c[0]) * s + (c[1] - c[0]) * t; };
+  auto place = [&](float s, float t) { return c[0] + (c[1] - c[0]) * s + (c[3] - c[0]) * t; };
   auto uvAt = [&](float s, float t) {
     // s and t here run over the covered part, so the picture maps onto it whole.
     const float ls = (s - s0) / (s1 - s0), lt = (t - t0) / (t1 - t0);
     return SDL_FPoint{p.u0 + (p.u1 - p.u0) * ls, p.v1 + (p.v0 - p.v1) * lt};
   };
   auto quad = [&](float a0, float b0, float a1, float b1) {
-    Polygon(p.texture, {place(a0, b0), place(a0, b1), place(a1, b1), place(a1, b0)},
-            {uvAt(a0, b0), uvAt(a0, b1), uvAt(a1, b1), uvAt(a1, b0)}, color, true);
+    Polygon(p.texture, {place(a0, b0), place(a1, b0), place(a1, b1), place(a0, b1)},
+            {uvAt(a0, b0), uvAt(a1, b0), uvAt(a1, b1), uvAt(a0, b1)}, color, true);
   };
   const bool filled = item.imageType == engine::Image::Type::Filled && item.fillAmount < 1;
   if (!filled) {

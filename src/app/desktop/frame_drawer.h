@@ -50,7 +50,8 @@ class FrameDrawer {
   // A quad from the unit square: `place` maps (s, t) in [0, 1]² (t up) to screen pixels.
   void Polygon(SDL_Texture* texture, const std::vector<engine::Vector2>& screen, const std::vector<SDL_FPoint>& uv,
                SDL_Color color, bool fan);
-  void Placeholder(const std::array<engine::Vector2, 4>& cornersBlTlTrBr, const std::string& name, SDL_Color color);
+  // Corners lower left, lower right, upper right, upper left, as both draw lists give them.
+  void Placeholder(const std::array<engine::Vector2, 4>& corners, const std::string& name, SDL_Color color);
   void DrawLines(const std::vector<TextLine>& lines, const std::string& font, int pixels, float lineSpacing,
                  engine::Vector2 topLeft, float boxWidth, int horizontal, float alpha);
   void DrawLinesTurned(const std::vector<TextLine>& lines, const std::string& font, int pixels, float lineSpacing,

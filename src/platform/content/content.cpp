@@ -671,8 +671,9 @@ bool CheckLibraryNames(const TemplateNode& node, const std::string& parentPath, 
   return true;
 }
 
-void PrepareScratch(World& scratch, const ContentSet& content) {
+void PrepareScratch(World& scratch, const ContentSet& content, AssetUsage* assets = nullptr) {
   scratch.MakeCurrent();
+  if (assets) scratch.Set<AssetUsage>(std::shared_ptr<AssetUsage>(assets, [](AssetUsage*) {}));
   scratch.layerNames = content.layerNames;
   for (const auto& [name, node] : content.templates)
     scratch.AddTemplate(name, node);
@@ -699,12 +700,12 @@ bool LoadContent(const fs::path& root, ContentSet& out, std::string& error) {
   return false;
 }
 
-bool CheckContent(const ContentSet& content, std::string& error) {
+bool CheckContent(const ContentSet& content, std::string& error, AssetUsage* assets) {
   // Templates first, each on its own, so a fault inside a template is named in its own file
   // rather than in the first scene that uses it.
   {
     World scratch;
-    PrepareScratch(scratch, content);
+    PrepareScratch(scratch, content, assets);
     for (const SceneAsset& asset : content.scenes) {
       std::vector<TemplateNode> skeleton;
       for (const TemplateNode& root : asset.roots)
@@ -731,7 +732,7 @@ bool CheckContent(const ContentSet& content, std::string& error) {
   }
   // Then the scenes with all their values, loaded together as the game loads them.
   World scratch;
-  PrepareScratch(scratch, content);
+  PrepareScratch(scratch, content, assets);
   for (const SceneAsset& asset : content.scenes) {
     std::vector<const TemplateNode*> roots;
     for (const TemplateNode& node : asset.roots)
