@@ -34,7 +34,8 @@ DS::ProcessData TypicalProcess() {
 // 200 items added one by one (the peer's InventoryData-many).
 DS::InventoryData Inventory200() {
   DS::InventoryData inventory;
-  for (int i = 0; i < 200; ++i) inventory.FindItem("item_" + std::to_string(i), i * 3 + 1);
+  for (int i = 0; i < 200; ++i)
+    inventory.FindItem("item_" + std::to_string(i), i * 3 + 1);
   return inventory;
 }
 
@@ -81,7 +82,8 @@ void Save(benchmark::State& state, T record) {
   const fs::path root = ScratchDir("save");
   engine::DataDirectory directory(root);
   SaveManagerLocal save(directory);
-  for (auto _ : state) save.SaveData(&record, "Processes/field_03");
+  for (auto _ : state)
+    save.SaveData(&record, "Processes/field_03");
   fs::remove_all(root);
 }
 
@@ -113,8 +115,8 @@ void StartUp(benchmark::State& state) {
   const fs::path root = ScratchDir("startup");
   engine::DataDirectory directory(root);
   SaveManagerLocal save(directory);
-  const char* folders[] = {"Placements", "Processes", "CreaturesInfo", "Fields", "Constructions",
-                           "EnergyHubs", "Bakeries", "CreatureCenters", "CreatureTokens"};
+  const char* folders[] = {"Placements", "Processes", "CreaturesInfo",   "Fields",        "Constructions",
+                           "EnergyHubs", "Bakeries",  "CreatureCenters", "CreatureTokens"};
   for (int i = 0; i < 2000; ++i) {
     const std::string id = "object_" + std::to_string(i);
     const std::string key = std::string(folders[i % 9]) + "/" + id;
@@ -186,7 +188,8 @@ void AllocationFloor(benchmark::State& state) {
   for (auto _ : state) {
     DS::List<DS::InventoryData::Item> items = DS::List<DS::InventoryData::Item>::Empty();
     items.Restore(256, 200, 200);
-    for (int i = 0; i < 200; ++i) items.AppendRestored(std::make_unique<DS::InventoryData::Item>("item_123", i));
+    for (int i = 0; i < 200; ++i)
+      items.AppendRestored(std::make_unique<DS::InventoryData::Item>("item_123", i));
     benchmark::DoNotOptimize(items[0]);
   }
 }
@@ -205,18 +208,42 @@ const DS::InventoryData& Inventory() {
   return inventory;
 }
 
-void BM_Serialize_ProcessData(benchmark::State& s) { Serialize(s, kProcess); }
-void BM_Deserialize_ProcessData(benchmark::State& s) { Deserialize(s, kProcess); }
-void BM_Serialize_Inventory200(benchmark::State& s) { Serialize(s, Inventory()); }
-void BM_Deserialize_Inventory200(benchmark::State& s) { Deserialize(s, Inventory()); }
-void BM_Save_ProcessData(benchmark::State& s) { Save(s, TypicalProcess()); }
-void BM_Save_Inventory200(benchmark::State& s) { Save(s, Inventory200()); }
-void BM_RawWriteFlushRename_ProcessData(benchmark::State& s) { RawWrite(s, Bytes(kProcess), false); }
-void BM_RawWriteFlushRename_Inventory200(benchmark::State& s) { RawWrite(s, Bytes(Inventory()), false); }
-void BM_RawWriteFlushRenameSyncFolder_ProcessData(benchmark::State& s) { RawWrite(s, Bytes(kProcess), true); }
-void BM_RawWriteFlushRenameSyncFolder_Inventory200(benchmark::State& s) { RawWrite(s, Bytes(Inventory()), true); }
-void BM_DataManagerStartUp_2000Files(benchmark::State& s) { StartUp(s); }
-void BM_AllocationFloor_Inventory200(benchmark::State& s) { AllocationFloor(s); }
+void BM_Serialize_ProcessData(benchmark::State& s) {
+  Serialize(s, kProcess);
+}
+void BM_Deserialize_ProcessData(benchmark::State& s) {
+  Deserialize(s, kProcess);
+}
+void BM_Serialize_Inventory200(benchmark::State& s) {
+  Serialize(s, Inventory());
+}
+void BM_Deserialize_Inventory200(benchmark::State& s) {
+  Deserialize(s, Inventory());
+}
+void BM_Save_ProcessData(benchmark::State& s) {
+  Save(s, TypicalProcess());
+}
+void BM_Save_Inventory200(benchmark::State& s) {
+  Save(s, Inventory200());
+}
+void BM_RawWriteFlushRename_ProcessData(benchmark::State& s) {
+  RawWrite(s, Bytes(kProcess), false);
+}
+void BM_RawWriteFlushRename_Inventory200(benchmark::State& s) {
+  RawWrite(s, Bytes(Inventory()), false);
+}
+void BM_RawWriteFlushRenameSyncFolder_ProcessData(benchmark::State& s) {
+  RawWrite(s, Bytes(kProcess), true);
+}
+void BM_RawWriteFlushRenameSyncFolder_Inventory200(benchmark::State& s) {
+  RawWrite(s, Bytes(Inventory()), true);
+}
+void BM_DataManagerStartUp_2000Files(benchmark::State& s) {
+  StartUp(s);
+}
+void BM_AllocationFloor_Inventory200(benchmark::State& s) {
+  AllocationFloor(s);
+}
 
 }  // namespace
 

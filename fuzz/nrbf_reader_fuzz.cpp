@@ -31,12 +31,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string json = engine::nrbf::ToCanonicalJson(*record.type(), record.get());
 
+  // Whatever the one-pass reader accepted, the general reader must read alike.
+  static engine::nrbf::Reader general(records::Schema(), [] {
+    engine::nrbf::ReadLimits limits;
+    limits.direct = false;
+    return limits;
+  }());
+  engine::nrbf::AnyObject generalRecord;
+  if (!general.Read(std::span<const uint8_t>(data, size), generalRecord, error))
+    Broken("the general reader refuses");
+  if (engine::nrbf::ToCanonicalJson(*generalRecord.type(), generalRecord.get()) != json) {
+    Broken("the two readers disagree");
+  }
+
   std::vector<uint8_t> bytes;
-  if (!records::Serialize(*record.type(), record.get(), bytes, error)) Broken("a record we read cannot be written");
-  if (bytes.size() > engine::nrbf::ReadLimits{}.maxInputBytes) return 0;  // shared references expanded past the limit
+  if (!records::Serialize(*record.type(), record.get(), bytes, error))
+    Broken("a record we read cannot be written");
+  if (bytes.size() > engine::nrbf::ReadLimits{}.maxInputBytes)
+    return 0;  // shared references expanded past the limit
   engine::nrbf::AnyObject again;
   if (!records::Deserialize(bytes, nullptr, again, error)) Broken("our own output cannot be read back");
-  if (engine::nrbf::ToCanonicalJson(*again.type(), again.get()) != json) Broken("the record changed on a round trip");
+  if (engine::nrbf::ToCanonicalJson(*again.type(), again.get()) != json)
+    Broken("the record changed on a round trip");
   std::vector<uint8_t> twice;
   if (!records::Serialize(*again.type(), again.get(), twice, error) || twice != bytes) {
     Broken("writing the same record twice gave different bytes");
@@ -44,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   engine::nrbf::AnyObject parsed;
   std::string problem;
-  if (!engine::nrbf::FromCanonicalJson(json, records::Schema(), parsed, problem)) Broken("our JSON cannot be parsed");
-  if (engine::nrbf::ToCanonicalJson(*parsed.type(), parsed.get()) != json) Broken("the JSON changed on a round trip");
+  if (!engine::nrbf::FromCanonicalJson(json, records::Schema(), parsed, problem))
+    Broken("our JSON cannot be parsed");
+  if (engine::nrbf::ToCanonicalJson(*parsed.type(), parsed.get()) != json)
+    Broken("the JSON changed on a round trip");
   return 0;
 }

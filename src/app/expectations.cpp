@@ -11,9 +11,9 @@ using nlohmann::json;
 
 bool ParseCompareOp(const std::string& token, CompareOp& out) {
   static const std::map<std::string, CompareOp> ops = {
-      {"==", CompareOp::Equal},   {"!=", CompareOp::NotEqual},     {"<", CompareOp::Less},
-      {"<=", CompareOp::LessEqual}, {">", CompareOp::Greater},     {">=", CompareOp::GreaterEqual},
-      {"~=", CompareOp::Approx},  {"approx", CompareOp::Approx}};
+      {"==", CompareOp::Equal},     {"!=", CompareOp::NotEqual},  {"<", CompareOp::Less},
+      {"<=", CompareOp::LessEqual}, {">", CompareOp::Greater},    {">=", CompareOp::GreaterEqual},
+      {"~=", CompareOp::Approx},    {"approx", CompareOp::Approx}};
   auto it = ops.find(token);
   if (it == ops.end()) return false;
   out = it->second;
@@ -22,20 +22,29 @@ bool ParseCompareOp(const std::string& token, CompareOp& out) {
 
 const char* CompareOpText(CompareOp op) {
   switch (op) {
-    case CompareOp::Equal: return "==";
-    case CompareOp::NotEqual: return "!=";
-    case CompareOp::Less: return "<";
-    case CompareOp::LessEqual: return "<=";
-    case CompareOp::Greater: return ">";
-    case CompareOp::GreaterEqual: return ">=";
-    case CompareOp::Approx: return "~=";
+    case CompareOp::Equal:
+      return "==";
+    case CompareOp::NotEqual:
+      return "!=";
+    case CompareOp::Less:
+      return "<";
+    case CompareOp::LessEqual:
+      return "<=";
+    case CompareOp::Greater:
+      return ">";
+    case CompareOp::GreaterEqual:
+      return ">=";
+    case CompareOp::Approx:
+      return "~=";
   }
   return "?";
 }
 
 namespace {
 
-bool IsWhole(const json& v) { return v.is_number_integer() || v.is_number_unsigned(); }
+bool IsWhole(const json& v) {
+  return v.is_number_integer() || v.is_number_unsigned();
+}
 
 bool Equal(const json& a, const json& b) {
   if (a.is_number() && b.is_number()) {
@@ -94,20 +103,29 @@ std::string ShortestNumber(double d) {
 
 bool CompareValues(const json& actual, CompareOp op, const json& expected, double tolerance) {
   switch (op) {
-    case CompareOp::Equal: return Equal(actual, expected);
-    case CompareOp::NotEqual: return !Equal(actual, expected);
-    case CompareOp::Approx: return Near(actual, expected, tolerance);
-    default: break;
+    case CompareOp::Equal:
+      return Equal(actual, expected);
+    case CompareOp::NotEqual:
+      return !Equal(actual, expected);
+    case CompareOp::Approx:
+      return Near(actual, expected, tolerance);
+    default:
+      break;
   }
   if (!actual.is_number() || !expected.is_number()) return false;
   const double a = actual.get<double>();
   const double b = expected.get<double>();
   switch (op) {
-    case CompareOp::Less: return a < b;
-    case CompareOp::LessEqual: return a <= b;
-    case CompareOp::Greater: return a > b;
-    case CompareOp::GreaterEqual: return a >= b;
-    default: return false;
+    case CompareOp::Less:
+      return a < b;
+    case CompareOp::LessEqual:
+      return a <= b;
+    case CompareOp::Greater:
+      return a > b;
+    case CompareOp::GreaterEqual:
+      return a >= b;
+    default:
+      return false;
   }
 }
 
@@ -115,7 +133,8 @@ std::string FormatValue(const json& v) {
   if (v.is_number_float()) return ShortestNumber(v.get<double>());
   if (v.is_array()) {
     std::string s = "[";
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + FormatValue(v[i]);
+    for (size_t i = 0; i < v.size(); ++i)
+      s += (i ? ", " : "") + FormatValue(v[i]);
     return s + "]";
   }
   if (v.is_object()) {
@@ -143,7 +162,8 @@ bool ParseSegments(const std::string& path, std::vector<Segment>& out, std::stri
   size_t i = 0;
   while (i <= path.size()) {
     Segment seg;
-    while (i < path.size() && path[i] != '.' && path[i] != '[') seg.name += path[i++];
+    while (i < path.size() && path[i] != '.' && path[i] != '[')
+      seg.name += path[i++];
     while (i < path.size() && path[i] == '[') {
       const size_t close = path.find(']', i);
       size_t index = 0;
@@ -176,7 +196,9 @@ bool ParseSegments(const std::string& path, std::vector<Segment>& out, std::stri
   return true;
 }
 
-json Vec(engine::Vector3 v) { return json::array({v.x, v.y, v.z}); }
+json Vec(engine::Vector3 v) {
+  return json::array({v.x, v.y, v.z});
+}
 
 std::optional<json> BuiltIn(const engine::GameObject& o, const std::string& name) {
   if (name == "name") return o.name;
@@ -193,7 +215,8 @@ std::optional<json> BuiltIn(const engine::GameObject& o, const std::string& name
   if (name == "childCount") return o.transform.childCount();
   if (name == "components") {
     json list = json::array();
-    for (const auto& c : o.components()) list.push_back(c->TypeName());
+    for (const auto& c : o.components())
+      list.push_back(c->TypeName());
     return list;
   }
   return std::nullopt;
@@ -211,7 +234,8 @@ std::vector<engine::Component*> ComponentsOfType(const engine::GameObject& o, co
 
 std::string ComponentList(const engine::GameObject& o) {
   std::string list;
-  for (const auto& c : o.components()) list += (list.empty() ? "" : ", ") + c->TypeName();
+  for (const auto& c : o.components())
+    list += (list.empty() ? "" : ", ") + c->TypeName();
   return list.empty() ? "none" : list;
 }
 
@@ -241,7 +265,8 @@ bool Member(json& value, const std::string& name, const std::string& what, std::
       index = xyzw.find(name[0]);
       if (index == std::string::npos) index = rgba.find(name[0]);
     }
-    if (index != std::string::npos && value.size() >= 2 && value.size() <= 4) return Index(value, index, what, error);
+    if (index != std::string::npos && value.size() >= 2 && value.size() <= 4)
+      return Index(value, index, what, error);
   }
   error = what + ": no \"" + name + "\" in " + FormatValue(value);
   return false;
@@ -444,8 +469,8 @@ bool CallObjectMethod(engine::GameObject& object, const std::string& methodPath,
     }
     return true;
   }
-  error = what + ": no such method on object \"" + object.Path() + "\" (its components: " + ComponentList(object) +
-          ")";
+  error = what + ": no such method on object \"" + object.Path() +
+          "\" (its components: " + ComponentList(object) + ")";
   return false;
 }
 
@@ -458,7 +483,9 @@ std::map<std::string, ExpectationSource>& Sources() {
 }
 }  // namespace
 
-void RegisterExpectationSource(const std::string& name, ExpectationSource source) { Sources()[name] = std::move(source); }
+void RegisterExpectationSource(const std::string& name, ExpectationSource source) {
+  Sources()[name] = std::move(source);
+}
 
 const ExpectationSource* FindExpectationSource(const std::string& name) {
   auto it = Sources().find(name);

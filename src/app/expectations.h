@@ -22,7 +22,8 @@ const char* CompareOpText(CompareOp op);
 // fraction both are compared as 32-bit floats, the precision the game keeps them in, so
 // `== 0.1` matches a float field set to 0.1. Approx compares numbers (and lists of numbers,
 // element by element) within `tolerance`. Ordering needs numbers on both sides.
-bool CompareValues(const nlohmann::json& actual, CompareOp op, const nlohmann::json& expected, double tolerance);
+bool CompareValues(const nlohmann::json& actual, CompareOp op, const nlohmann::json& expected,
+                   double tolerance);
 
 // A value as a person reads it: floats in their shortest form, strings quoted.
 std::string FormatValue(const nlohmann::json& value);
@@ -40,11 +41,12 @@ std::optional<nlohmann::json> ReadObjectValue(const engine::GameObject& object, 
 bool WriteObjectValue(engine::GameObject& object, const std::string& fieldPath, const nlohmann::json& value,
                       std::string& error);
 // Calls a described method ("Farm.Harvesting" or "Harvesting"), with an argument when it takes one.
-bool CallObjectMethod(engine::GameObject& object, const std::string& methodPath, const nlohmann::json* argument,
-                      std::string& error);
+bool CallObjectMethod(engine::GameObject& object, const std::string& methodPath,
+                      const nlohmann::json* argument, std::string& error);
 
 // A named source of values for `expect NAME PATH OP VALUE`. Nothing (nullopt) means there is no
 // value at that path, which fails the expectation with a clear message.
-using ExpectationSource = std::function<std::optional<nlohmann::json>(engine::World& world, const std::string& path)>;
+using ExpectationSource =
+    std::function<std::optional<nlohmann::json>(engine::World& world, const std::string& path)>;
 void RegisterExpectationSource(const std::string& name, ExpectationSource source);
 const ExpectationSource* FindExpectationSource(const std::string& name);

@@ -1,6 +1,12 @@
 #include "app/extensions.h"
 
+#include <cstdio>
 #include "app/expectations.h"
+#include "app/record_source.h"
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/physics/physics.h"
 #include "platform/world.h"
 
 namespace {
@@ -9,7 +15,8 @@ namespace {
 std::optional<nlohmann::json> ClockValue(engine::World& world, const std::string& path) {
   const auto rounded = [](engine::DateTime t) {
     const int64_t half = engine::TimeSpan::TicksPerSecond / 2;
-    return engine::DateTime(t.Ticks() + half - (t.Ticks() + half) % engine::TimeSpan::TicksPerSecond, t.Kind());
+    return engine::DateTime(t.Ticks() + half - (t.Ticks() + half) % engine::TimeSpan::TicksPerSecond,
+                            t.Kind());
   };
   if (path == "utc") return rounded(world.clock.UtcNow()).ToString();
   if (path == "local") return rounded(world.clock.LocalNow()).ToString();
@@ -18,6 +25,25 @@ std::optional<nlohmann::json> ClockValue(engine::World& world, const std::string
   if (path == "frame") return world.clock.frameCount;
   return std::nullopt;
 }
+
+// What a tap at a screen point would hit in the world: the path of the nearest collider under
+// it through the main camera, or null. "pointer" is where the pointer is now; "X,Y" a point.
+std::optional<nlohmann::json> HitValue(engine::World& world, const std::string& path) {
+  engine::Vector2 screen;
+  if (path == "pointer") {
+    screen = world.Get<engine::Input>().pointerPosition();
+  } else {
+    float x = 0, y = 0;
+    char tail = 0;
+    if (std::sscanf(path.c_str(), "%f,%f%c", &x, &y, &tail) != 2) return std::nullopt;
+    screen = {x, y};
+  }
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return std::nullopt;
+  auto hit = world.Get<engine::Physics>().Raycast(camera->ScreenPointToRay(screen));
+  if (!hit) return nlohmann::json(nullptr);
+  return hit->gameObject->Path();
+}
 }  // namespace
 
 void RegisterScenarioExtensions() {
@@ -25,6 +51,7 @@ void RegisterScenarioExtensions() {
   if (done) return;
   done = true;
   RegisterExpectationSource("clock", ClockValue);
-  // Sources of values beyond the scene's objects register here, e.g.
-  //   RegisterExpectationSource("record", RecordValue);   // expect record Player.Gold == 2990
+  RegisterExpectationSource("hit", HitValue);
+  RegisterExpectationSource("record", RecordValue);
+  // Sources of values beyond the scene's objects register here.
 }

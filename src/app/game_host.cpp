@@ -24,7 +24,9 @@ engine::DateTime HostOptions::DefaultUtcStart() {
 
 GameHost::GameHost(HostOptions options) : options_(std::move(options)) {}
 
-GameHost::~GameHost() { Stop(); }
+GameHost::~GameHost() {
+  Stop();
+}
 
 bool GameHost::Start(std::string& error) {
   if (world_) return true;
@@ -96,7 +98,8 @@ bool PrepareDataDirectory(const fs::path& dir, bool fresh, std::string& error) {
       error = "will not empty \"" + dir.string() + "\": it is not a Seabed data directory";
       return false;
     }
-    for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+      fs::remove_all(entry.path(), ec);
     if (ec) {
       error = "cannot empty \"" + dir.string() + "\": " + ec.message();
       return false;

@@ -11,17 +11,26 @@ std::filesystem::path& ContentDirSlot() {
 }
 }  // namespace
 
-void SetDefaultContentDir(std::filesystem::path dir) { ContentDirSlot() = std::move(dir); }
-std::filesystem::path DefaultContentDir() { return ContentDirSlot(); }
+void SetDefaultContentDir(std::filesystem::path dir) {
+  ContentDirSlot() = std::move(dir);
+}
+std::filesystem::path DefaultContentDir() {
+  return ContentDirSlot();
+}
+
+bool HostOptionsFrom(const AppOptions& options, HostOptions& out, std::string& error) {
+  out = HostOptions{};
+  out.contentDir = options.contentDir ? *options.contentDir : DefaultContentDir();
+  out.dataDir = options.dataDir ? *options.dataDir : engine::DataDirectory::DefaultRoot();
+  out.seed = options.seed.value_or(1);
+  out.simulatedTime = true;
+  return PrepareDataDirectory(out.dataDir, options.fresh, error);
+}
 
 int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err) {
   HostOptions host;
-  host.contentDir = options.contentDir ? *options.contentDir : DefaultContentDir();
-  host.dataDir = options.dataDir ? *options.dataDir : engine::DataDirectory::DefaultRoot();
-  host.seed = options.seed.value_or(1);
-  host.simulatedTime = true;
   std::string error;
-  if (!PrepareDataDirectory(host.dataDir, options.fresh, error)) {
+  if (!HostOptionsFrom(options, host, error)) {
     err << "seabed: " << error << "\n";
     return 1;
   }
@@ -33,7 +42,8 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     err << "seabed: " << error << "\n";
     return 1;
   }
-  for (int i = 0; i < options.frames; ++i) game.RunFrame(1.0 / 60.0);
+  for (int i = 0; i < options.frames; ++i)
+    game.RunFrame(1.0 / 60.0);
   game.Stop();
   return 0;
 }

@@ -1,13 +1,21 @@
 #pragma once
-// The game without a window: a number of frames, or a scenario.
+// The game without a window: a number of frames, or a scenario; and what every front end does
+// with the command line before it starts the game.
 #include <filesystem>
 #include <ostream>
 
+#include "app/game_host.h"
 #include "app/options.h"
 
 // The folder content is read from when the command line names none.
 void SetDefaultContentDir(std::filesystem::path dir);
 std::filesystem::path DefaultContentDir();
+
+// The host's options from the command line: the content folder, the data directory (the
+// platform's own unless given; made ready, and emptied first with --fresh) and the seed (1
+// unless given). The clocks are simulated; a front end with real clocks turns that off.
+// False with a message when the data directory cannot be used.
+bool HostOptionsFrom(const AppOptions& options, HostOptions& out, std::string& error);
 
 // Runs `--headless --frames N` or `--headless --scenario FILE`; the process's exit code.
 int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err);

@@ -8,6 +8,21 @@ bool ParseNumber(const std::string& text, uint64_t& out) {
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end && !text.empty();
 }
+bool ParseSeconds(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty() && out >= 0 && out <= 86400;
+}
+// "WxH" with both sides between 64 and 16384 points.
+bool ParseSize(const std::string& text, std::pair<int, int>& out) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  uint64_t w = 0, h = 0;
+  if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+  if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+  out = {static_cast<int>(w), static_cast<int>(h)};
+  return true;
+}
 }  // namespace
 
 std::string HelpText() {
@@ -27,7 +42,21 @@ std::string HelpText() {
          "  --fresh          empty the data directory first, as on a first run (needs --data-dir)\n"
          "  --content DIR    the content folder to load (default: the game's own)\n"
          "  --seed N         seed of the random source (headless runs default to 1)\n"
-         "  --help           this text\n";
+         "  --help           this text\n"
+         "\n"
+         "Window options:\n"
+         "  --window WxH     the window's size in points (default: fits the display)\n"
+         "  --mute           no sound this run (M in the window mutes and unmutes for good)\n"
+         "  --screenshot FILE\n"
+         "                   save a PNG of the window after --after seconds of play, and quit;\n"
+         "                   FILE.json beside it lists the rectangles of the widgets drawn\n"
+         "  --after SECONDS  seconds of play before the screenshot (default 3)\n"
+         "  --click-widget PATH\n"
+         "                   click the widget at that object path (\"/HUD/Panel/ShopBtn\") when the\n"
+         "                   --after time is up; the screenshot follows one second later\n"
+         "\n"
+         "In the window: drag with the left button to pan, turn the wheel to zoom, Space opens the\n"
+         "reward panel, R spends elixir, M mutes the sound.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -39,6 +68,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
   }
   bool headless = false;
   bool haveFrames = false;
+  bool windowOption = false;
+  bool haveAfter = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& v) {
@@ -83,6 +114,32 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
       out.seed = n;
     } else if (a == "--fresh") {
       out.fresh = true;
+    } else if (a == "--window") {
+      std::pair<int, int> size;
+      if (!value(v)) return false;
+      if (!ParseSize(v, size)) {
+        error = "--window needs a size like 540x960, not \"" + v + "\"";
+        return false;
+      }
+      out.windowSize = size;
+      windowOption = true;
+    } else if (a == "--mute") {
+      out.mute = true;
+      windowOption = true;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      out.screenshotFile = v;
+      windowOption = true;
+    } else if (a == "--after") {
+      if (!value(v)) return false;
+      if (!ParseSeconds(v, out.screenshotAfter)) {
+        error = "--after needs a number of seconds, not \"" + v + "\"";
+        return false;
+      }
+      haveAfter = true;
+    } else if (a == "--click-widget") {
+      if (!value(v)) return false;
+      out.clickWidgets.push_back(v);
     } else {
       error = "unknown argument \"" + a + "\" (try --help)";
       return false;
@@ -95,6 +152,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
   }
   if ((haveFrames || haveScenario) && !headless) {
     error = std::string(haveFrames ? "--frames" : "--scenario") + " needs --headless";
+    return false;
+  }
+  if (headless && windowOption) {
+    error = "--window, --mute and --screenshot are for the window, not --headless";
+    return false;
+  }
+  if ((haveAfter || !out.clickWidgets.empty()) && out.screenshotFile.empty()) {
+    error = std::string(haveAfter ? "--after" : "--click-widget") + " needs --screenshot FILE";
     return false;
   }
   if (headless && !haveFrames && !haveScenario) {

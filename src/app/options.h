@@ -1,6 +1,7 @@
 #pragma once
 // The `seabed` command line.
 //   seabed [--data-dir DIR] [--content DIR] [--seed N] [--fresh]      the game in a window
+//   seabed --screenshot FILE [--after S] [--click-widget PATH] [...]   a picture of the window
 //   seabed --headless --frames N [...]                                 N frames without a window
 //   seabed --headless --scenario FILE [...]                            plays a scenario
 //   seabed records ...                                                  the save inspector
@@ -24,6 +25,17 @@ struct AppOptions {
   std::optional<std::filesystem::path> contentDir;
   std::optional<uint64_t> seed;
   std::vector<std::string> recordsArgs;  // everything after "records"
+
+  // The window: its size in screen points (the window picks one to fit the display when not given).
+  std::optional<std::pair<int, int>> windowSize;
+  // A PNG of the window after `screenshotAfter` seconds of play, then the game quits. The named
+  // widgets (object paths) are clicked at that time instead, and the picture is taken a second
+  // later, once the screens they open are in place.
+  std::filesystem::path screenshotFile;
+  double screenshotAfter = 3;
+  std::vector<std::string> clickWidgets;
+  // Play without sound this run, whatever the mute setting says.
+  bool mute = false;
 };
 
 // Reads the arguments after the program name. False with a message for the user.

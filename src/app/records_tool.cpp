@@ -44,8 +44,9 @@ int Write(const std::string& jsonPath, const std::string& path, std::ostream& er
     return 1;
   }
   engine::nrbf::AnyObject record;
-  if (!engine::nrbf::FromCanonicalJson(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                                       records::Schema(), record, problem)) {
+  if (!engine::nrbf::FromCanonicalJson(
+          std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), records::Schema(),
+          record, problem)) {
     err << "seabed records: " << jsonPath << ": " << problem << "\n";
     return 1;
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/tween.h"
+
 using nlohmann::json;
 
 bool IsSetUp(Step::Kind kind) {
@@ -39,11 +41,20 @@ bool ParseTimeSpan(const std::string& text, engine::TimeSpan& out) {
       i += 2;
     } else if (i < text.size()) {
       switch (text[i]) {
-        case 'd': unit = static_cast<double>(engine::TimeSpan::TicksPerDay); break;
-        case 'h': unit = static_cast<double>(engine::TimeSpan::TicksPerHour); break;
-        case 'm': unit = static_cast<double>(engine::TimeSpan::TicksPerMinute); break;
-        case 's': unit = static_cast<double>(engine::TimeSpan::TicksPerSecond); break;
-        default: return false;
+        case 'd':
+          unit = static_cast<double>(engine::TimeSpan::TicksPerDay);
+          break;
+        case 'h':
+          unit = static_cast<double>(engine::TimeSpan::TicksPerHour);
+          break;
+        case 'm':
+          unit = static_cast<double>(engine::TimeSpan::TicksPerMinute);
+          break;
+        case 's':
+          unit = static_cast<double>(engine::TimeSpan::TicksPerSecond);
+          break;
+        default:
+          return false;
       }
       ++i;
     } else {
@@ -69,7 +80,8 @@ std::vector<Token> Tokenize(const std::string& line, size_t& contentEnd, std::st
   size_t i = 0;
   contentEnd = line.size();
   while (i < line.size()) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+      ++i;
     if (i >= line.size()) break;
     if (line[i] == '#') {
       contentEnd = i;
@@ -94,7 +106,8 @@ std::vector<Token> Tokenize(const std::string& line, size_t& contentEnd, std::st
     t.raw = line.substr(t.begin, t.end - t.begin);
     tokens.push_back(std::move(t));
   }
-  while (contentEnd > 0 && std::isspace(static_cast<unsigned char>(line[contentEnd - 1]))) --contentEnd;
+  while (contentEnd > 0 && std::isspace(static_cast<unsigned char>(line[contentEnd - 1])))
+    --contentEnd;
   return tokens;
 }
 
@@ -110,7 +123,8 @@ std::string Unquote(const std::string& raw) {
 bool SplitReference(const std::string& raw, std::string& object, std::string& field) {
   if (!raw.empty() && raw.front() == '"') {
     size_t close = 1;
-    while (close < raw.size() && raw[close] != '"') close += raw[close] == '\\' ? 2 : 1;
+    while (close < raw.size() && raw[close] != '"')
+      close += raw[close] == '\\' ? 2 : 1;
     if (close >= raw.size() || close + 1 >= raw.size() || raw[close + 1] != '.') return false;
     object = Unquote(raw.substr(0, close + 1));
     field = raw.substr(close + 2);
@@ -159,7 +173,8 @@ class LineParser {
     tokens_ = Tokenize(line_, contentEnd, error);
     if (!error.empty()) return false;
     contentEnd_ = contentEnd;
-    step.text = line_.substr(tokens_.empty() ? 0 : tokens_[0].begin, contentEnd_ - (tokens_.empty() ? 0 : tokens_[0].begin));
+    step.text = line_.substr(tokens_.empty() ? 0 : tokens_[0].begin,
+                             contentEnd_ - (tokens_.empty() ? 0 : tokens_[0].begin));
     if (tokens_.empty()) return true;
     const std::string& command = tokens_[0].raw;
     using K = Step::Kind;
@@ -172,18 +187,23 @@ class LineParser {
     if (command == "screen") {
       uint64_t w = 0, h = 0;
       if (!Words(3, error) || !Whole(1, w, error) || !Whole(2, h, error)) return false;
-      if (w == 0 || h == 0 || w > 100000 || h > 100000) return Fail("screen needs a width and a height in pixels", error);
+      if (w == 0 || h == 0 || w > 100000 || h > 100000)
+        return Fail("screen needs a width and a height in pixels", error);
       step.width = static_cast<int>(w);
       step.height = static_cast<int>(h);
       return Kind(K::Screen);
     }
     if (command == "timezone") {
       if (!Words(2, error)) return false;
-      if (!ParseTimeSpan(tokens_[1].raw, step.span)) return Fail("timezone needs an offset like +2h or -5h30m", error);
+      if (!ParseTimeSpan(tokens_[1].raw, step.span))
+        return Fail("timezone needs an offset like +2h or -5h30m", error);
       return Kind(K::Timezone);
     }
     if (command == "start") return Words(1, error) && Kind(K::Start);
     if (command == "restart") return Words(1, error) && Kind(K::Restart);
+    // The application going to the background and coming back (OnApplicationPause).
+    if (command == "pause") return Words(1, error) && Kind(K::Pause);
+    if (command == "resume") return Words(1, error) && Kind(K::Resume);
     if (command == "frames") {
       uint64_t n = 0;
       if (!Words(2, error) || !Whole(1, n, error)) return false;
@@ -212,13 +232,59 @@ class LineParser {
     if (command == "drag") {
       size_t at = 1;
       double seconds = 0.25;
-      if (!ReadTarget(at, step.from, error) || !Keyword(at, "to", error) || !ReadTarget(at, step.to, error)) return false;
+      if (!ReadTarget(at, step.from, error) || !Keyword(at, "to", error) || !ReadTarget(at, step.to, error))
+        return false;
       if (at < tokens_.size()) {
         if (!Keyword(at, "over", error) || !Seconds(at++, seconds, error)) return false;
       }
       if (!End(at, error)) return false;
       step.frames = std::max(1, FramesFor(seconds));
       return Kind(K::Drag);
+    }
+    if (command == "touch") {
+      size_t at = 2;
+      const std::string what = tokens_.size() > 1 ? tokens_[1].raw : std::string();
+      if (what == "down") {
+        return ReadTarget(at, step.from, error) && End(at, error) && Kind(K::TouchDown);
+      }
+      if (what == "move") {
+        double seconds = 0;
+        if (!ReadTarget(at, step.from, error)) return false;
+        if (at < tokens_.size()) {
+          if (!Keyword(at, "over", error) || !Seconds(at++, seconds, error)) return false;
+        }
+        step.frames = std::max(1, FramesFor(seconds));
+        return End(at, error) && Kind(K::TouchMove);
+      }
+      if (what == "up") return End(at, error) && Kind(K::TouchUp);
+      return Fail("touch needs down TARGET, move TARGET [over SECONDS] or up", error);
+    }
+    if (command == "tween") {
+      // tween OBJECT.position to [x, y, z] over SECONDS [ease NAME]
+      size_t to = 0;
+      for (size_t i = 2; i < tokens_.size(); ++i) {
+        if (tokens_[i].raw == "over") to = i;
+      }
+      if (tokens_.size() < 6 || tokens_[2].raw != "to" || to < 4 ||
+          !SplitReference(tokens_[1].raw, step.path, step.member)) {
+        return Fail("tween needs OBJECT.field to VALUE over SECONDS [ease NAME]", error);
+      }
+      const std::string value = line_.substr(tokens_[3].begin, tokens_[to - 1].end - tokens_[3].begin);
+      json v;
+      if (!ParseValue(value, v)) return Fail("cannot read the value " + value, error);
+      step.value = v;
+      double seconds = 0;
+      size_t at = to + 1;
+      if (!Seconds(at++, seconds, error)) return false;
+      step.seconds = seconds;
+      if (at < tokens_.size()) {
+        if (!Keyword(at, "ease", error)) return false;
+        if (at >= tokens_.size()) return Fail("ease needs a name", error);
+        step.ease = tokens_[at++].raw;
+        engine::Ease ease;
+        if (!engine::ParseEase(step.ease, ease)) return Fail("unknown ease \"" + step.ease + "\"", error);
+      }
+      return End(at, error) && Kind(K::Tween);
     }
     if (command == "key") {
       if (!Words(2, error)) return false;
@@ -228,7 +294,8 @@ class LineParser {
     }
     if (command == "wheel") {
       double notches = 0;
-      if (tokens_.size() < 2 || !ParseNumber(tokens_[1].raw, notches)) return Fail("wheel needs a number of notches", error);
+      if (tokens_.size() < 2 || !ParseNumber(tokens_[1].raw, notches))
+        return Fail("wheel needs a number of notches", error);
       step.notches = static_cast<float>(notches);
       size_t at = 2;
       step.from.kind = Target::Kind::Point;
@@ -269,7 +336,8 @@ class LineParser {
       return Kind(K::Call);
     }
     if (command == "set") {
-      if (tokens_.size() < 4 || tokens_[2].raw != "=" || !SplitReference(tokens_[1].raw, step.path, step.member)) {
+      if (tokens_.size() < 4 || tokens_[2].raw != "=" ||
+          !SplitReference(tokens_[1].raw, step.path, step.member)) {
         return Fail("set needs OBJECT.field = VALUE", error);
       }
       json v;
@@ -313,7 +381,8 @@ class LineParser {
       ++at;
       return true;
     }
-    return Fail(std::string("expected \"") + word + "\"" + (at < tokens_.size() ? " at \"" + tokens_[at].raw + "\"" : ""),
+    return Fail(std::string("expected \"") + word + "\"" +
+                    (at < tokens_.size() ? " at \"" + tokens_[at].raw + "\"" : ""),
                 error);
   }
   bool Whole(size_t at, uint64_t& out, std::string& error) {
@@ -324,7 +393,9 @@ class LineParser {
   }
   bool Seconds(size_t at, double& out, std::string& error) {
     if (at < tokens_.size() && ParseNumber(tokens_[at].raw, out) && out >= 0) return true;
-    return Fail("expected seconds" + (at < tokens_.size() ? ", found \"" + tokens_[at].raw + "\"" : std::string()), error);
+    return Fail(
+        "expected seconds" + (at < tokens_.size() ? ", found \"" + tokens_[at].raw + "\"" : std::string()),
+        error);
   }
   std::string Rest(size_t from) const {
     if (from >= tokens_.size()) return {};
@@ -366,11 +437,14 @@ class LineParser {
     // "... within 0.5" gives an approximate comparison its tolerance.
     if (tokens_.size() >= opAt + 4 && tokens_[tokens_.size() - 2].raw == "within") {
       double tolerance = 0;
-      if (!ParseNumber(tokens_.back().raw, tolerance) || tolerance < 0) return Fail("within needs a number", error);
+      if (!ParseNumber(tokens_.back().raw, tolerance) || tolerance < 0)
+        return Fail("within needs a number", error);
       if (e.op != CompareOp::Approx) return Fail("within goes with ~= only", error);
       e.tolerance = tolerance;
-      value = line_.substr(tokens_[opAt + 1].begin, tokens_[tokens_.size() - 2].begin - tokens_[opAt + 1].begin);
-      while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
+      value =
+          line_.substr(tokens_[opAt + 1].begin, tokens_[tokens_.size() - 2].begin - tokens_[opAt + 1].begin);
+      while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+        value.pop_back();
     }
     if (value.empty()) return Fail("expected a value after " + tokens_[opAt].raw, error);
     if (!ParseValue(value, e.expected)) return Fail("cannot read the value " + value, error);
@@ -408,10 +482,11 @@ class LineParser {
       return ParseComparison(at + 2, e, error);
     }
     if (tokens_.size() == at + 2) {
-      static const std::pair<const char*, Expectation::Kind> checks[] = {{"exists", Expectation::Kind::Exists},
-                                                                          {"missing", Expectation::Kind::Missing},
-                                                                          {"active", Expectation::Kind::Active},
-                                                                          {"inactive", Expectation::Kind::Inactive}};
+      static const std::pair<const char*, Expectation::Kind> checks[] = {
+          {"exists", Expectation::Kind::Exists},
+          {"missing", Expectation::Kind::Missing},
+          {"active", Expectation::Kind::Active},
+          {"inactive", Expectation::Kind::Inactive}};
       for (const auto& [word, kind] : checks) {
         if (tokens_[at + 1].raw == word) {
           e.kind = kind;
@@ -422,7 +497,8 @@ class LineParser {
     }
     e.kind = Expectation::Kind::Value;
     if (!SplitReference(first, e.objectPath, e.fieldPath)) {
-      return Fail("expect needs OBJECT.field OP VALUE, OBJECT exists|missing|active|inactive, or log \"...\"", error);
+      return Fail("expect needs OBJECT.field OP VALUE, OBJECT exists|missing|active|inactive, or log \"...\"",
+                  error);
     }
     return ParseComparison(at + 1, e, error);
   }

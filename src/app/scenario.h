@@ -39,27 +39,52 @@ struct Expectation {
 };
 
 struct Step {
+  // Content, Seed, Screen and Timezone set the game up before it starts.
   enum class Kind {
-    Content, Seed, Screen, Timezone, Start,  // set-up, before the game starts
-    Frames, Tap, Press, Drag, Key, Wheel,
-    ClockAdd, ClockSet, Date, Restart,
-    Expect, Call, Set, Echo, LogClear,
+    Content,
+    Seed,
+    Screen,
+    Timezone,
+    Start,
+    Frames,
+    Tap,
+    Press,
+    Drag,
+    Key,
+    Wheel,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    Tween,
+    ClockAdd,
+    ClockSet,
+    Date,
+    Restart,
+    Pause,
+    Resume,
+    Expect,
+    Call,
+    Set,
+    Echo,
+    LogClear,
   };
   Kind kind = Kind::Frames;
   int line = 0;
   std::string text;  // the line as written, for messages
 
-  int frames = 0;        // Frames; Press, Drag: frames held or moving
-  Target from, to;       // Tap/Press/Wheel: from; Drag: both
+  int frames = 0;   // Frames; Press, Drag, TouchMove: frames held or moving
+  Target from, to;  // Tap/Press/Wheel/TouchDown/TouchMove: from; Drag: both
   engine::Key key = engine::Key::None;
   float notches = 0;
-  engine::TimeSpan span{};      // ClockAdd, Timezone
-  engine::DateTime when{};      // ClockSet
-  engine::LocalDate date{};     // Date
-  std::string path;             // Content: folder; Call/Set: object; Echo: text
-  std::string member;           // Call: method; Set: field
-  std::optional<nlohmann::json> value;  // Call argument, Set value
-  int width = 0, height = 0;    // Screen
+  engine::TimeSpan span{};              // ClockAdd, Timezone
+  engine::DateTime when{};              // ClockSet
+  engine::LocalDate date{};             // Date
+  std::string path;                     // Content: folder; Call/Set/Tween: object; Echo: text
+  std::string member;                   // Call: method; Set/Tween: field
+  std::optional<nlohmann::json> value;  // Call argument, Set value, Tween target
+  std::string ease;                     // Tween: an easing name (empty: linear)
+  double seconds = 0;                   // Tween: its duration
+  int width = 0, height = 0;            // Screen
   uint64_t seed = 0;
   Expectation expect;
 };

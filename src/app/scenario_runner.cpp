@@ -1,21 +1,60 @@
 #include "app/scenario_runner.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "app/extensions.h"
+#include "platform/anim/transform_tweens.h"
 #include "platform/camera.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/world.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/world.h"
 
 using nlohmann::json;
 
 namespace {
 // The finger a scenario touches with: the mouse's, so the pointer position follows it too.
 constexpr int kFinger = engine::Input::kMouseFinger;
+
+// Moves an object's transform value over the step's duration on the world's tweens.
+bool StartTween(engine::GameObject& object, const Step& step, std::string& failure) {
+  const std::string& field = step.member;
+  engine::Transform& t = object.transform;
+  const engine::Vector3 current = field == "position"        ? t.position()
+                                  : field == "localPosition" ? t.localPosition
+                                  : field == "localScale"    ? t.localScale
+                                  : field == "rotation"      ? t.eulerAngles()
+                                  : field == "localRotation" ? t.localEulerAngles()
+                                                             : engine::Vector3{};
+  const json& v = *step.value;
+  engine::Vector3 target = current;
+  const bool vector = v.is_array() && (v.size() == 2 || v.size() == 3) &&
+                      std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); });
+  if (!vector) {
+    failure = "  a tween goes to [x, y] or [x, y, z]\n";
+    return false;
+  }
+  target = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : current.z};
+  const auto duration = static_cast<float>(step.seconds);
+  engine::TweenPtr tween;
+  if (field == "position") tween = engine::MoveTo(t, target, duration);
+  if (field == "localPosition") tween = engine::LocalMoveTo(t, target, duration);
+  if (field == "localScale") tween = engine::ScaleTo(t, target, duration);
+  if (field == "rotation") tween = engine::RotateTo(t, target, duration);
+  if (field == "localRotation") tween = engine::LocalRotateTo(t, target, duration);
+  if (!tween) {
+    failure = "  a tween moves position, localPosition, localScale, rotation or localRotation, not \"" +
+              field + "\"\n";
+    return false;
+  }
+  engine::Ease ease = engine::Ease::Linear;
+  if (!step.ease.empty()) engine::ParseEase(step.ease, ease);
+  tween->SetEase(ease);
+  return true;
+}
 
 std::string ExpectedText(const Expectation& e) {
   std::string text = e.op == CompareOp::Equal ? std::string() : std::string(CompareOpText(e.op)) + " ";
@@ -28,20 +67,24 @@ std::string ExpectedText(const Expectation& e) {
 ScenarioRunner::ScenarioRunner(Scenario scenario, HostOptions host, std::ostream& out, std::ostream& err)
     : scenario_(std::move(scenario)), options_(std::move(host)), out_(out), err_(err) {}
 
-engine::World& ScenarioRunner::world() { return *host_->world(); }
+engine::World& ScenarioRunner::world() {
+  return *host_->world();
+}
 
 int ScenarioRunner::Run() {
   engine::Log::ClearRecent();
   for (const Step& step : scenario_.steps) {
     std::string failure;
     if (!RunStep(step, failure)) {
-      err_ << scenario_.file << ":" << step.line << ": FAILED: " << step.text << "\n" << failure << std::flush;
+      err_ << scenario_.file << ":" << step.line << ": FAILED: " << step.text << "\n"
+           << failure << std::flush;
       if (host_) host_->Stop();
       return 1;
     }
   }
   if (host_) host_->Stop();
-  out_ << scenario_.file << ": passed (" << scenario_.steps.size() << " steps, " << framesRun_ << " frames)\n";
+  out_ << scenario_.file << ": passed (" << scenario_.steps.size() << " steps, " << framesRun_
+       << " frames)\n";
   return 0;
 }
 
@@ -63,7 +106,8 @@ void ScenarioRunner::Frame() {
 }
 
 void ScenarioRunner::Frames(int n) {
-  for (int i = 0; i < n; ++i) Frame();
+  for (int i = 0; i < n; ++i)
+    Frame();
 }
 
 bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std::string& failure) {
@@ -87,7 +131,8 @@ bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std
   if (target.kind == Target::Kind::Widget) {
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (!rect) {
-      failure = "  \"" + target.path + "\" is not a widget (it has no RectTransform); use object " + target.path + "\n";
+      failure = "  \"" + target.path + "\" is not a widget (it has no RectTransform); use object " +
+                target.path + "\n";
       return false;
     }
     const engine::Rect r = rect->GetScreenRect();
@@ -106,7 +151,8 @@ bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std
     out = {p.x, p.y};
   }
   const auto& screen = world().Get<engine::Screen>();
-  if (out.x < 0 || out.y < 0 || out.x >= static_cast<float>(screen.width) || out.y >= static_cast<float>(screen.height)) {
+  if (out.x < 0 || out.y < 0 || out.x >= static_cast<float>(screen.width) ||
+      out.y >= static_cast<float>(screen.height)) {
     std::ostringstream s;
     s << "  \"" << target.path << "\" is off the screen, at " << out.x << " " << out.y << " (the screen is "
       << screen.width << " x " << screen.height << ")\n";
@@ -125,9 +171,15 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       options_.contentDir = dir.lexically_normal();
       return true;
     }
-    case K::Seed: options_.seed = step.seed; return true;
-    case K::Screen: options_.screen = std::pair{step.width, step.height}; return true;
-    case K::Timezone: options_.localOffset = step.span; return true;
+    case K::Seed:
+      options_.seed = step.seed;
+      return true;
+    case K::Screen:
+      options_.screen = std::pair{step.width, step.height};
+      return true;
+    case K::Timezone:
+      options_.localOffset = step.span;
+      return true;
     case K::ClockSet:
       if (host_) {
         world().clock.SetUtc(step.when);
@@ -152,22 +204,88 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
         options_.localOffset = clock.localOffset();
       }
       return true;
-    case K::Echo: out_ << step.path << "\n"; return true;
-    case K::LogClear: engine::Log::ClearRecent(); return true;
-    default: break;
+    case K::Echo:
+      out_ << step.path << "\n";
+      return true;
+    case K::LogClear:
+      engine::Log::ClearRecent();
+      return true;
+    default:
+      break;
   }
   if (!EnsureStarted(failure)) return false;
   auto& input = world().Get<engine::Input>();
   // Whatever was fed is turned into touches before the step is over.
   auto settle = [&] {
-    for (int i = 0; i < 120 && input.HasPendingEvents(); ++i) Frame();
+    for (int i = 0; i < 120 && input.HasPendingEvents(); ++i)
+      Frame();
   };
   switch (step.kind) {
-    case K::Start: return true;
-    case K::Frames: Frames(step.frames); return true;
-    case K::Restart: host_->Restart(); return true;
+    case K::Start:
+      return true;
+    case K::Frames:
+      Frames(step.frames);
+      return true;
+    case K::Restart:
+      host_->Restart();
+      touching_ = false;  // the new world has no finger down
+      return true;
+    case K::Pause:
+      world().SetApplicationPaused(true);
+      return true;
+    case K::Resume:
+      world().SetApplicationPaused(false);
+      return true;
+    case K::TouchDown: {
+      if (touching_) {
+        failure = "  a finger is already down (touch up first)\n";
+        return false;
+      }
+      if (!ScreenPoint(step.from, touchAt_, failure)) return false;
+      input.FingerDown(kFinger, touchAt_);
+      touching_ = true;
+      Frame();
+      return true;
+    }
+    case K::TouchMove: {
+      if (!touching_) {
+        failure = "  no finger is down (touch down first)\n";
+        return false;
+      }
+      engine::Vector2 to;
+      if (!ScreenPoint(step.from, to, failure)) return false;
+      const engine::Vector2 from = touchAt_;
+      for (int i = 1; i <= step.frames; ++i) {
+        touchAt_ = from + (to - from) * (static_cast<float>(i) / static_cast<float>(step.frames));
+        input.FingerMove(kFinger, touchAt_);
+        Frame();
+      }
+      return true;
+    }
+    case K::TouchUp:
+      if (!touching_) {
+        failure = "  no finger is down (touch down first)\n";
+        return false;
+      }
+      input.FingerUp(kFinger, touchAt_);
+      touching_ = false;
+      Frame();
+      settle();
+      return true;
+    case K::Tween: {
+      engine::GameObject* object = world().FindObject(step.path);
+      if (!object) {
+        failure = "  no object \"" + step.path + "\"\n";
+        return false;
+      }
+      return StartTween(*object, step, failure);
+    }
     case K::Tap:
     case K::Press: {
+      if (touching_) {
+        failure = "  a finger is already down (touch up first)\n";
+        return false;
+      }
       engine::Vector2 p;
       if (!ScreenPoint(step.from, p, failure)) return false;
       input.FingerDown(kFinger, p);
@@ -179,6 +297,10 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       return true;
     }
     case K::Drag: {
+      if (touching_) {
+        failure = "  a finger is already down (touch up first)\n";
+        return false;
+      }
       engine::Vector2 a, b;
       if (!ScreenPoint(step.from, a, failure) || !ScreenPoint(step.to, b, failure)) return false;
       input.FingerDown(kFinger, a);
@@ -221,8 +343,11 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       if (!ok) failure = "  " + error + "\n";
       return ok;
     }
-    case K::Expect: return Check(step.expect, failure);
-    default: failure = "  this step cannot run here\n"; return false;
+    case K::Expect:
+      return Check(step.expect, failure);
+    default:
+      failure = "  this step cannot run here\n";
+      return false;
   }
 }
 
@@ -241,10 +366,13 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
       if (found != e.negated) return true;
       std::string recent;
       const auto& lines = engine::Log::Recent();
-      for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) recent += "\n    " + lines[i];
-      const std::string wanted = std::string(e.contains ? "a line containing " : "the line ") + json(e.text).dump();
-      return mismatch(e.negated ? "no " + wanted : wanted,
-                      e.negated ? "it was logged" : "not logged; the last lines:" + (recent.empty() ? " none" : recent));
+      for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i)
+        recent += "\n    " + lines[i];
+      const std::string wanted =
+          std::string(e.contains ? "a line containing " : "the line ") + json(e.text).dump();
+      return mismatch(
+          e.negated ? "no " + wanted : wanted,
+          e.negated ? "it was logged" : "not logged; the last lines:" + (recent.empty() ? " none" : recent));
     }
     case EK::Source: {
       const ExpectationSource* source = FindExpectationSource(e.source);
@@ -253,22 +381,27 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
       if (CompareValues(*actual, e.op, e.expected, e.tolerance)) return true;
       return mismatch(ExpectedText(e), FormatValue(*actual));
     }
-    default: break;
+    default:
+      break;
   }
   engine::GameObject* object = world().FindObject(e.objectPath);
   switch (e.kind) {
-    case EK::Exists: return object ? true : mismatch("\"" + e.objectPath + "\" exists", "missing");
-    case EK::Missing: return !object ? true : mismatch("\"" + e.objectPath + "\" missing", "it exists");
+    case EK::Exists:
+      return object ? true : mismatch("\"" + e.objectPath + "\" exists", "missing");
+    case EK::Missing:
+      return !object ? true : mismatch("\"" + e.objectPath + "\" missing", "it exists");
     case EK::Active:
     case EK::Inactive: {
-      if (!object) return mismatch(e.kind == EK::Active ? "active" : "inactive", "no object \"" + e.objectPath + "\"");
+      if (!object)
+        return mismatch(e.kind == EK::Active ? "active" : "inactive", "no object \"" + e.objectPath + "\"");
       const bool active = object->activeInHierarchy();
       if (active == (e.kind == EK::Active)) return true;
       std::string actual = active ? "active" : "inactive";
       if (!active && object->activeSelf()) actual += " (a parent is inactive)";
       return mismatch(e.kind == EK::Active ? "active" : "inactive", actual);
     }
-    default: break;
+    default:
+      break;
   }
   if (!object) return mismatch(ExpectedText(e), "no object \"" + e.objectPath + "\"");
   std::string error;
@@ -278,7 +411,8 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
   return mismatch(ExpectedText(e), FormatValue(*actual));
 }
 
-int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err) {
+int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out,
+                    std::ostream& err) {
   RegisterScenarioExtensions();
   std::ifstream in(file, std::ios::binary);
   if (!in) {

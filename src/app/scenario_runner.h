@@ -33,7 +33,11 @@ class ScenarioRunner {
   std::ostream& out_;
   std::ostream& err_;
   int framesRun_ = 0;
+  // A finger put down by `touch down` and not yet lifted.
+  bool touching_ = false;
+  engine::Vector2 touchAt_{};
 };
 
 // Reads, parses and plays a scenario file. Relative `content` lines are read from the file's folder.
-int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err);
+int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out,
+                    std::ostream& err);

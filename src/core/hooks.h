@@ -17,6 +17,11 @@
 // A slot that nobody filled, or whose owner has been destroyed, does nothing and answers its
 // default, so the caller's own rule never depends on whether the later subsystem is there.
 // The slots live in the world (one set per world), so every test world starts with empty slots.
+//
+// Two further calls upward are interfaces rather than slots, because the higher object is found
+// in the scene: the storage building implements IStorage (core/inventory.h), which the inventory
+// finds and fills; the pickup implements IPooledObject (core/object_pooler.h), which the pools
+// hand out and land.
 #include <functional>
 #include <memory>
 #include <string>
@@ -140,4 +145,10 @@ struct GameHooks {
 
   // Order board (filled by OrderUI): OrderUI.CheckOrders(), after the inventory changed.
   Hook<void()> checkOrders;
+
+  // Camera control (filled by CameraController) --------------------------------------------
+  // The screens open and close while the camera rig may not be there (tests, the loader).
+  // `pause`: a panel is open and camera input is off. `move`: the world may be dragged.
+  Hook<void(bool)> setCameraPause;
+  Hook<void(bool)> setCameraMove;
 };

@@ -138,7 +138,8 @@ bool DataDirectory::IsSafeName(std::string_view name, std::string* why) {
   size_t start = 0;
   for (;;) {
     const size_t end = name.find('/', start);
-    const std::string_view segment = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view segment =
+        name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (segment.empty()) return no("it has an empty segment");
     if (segment == "." || segment == "..") return no("it has a \".\" or \"..\" segment");
     if (end == std::string_view::npos) break;
@@ -147,7 +148,9 @@ bool DataDirectory::IsSafeName(std::string_view name, std::string* why) {
   return true;
 }
 
-fs::path DataDirectory::PathOf(std::string_view name) const { return root_ / fs::path(std::string(name)); }
+fs::path DataDirectory::PathOf(std::string_view name) const {
+  return root_ / fs::path(std::string(name));
+}
 
 bool DataDirectory::Exists(std::string_view name) const {
   std::error_code ec;
@@ -159,7 +162,8 @@ bool DataDirectory::IsFolder(std::string_view name) const {
   return IsSafeName(name) && fs::is_directory(PathOf(name), ec);
 }
 
-bool DataDirectory::Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out, std::string& error) const {
+bool DataDirectory::Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out,
+                         std::string& error) const {
   std::string why;
   if (!IsSafeName(name, &why)) {
     error = "refused name \"" + std::string(name) + "\": " + why;

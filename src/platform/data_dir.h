@@ -19,7 +19,8 @@ namespace engine {
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error);
 
 // Reads a whole file of at most `maxBytes`.
-bool ReadFileBytes(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out, std::string& error);
+bool ReadFileBytes(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out,
+                   std::string& error);
 
 class DataDirectory {
  public:

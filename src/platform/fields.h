@@ -236,14 +236,22 @@ struct Codec<Color> {
 
 template <>
 struct Codec<SpriteRef> {
-  static bool Read(const json& v, SpriteRef& out, FieldContext& ctx) { return Codec<std::string>::Read(v, out.name, ctx); }
+  static bool Read(const json& v, SpriteRef& out, FieldContext& ctx) {
+    if (!Codec<std::string>::Read(v, out.name, ctx)) return false;
+    if (!out.name.empty()) ctx.NoteAsset("sprite", out.name);
+    return true;
+  }
   static json Write(const SpriteRef& v) { return v.name.empty() ? json(nullptr) : json(v.name); }
   static std::string Name() { return "sprite"; }
 };
 
 template <>
 struct Codec<AudioClipRef> {
-  static bool Read(const json& v, AudioClipRef& out, FieldContext& ctx) { return Codec<std::string>::Read(v, out.name, ctx); }
+  static bool Read(const json& v, AudioClipRef& out, FieldContext& ctx) {
+    if (!Codec<std::string>::Read(v, out.name, ctx)) return false;
+    if (!out.name.empty()) ctx.NoteAsset("clip", out.name);
+    return true;
+  }
   static json Write(const AudioClipRef& v) { return v.name.empty() ? json(nullptr) : json(v.name); }
   static std::string Name() { return "clip"; }
 };

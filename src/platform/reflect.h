@@ -32,6 +32,8 @@ class FieldContext {
   virtual GameObject* ResolveObject(const std::string& path) = 0;
   virtual bool HasTemplate(const std::string& name) = 0;
   virtual void Defer(std::function<void()> fn) = 0;
+  // A sprite or clip name was read ("sprite", "clip"): heard by the check of what art content needs.
+  virtual void NoteAsset(const char* /*kind*/, const std::string& /*name*/) {}
   void Fail(const std::string& message) {
     if (error.empty()) error = message;
   }

@@ -48,11 +48,17 @@ int32_t Settings::GetInt(const std::string& key, int32_t defaultValue) const {
   return it == values_.end() ? defaultValue : it->second;
 }
 
-void Settings::SetInt(const std::string& key, int32_t value) { values_[key] = value; }
+void Settings::SetInt(const std::string& key, int32_t value) {
+  values_[key] = value;
+}
 
-bool Settings::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool Settings::HasKey(const std::string& key) const {
+  return values_.count(key) != 0;
+}
 
-void Settings::DeleteKey(const std::string& key) { values_.erase(key); }
+void Settings::DeleteKey(const std::string& key) {
+  values_.erase(key);
+}
 
 void Settings::DeleteAll() {
   values_.clear();
@@ -61,11 +67,13 @@ void Settings::DeleteAll() {
 
 bool Settings::Save() {
   nlohmann::json j = nlohmann::json::object();
-  for (const auto& [key, value] : values_) j[key] = value;
+  for (const auto& [key, value] : values_)
+    j[key] = value;
   // Keys are arbitrary text; replace anything that is not UTF-8 rather than fail the save.
   const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   std::string error;
-  if (!directory_.Write(kFileName, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error)) {
+  if (!directory_.Write(kFileName, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                        error)) {
     Log::Line("Settings: cannot save: " + error);
     return false;
   }

@@ -122,6 +122,11 @@ void Tween::Kill() {
 
 void Tween::Complete() {
   if (!IsActive()) return;
+  if (!OwnerAlive()) {
+    // Its object is gone: nothing left to set, and completing would touch freed state.
+    Kill();
+    return;
+  }
   if (!started_) {
     started_ = true;
     if (capture_) capture_();
@@ -138,11 +143,11 @@ void Tween::Apply(float linearT) {
   if (onUpdate_) onUpdate_();
 }
 
-float Tween::Step(float dt) {
+double Tween::Step(double dt) {
   if (delayLeft_ > 0) {
     delayLeft_ -= dt;
-    if (delayLeft_ > 0) return -1;
-    dt = -delayLeft_;
+    if (delayLeft_ > 1e-6) return -1;
+    dt = std::max(0.0, -delayLeft_);
     delayLeft_ = 0;
   }
   if (!started_) {
@@ -152,8 +157,9 @@ float Tween::Step(float dt) {
   elapsed_ += dt;
   for (;;) {
     const bool backwards = loopType_ == LoopType::Yoyo && (cyclesDone_ % 2) == 1;
-    if (duration_ <= 0 || elapsed_ >= duration_) {
-      const float leftover = duration_ <= 0 ? elapsed_ : elapsed_ - duration_;
+    // A microsecond of slack absorbs the rounding of summed frame times.
+    if (duration_ <= 0 || elapsed_ >= duration_ - 1e-6) {
+      const double leftover = duration_ <= 0 ? elapsed_ : std::max(0.0, elapsed_ - duration_);
       Apply(backwards ? 0.0f : 1.0f);
       ++cyclesDone_;
       if (loops_ >= 0 && cyclesDone_ >= std::max(loops_, 1)) {
@@ -161,10 +167,10 @@ float Tween::Step(float dt) {
         return leftover;
       }
       if (duration_ <= 0) return -1;  // an endless loop of nothing: once per frame
-      elapsed_ -= duration_;
+      elapsed_ = std::max(0.0, elapsed_ - duration_);
       continue;
     }
-    const float t = elapsed_ / duration_;
+    const float t = static_cast<float>(elapsed_ / duration_);
     Apply(backwards ? 1.0f - t : t);
     return -1;
   }
@@ -251,7 +257,7 @@ int TweenManager::ActiveCount() const {
   return static_cast<int>(std::count_if(active_.begin(), active_.end(), [](const TweenPtr& t) { return t->IsActive(); }));
 }
 
-void TweenManager::StartChained(Tween& t, float leftover) {
+void TweenManager::StartChained(Tween& t, double leftover) {
   auto next = std::move(t.next_);
   t.next_.clear();
   for (auto& n : next) {
@@ -261,7 +267,7 @@ void TweenManager::StartChained(Tween& t, float leftover) {
     n->delayLeft_ = n->delay_;
     active_.push_back(n);
     if (leftover > 0) {
-      const float more = n->Step(leftover);
+      const double more = n->Step(leftover);
       if (more >= 0) {
         if (n->onComplete_ && n->OwnerAlive()) n->onComplete_();
         StartChained(*n, more);
@@ -270,7 +276,7 @@ void TweenManager::StartChained(Tween& t, float leftover) {
   }
 }
 
-void TweenManager::Update(float dt) {
+void TweenManager::Update(double dt) {
   const size_t count = active_.size();
   for (size_t i = 0; i < count && i < active_.size(); ++i) {
     TweenPtr t = active_[i];
@@ -283,7 +289,7 @@ void TweenManager::Update(float dt) {
       t->delayInit_ = true;
       t->delayLeft_ = t->delay_;
     }
-    const float leftover = t->Step(dt);
+    const double leftover = t->Step(dt);
     if (leftover >= 0) {
       if (t->onComplete_ && t->OwnerAlive()) t->onComplete_();
       StartChained(*t, leftover);

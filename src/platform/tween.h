@@ -58,14 +58,14 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool IsPlaying() const { return IsActive() && started_; }
   const std::string& id() const { return id_; }
   float duration() const { return duration_; }
-  float elapsed() const { return elapsed_; }
+  float elapsed() const { return static_cast<float>(elapsed_); }
 
   static std::string NumberId(int id) { return "#" + std::to_string(id); }
 
  private:
   friend class TweenManager;
   // Advances by dt; returns leftover time when finished (else a negative value).
-  float Step(float dt);
+  double Step(double dt);
   void Apply(float linearT);
   bool OwnerAlive() const { return !hasOwner_ || !owner_.expired(); }
 
@@ -76,8 +76,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   std::function<void(float)> apply_;     // sets the value for an eased progress
   float duration_ = 0;
   float delay_ = 0;
-  float elapsed_ = 0;     // time inside the current cycle
-  float delayLeft_ = 0;
+  // Kept in double: frames of 1/60 s summed as floats fall short of a whole second.
+  double elapsed_ = 0;     // time inside the current cycle
+  double delayLeft_ = 0;
   int loops_ = 1;
   int cyclesDone_ = 0;
   LoopType loopType_ = LoopType::Restart;
@@ -141,7 +142,7 @@ class TweenManager {
   bool IsTweening(const std::string& id) const;
   int ActiveCount() const;
 
-  void Update(float dt);
+  void Update(double dt);
 
  private:
   friend class Tween;
@@ -156,7 +157,7 @@ class TweenManager {
     }
   }
   TweenPtr Create(const Object* owner, float duration);
-  void StartChained(Tween& t, float leftover);
+  void StartChained(Tween& t, double leftover);
   std::vector<TweenPtr> active_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/asset_usage.h"
 #include "platform/fields.h"
 #include "platform/template.h"
 
@@ -394,7 +395,7 @@ void World::RunFrame(double dt) {
     }
   }
   scheduler.Run(clock.time);
-  tweens.Update(static_cast<float>(dt));
+  tweens.Update(dt);
   {
     const size_t n = updateList_.size();
     for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
@@ -450,6 +451,11 @@ class TemplateContext final : public FieldContext {
   }
   bool HasTemplate(const std::string& name) override { return world_.FindTemplate(name) != nullptr; }
   void Defer(std::function<void()> fn) override { deferred_.push_back({self, location, std::move(fn)}); }
+  void NoteAsset(const char* kind, const std::string& name) override {
+    if (AssetUsage* usage = world_.Find<AssetUsage>()) {
+      (std::string(kind) == "sprite" ? usage->sprites : usage->clips).insert(name);
+    }
+  }
 
   // Runs one field read and keeps its error with the place it came from.
   void Note(bool ok) {

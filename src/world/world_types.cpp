@@ -16,6 +16,8 @@
 #include "world/placeable_object.h"
 #include "world/placement_controller.h"
 #include "world/select_controller.h"
+#include "world/selectable_object.h"
+#include "world/storage.h"
 
 // Execution orders: the grid wakes before anything that computes a footprint, the registry
 // starts before the objects it numbers (they read their records under their final names in
@@ -27,6 +29,8 @@ constexpr int kPlaceableObject = -500;
 }  // namespace WorldOrder
 
 void RegisterWorldTypes(engine::TypeRegistry& registry) {
+  registry.Register<SelectableObject>();
+  registry.Register<Storage>();
   registry.Register<BuildingSystem>(WorldOrder::kBuildingSystem);
   registry.Register<Cell>();
   registry.Register<GridController>();

@@ -3,6 +3,6 @@ namespace engine {
 class TypeRegistry;
 }
 
-// The world's component types: grid, camera rig, placeable objects and their registry,
-// selection and dragging, construction sites and their panels.
+// The world's component types: the buildings' base, the grid, the camera rig, placeable objects
+// and their registry, selection and dragging, construction sites and their panels, the storage.
 void RegisterWorldTypes(engine::TypeRegistry& registry);

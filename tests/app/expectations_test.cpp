@@ -124,8 +124,9 @@ TEST_F(ObjectValues, FieldsByNameByTypeAndTheObjectsOwn) {
 }
 
 TEST_F(ObjectValues, MissingThingsAreNamed) {
-  EXPECT_EQ(ReadError("silver"), "HUD/Panel.silver: no field \"silver\" on object \"HUD/Panel\" (its components: Purse, "
-                                 "Purse, Camera)");
+  EXPECT_EQ(ReadError("silver"),
+            "HUD/Panel.silver: no field \"silver\" on object \"HUD/Panel\" (its components: Purse, "
+            "Purse, Camera)");
   EXPECT_EQ(ReadError("Purse.silver"), "HUD/Panel.Purse.silver: Purse has no field \"silver\"");
   EXPECT_EQ(ReadError("Purse[2].gold"), "object \"HUD/Panel\" has no Purse[2]");
   EXPECT_EQ(ReadError("names[5]"), "HUD/Panel.names[5]: no element [5] in [\"a\", \"b\"]");
@@ -158,8 +159,9 @@ TEST_F(ObjectValues, SetAndCall) {
   EXPECT_FALSE(CallObjectMethod(*panel, "Spend", nullptr, error));
   EXPECT_EQ(error, "HUD/Panel.Spend takes an argument");
   EXPECT_FALSE(CallObjectMethod(*panel, "Camera.Clear", nullptr, error));
-  EXPECT_EQ(error, "HUD/Panel.Camera.Clear: no such method on object \"HUD/Panel\" (its components: Purse, Purse, "
-                   "Camera)");
+  EXPECT_EQ(error,
+            "HUD/Panel.Camera.Clear: no such method on object \"HUD/Panel\" (its components: Purse, Purse, "
+            "Camera)");
 }
 
 }  // namespace

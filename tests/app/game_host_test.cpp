@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game_host.h"
+#include "app/headless.h"
 #include "app/scenario_runner.h"
 #include "game_registry.h"
 #include "platform/content/content.h"
@@ -134,7 +135,8 @@ TEST_F(HostTest, RestartQuitsTheOldWorldAndKeepsTheClockGoing) {
   GameHost host(Options());
   std::string error;
   ASSERT_TRUE(host.Start(error)) << error;
-  for (int i = 0; i < 90; ++i) host.RunFrame(1.0 / 60);
+  for (int i = 0; i < 90; ++i)
+    host.RunFrame(1.0 / 60);
   host.world()->clock.AdvanceUtc(engine::TimeSpan::FromHours(5));
   const engine::DateTime before = host.world()->clock.UtcNow();
   host.Restart();
@@ -204,8 +206,9 @@ TEST_F(HostTest, FailedExpectationPrintsLineExpectedAndActual) {
   EXPECT_EQ(Play("expect Probe.began > 2"), 1);
   EXPECT_EQ(err, Line(1) + "expect Probe.began > 2\n  expected: > 2\n  actual:   0\n");
   EXPECT_EQ(Play("expect Probe.HostProbe.lastTouch.x ~= 1 within 0.5"), 1);
-  EXPECT_EQ(err, Line(1) + "expect Probe.HostProbe.lastTouch.x ~= 1 within 0.5\n  expected: ~= 1 (within 0.5)\n"
-                           "  actual:   0\n");
+  EXPECT_EQ(err, Line(1) +
+                     "expect Probe.HostProbe.lastTouch.x ~= 1 within 0.5\n  expected: ~= 1 (within 0.5)\n"
+                     "  actual:   0\n");
 }
 
 TEST_F(HostTest, MissingThingsFailWithAClearMessage) {
@@ -214,8 +217,10 @@ TEST_F(HostTest, MissingThingsFailWithAClearMessage) {
   EXPECT_EQ(Play("expect Nowhere.label == 1"), 1);
   EXPECT_EQ(err, Line(1) + "expect Nowhere.label == 1\n  expected: 1\n  actual:   no object \"Nowhere\"\n");
   EXPECT_EQ(Play("expect Probe.colour == 1"), 1);
-  EXPECT_EQ(err, Line(1) + "expect Probe.colour == 1\n  expected: 1\n  actual:   Probe.colour: no field \"colour\" on "
-                           "object \"Probe\" (its components: HostProbe)\n");
+  EXPECT_EQ(err,
+            Line(1) +
+                "expect Probe.colour == 1\n  expected: 1\n  actual:   Probe.colour: no field \"colour\" on "
+                "object \"Probe\" (its components: HostProbe)\n");
   EXPECT_EQ(Play("tap object Probe"), 1);
   EXPECT_EQ(err, Line(1) + "tap object Probe\n  there is no main camera to see \"Probe\" through\n");
   EXPECT_EQ(Play("frames 1\nfly away"), 1);
@@ -225,8 +230,10 @@ TEST_F(HostTest, MissingThingsFailWithAClearMessage) {
 TEST_F(HostTest, BadContentFailsTheScenarioAtItsFirstAction) {
   WriteContent(R"({"name": "Probe", "components": {"HostProbe": {"label": 3}}})");
   EXPECT_EQ(Play("frames 1"), 1);
-  EXPECT_EQ(err, Line(1) + "frames 1\n  the game did not start: scenes/main.json: object \"Probe\", HostProbe.label: "
-                           "expected a string, found 3\n");
+  EXPECT_EQ(err,
+            Line(1) +
+                "frames 1\n  the game did not start: scenes/main.json: object \"Probe\", HostProbe.label: "
+                "expected a string, found 3\n");
 }
 
 TEST_F(HostTest, LogExpectationsCallsAndSets) {
@@ -242,8 +249,9 @@ TEST_F(HostTest, LogExpectationsCallsAndSets) {
             0)
       << err;
   EXPECT_EQ(Play("expect log \"announced one\""), 1);
-  EXPECT_EQ(err, Line(1) + "expect log \"announced one\"\n  expected: the line \"announced one\"\n"
-                           "  actual:   not logged; the last lines:\n    probe one awake\n");
+  EXPECT_EQ(err, Line(1) +
+                     "expect log \"announced one\"\n  expected: the line \"announced one\"\n"
+                     "  actual:   not logged; the last lines:\n    probe one awake\n");
 }
 
 TEST_F(HostTest, RestartInAScenarioKeepsTheUtcClockAndTheData) {
@@ -260,6 +268,26 @@ TEST_F(HostTest, RestartInAScenarioKeepsTheUtcClockAndTheData) {
             0)
       << err;
   EXPECT_EQ(gCounts.quits, 2) << "the restart and the end of the scenario";
+}
+
+TEST_F(HostTest, HeadlessRunStopsOnAContentFaultWithItsOneMessage) {
+  WriteContent(
+      R"({"name": "Probe", "children": [{"name": "Arm", "components": {"HostProbe": {"began": "x"}}}]})");
+  AppOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--frames", "10", "--data-dir", data.string(), "--content", content.string()}, options,
+      error));
+  std::ostringstream o, e;
+  EXPECT_EQ(RunHeadless(options, o, e), 1);
+  EXPECT_EQ(
+      e.str(),
+      "seabed: scenes/main.json: object \"Probe/Arm\", HostProbe.began: expected an integer, found \"x\"\n");
+  EXPECT_EQ(gCounts.awakes, 0);
+
+  WriteContent(R"({"name": "Probe", "components": {"HostProbe": {}}})");
+  EXPECT_EQ(RunHeadless(options, o, e), 0);
+  EXPECT_EQ(gCounts.quits, 1) << "a clean run ends with the app quitting";
 }
 
 }  // namespace

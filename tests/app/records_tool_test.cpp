@@ -42,7 +42,8 @@ class RecordsTool : public ::testing::Test {
 };
 
 TEST_F(RecordsTool, DumpPrintsThePeersJson) {
-  for (const char* stem : {"ProcessData-typical", "OrderData-edge", "InventoryData-nulls", "CreatureTokenData-edge"}) {
+  for (const char* stem :
+       {"ProcessData-typical", "OrderData-edge", "InventoryData-nulls", "CreatureTokenData-edge"}) {
     const ToolRun run = Records({"dump", (kCorpus / (std::string(stem) + ".data")).string()});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, ReadText(kCorpus / (std::string(stem) + ".json"))) << stem;
@@ -76,7 +77,8 @@ TEST_F(RecordsTool, ErrorsGoToStderrWithANonZeroCode) {
       {{"dump", (dir / "garbage.data").string()}, 1, "at offset"},
       {{"write", (dir / "bad.json").string(), (dir / "out.data").string()}, 1, "$.Level"},
       {{"write", (dir / "missing.json").string(), (dir / "out.data").string()}, 1, "cannot open"},
-      {{"write", (kCorpus / "PlayerData-typical.json").string(), (dir / "no/such/dir/out.data").string()}, 1,
+      {{"write", (kCorpus / "PlayerData-typical.json").string(), (dir / "no/such/dir/out.data").string()},
+       1,
        "cannot create"},
   };
   for (const Case& c : cases) {

@@ -62,10 +62,28 @@ TEST(ScenarioParse, TargetsArePointsWidgetsOrWorldObjects) {
   EXPECT_EQ(wheel.from.point, (engine::Vector2{100, 200}));
 }
 
+TEST(ScenarioParse, TouchesInPartsAndTweens) {
+  EXPECT_EQ(ParseOne("touch down object Crate").kind, Step::Kind::TouchDown);
+  Step move = ParseOne("touch move 10 20 over 0.5");
+  EXPECT_EQ(move.kind, Step::Kind::TouchMove);
+  EXPECT_EQ(move.frames, 30);
+  EXPECT_EQ(ParseOne("touch up").kind, Step::Kind::TouchUp);
+
+  Step tween = ParseOne("tween Boat.localPosition to [1, 2, 3] over 1.5 ease OutQuad");
+  EXPECT_EQ(tween.kind, Step::Kind::Tween);
+  EXPECT_EQ(tween.path, "Boat");
+  EXPECT_EQ(tween.member, "localPosition");
+  EXPECT_EQ(*tween.value, (nlohmann::json{1, 2, 3}));
+  EXPECT_DOUBLE_EQ(tween.seconds, 1.5);
+  EXPECT_EQ(tween.ease, "OutQuad");
+  EXPECT_EQ(ParseOne("tween Boat.position to [1, 2] over 1").ease, "");
+}
+
 TEST(ScenarioParse, ClockAndDateSteps) {
   Step add = ParseOne("clock +1d2h30m");
   EXPECT_EQ(add.kind, Step::Kind::ClockAdd);
-  EXPECT_EQ(add.span, engine::TimeSpan::FromDays(1) + engine::TimeSpan::FromHours(2) + engine::TimeSpan::FromMinutes(30));
+  EXPECT_EQ(add.span, engine::TimeSpan::FromDays(1) + engine::TimeSpan::FromHours(2) +
+                          engine::TimeSpan::FromMinutes(30));
   EXPECT_EQ(ParseOne("clock -90s").span, -engine::TimeSpan::FromSeconds(90));
   Step set = ParseOne("clock set 2027-01-01T10:00Z");
   EXPECT_EQ(set.kind, Step::Kind::ClockSet);
@@ -80,9 +98,14 @@ TEST(ScenarioParse, TimeSpans) {
     bool ok;
     double seconds;
   };
-  for (const Case& c : std::vector<Case>{{"+1d", true, 86400},   {"2h30m", true, 9000}, {"-1.5h", true, -5400},
-                                         {"250ms", true, 0.25},  {"+", false, 0},       {"3", false, 0},
-                                         {"1x", false, 0},       {"1h-2m", false, 0}}) {
+  for (const Case& c : std::vector<Case>{{"+1d", true, 86400},
+                                         {"2h30m", true, 9000},
+                                         {"-1.5h", true, -5400},
+                                         {"250ms", true, 0.25},
+                                         {"+", false, 0},
+                                         {"3", false, 0},
+                                         {"1x", false, 0},
+                                         {"1h-2m", false, 0}}) {
     engine::TimeSpan span;
     EXPECT_EQ(ParseTimeSpan(c.text, span), c.ok) << c.text;
     if (c.ok) {
@@ -126,7 +149,8 @@ TEST(ScenarioParse, ExpectationForms) {
 }
 
 TEST(ScenarioParse, RegisteredSourcesReadTheirOwnPaths) {
-  RegisterExpectationSource("testsource", [](engine::World&, const std::string&) { return nlohmann::json(1); });
+  RegisterExpectationSource("testsource",
+                            [](engine::World&, const std::string&) { return nlohmann::json(1); });
   Step s = ParseOne("expect testsource Player.Gold == 2990");
   EXPECT_EQ(s.expect.kind, Expectation::Kind::Source);
   EXPECT_EQ(s.expect.source, "testsource");
@@ -157,12 +181,17 @@ TEST(ScenarioParse, FaultsNameFileAndLine) {
            {"drag 1 2 3 4", "t.scn:1: expected \"to\" at \"3\""},
            {"key Hyper", R"(t.scn:1: unknown key "Hyper")"},
            {"clock tomorrow", "t.scn:1: clock needs +SPAN, -SPAN (like +1d2h) or set YYYY-MM-DDTHH:MMZ"},
-           {"expect Gold == 3", "t.scn:1: expect needs OBJECT.field OP VALUE, OBJECT exists|missing|active|inactive, "
-                                "or log \"...\""},
+           {"expect Gold == 3",
+            "t.scn:1: expect needs OBJECT.field OP VALUE, OBJECT exists|missing|active|inactive, "
+            "or log \"...\""},
            {"expect A.b = 3", "t.scn:1: expected ==, !=, <, <=, >, >= or ~= at \"=\""},
            {"expect A.b == [1,", "t.scn:1: cannot read the value [1,"},
            {"expect A.b == 1 within 2", "t.scn:1: within goes with ~= only"},
            {"tap \"open", "t.scn:1: a quote is not closed"},
+           {"touch sideways", "t.scn:1: touch needs down TARGET, move TARGET [over SECONDS] or up"},
+           {"tween Boat.position to [1, 2] over 1 ease Wobbly", "t.scn:1: unknown ease \"Wobbly\""},
+           {"tween Boat.position [1, 2]",
+            "t.scn:1: tween needs OBJECT.field to VALUE over SECONDS [ease NAME]"},
            {"frames 2\nseed 4", "t.scn:2: seed 4 belongs before the game starts (before the first action)"},
        }) {
     EXPECT_EQ(ParseError(c.text), c.message) << c.text;
@@ -172,7 +201,8 @@ TEST(ScenarioParse, FaultsNameFileAndLine) {
 TEST(ScenarioParse, SetUpMayFollowClockLinesButNotActions) {
   Scenario s;
   std::string error;
-  EXPECT_TRUE(ParseScenario("clock set 2027-01-01T10:00Z\ndate 2027-01-02\ncontent data\nseed 3\nframes 1", "t.scn", s, error))
+  EXPECT_TRUE(ParseScenario("clock set 2027-01-01T10:00Z\ndate 2027-01-02\ncontent data\nseed 3\nframes 1",
+                            "t.scn", s, error))
       << error;
 }
 
@@ -185,14 +215,15 @@ struct ArgsCase {
 TEST(CommandLine, ModesAndOptions) {
   AppOptions o;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--headless", "--frames", "120", "--data-dir", "/tmp/d", "--seed", "9"}, o, error));
+  ASSERT_TRUE(
+      ParseCommandLine({"--headless", "--frames", "120", "--data-dir", "/tmp/d", "--seed", "9"}, o, error));
   EXPECT_EQ(o.mode, AppOptions::Mode::Frames);
   EXPECT_EQ(o.frames, 120);
   EXPECT_EQ(*o.dataDir, "/tmp/d");
   EXPECT_EQ(*o.seed, 9u);
 
-  ASSERT_TRUE(ParseCommandLine({"--headless", "--scenario", "a.scn", "--content", "c", "--data-dir", "d", "--fresh"}, o,
-                               error));
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--scenario", "a.scn", "--content", "c", "--data-dir", "d", "--fresh"}, o, error));
   EXPECT_EQ(o.mode, AppOptions::Mode::Scenario);
   EXPECT_TRUE(o.fresh);
   EXPECT_EQ(*o.contentDir, "c");
@@ -213,7 +244,9 @@ TEST(CommandLine, Faults) {
            {{"--frames", "3"}, false, "--frames needs --headless"},
            {{"--headless", "--frames", "x"}, false, "--frames needs a whole number of frames, not \"x\""},
            {{"--headless", "--frames", "-3"}, false, "--frames needs a whole number of frames, not \"-3\""},
-           {{"--headless", "--frames", "1", "--scenario", "a"}, false, "--frames and --scenario cannot be used together"},
+           {{"--headless", "--frames", "1", "--scenario", "a"},
+            false,
+            "--frames and --scenario cannot be used together"},
            {{"--data-dir"}, false, "--data-dir needs a value"},
            {{"--fresh"}, false, "--fresh needs --data-dir"},
            {{"--bogus"}, false, "unknown argument \"--bogus\" (try --help)"},

@@ -64,13 +64,15 @@ class RecordStore : public ::testing::Test {
   std::vector<std::string> log;
 };
 
-const char* const kFolders[] = {"Placements", "Processes",    "CreaturesInfo",   "Fields",        "Constructions",
-                                "EnergyHubs", "Bakeries",     "CreatureCenters", "CreatureTokens"};
+const char* const kFolders[] = {"Placements", "Processes",       "CreaturesInfo",
+                                "Fields",     "Constructions",   "EnergyHubs",
+                                "Bakeries",   "CreatureCenters", "CreatureTokens"};
 
 TEST_F(RecordStore, FirstStartCreatesTheNineFoldersAndFindsNothing) {
   DataManager* store = StartStore();
   EXPECT_EQ(DataManager::Instance, store);
-  for (const char* folder : kFolders) EXPECT_TRUE(fs::is_directory(root / "data" / folder)) << folder;
+  for (const char* folder : kFolders)
+    EXPECT_TRUE(fs::is_directory(root / "data" / folder)) << folder;
   EXPECT_TRUE(store->placements.empty() && store->processes.empty() && store->creatureTokens.empty());
   EXPECT_EQ(store->PlayerData, nullptr);
   EXPECT_EQ(store->DailyTasksData, nullptr);
@@ -170,7 +172,8 @@ TEST_F(RecordStore, FoldersLoadInNameOrder) {
   }
   DataManager* store = StartStore();
   std::vector<std::string> ids;
-  for (const auto& f : store->fields) ids.push_back(*f->Id);
+  for (const auto& f : store->fields)
+    ids.push_back(*f->Id);
   EXPECT_EQ(ids, (std::vector<std::string>{"B", "a", "b", "c"}));
 }
 
@@ -195,7 +198,8 @@ TEST_F(RecordStore, UnusableFilesAreMovedAsideAndTheRestLoads) {
   EXPECT_NE(store->InventoryData, nullptr);
   EXPECT_EQ(store->PlayerData, nullptr);
   EXPECT_EQ(store->StorageData, nullptr);
-  for (const char* aside : {"Processes/torn.data.bad", "Processes/garbage.data.bad", "Player.data.bad", "Storage.data.bad"}) {
+  for (const char* aside :
+       {"Processes/torn.data.bad", "Processes/garbage.data.bad", "Player.data.bad", "Storage.data.bad"}) {
     EXPECT_TRUE(fs::exists(root / "data" / aside)) << aside;
   }
   EXPECT_FALSE(fs::exists(root / "data/Player.data"));
@@ -211,8 +215,15 @@ TEST_F(RecordStore, UnusableFilesAreMovedAsideAndTheRestLoads) {
 TEST_F(RecordStore, HostileKeysAreRefusedAndLogged) {
   SaveManagerLocal save(*directory);
   DS::TutorialData tutorial;
-  const std::string keys[] = {"", "/tmp/seabed-escape", "../escape", "Processes/../../escape", "Processes//x",
-                              "Processes/.", "a\\b", std::string("Processes/x\ny"), "Processes/"};
+  const std::string keys[] = {"",
+                              "/tmp/seabed-escape",
+                              "../escape",
+                              "Processes/../../escape",
+                              "Processes//x",
+                              "Processes/.",
+                              "a\\b",
+                              std::string("Processes/x\ny"),
+                              "Processes/"};
   for (const std::string& key : keys) {
     log.clear();
     EXPECT_EQ(save.SaveData(&tutorial, key), &tutorial);
@@ -246,7 +257,8 @@ TEST_F(RecordStore, ClearDataRemovesFilesAndSettingsButNotRecordsInMemory) {
 // random moment. Every file it leaves must hold one of the versions whole.
 DS::InventoryData Version(int v) {
   DS::InventoryData inventory;
-  for (int i = 0; i < 50 + 150 * (v % 2); ++i) inventory.FindItem("item_" + std::to_string(i) + "_v" + std::to_string(v), i);
+  for (int i = 0; i < 50 + 150 * (v % 2); ++i)
+    inventory.FindItem("item_" + std::to_string(i) + "_v" + std::to_string(v), i);
   return inventory;
 }
 
@@ -266,9 +278,11 @@ TEST_F(RecordStore, AKillMidSaveLeavesTheOldRecordOrTheNew) {
       engine::Log::SetSink([](const std::string&) {});
       SaveManagerLocal save(*directory);
       std::vector<DS::InventoryData> versions;
-      for (int v = 0; v < kVersions; ++v) versions.push_back(Version(v));
+      for (int v = 0; v < kVersions; ++v)
+        versions.push_back(Version(v));
       for (long n = 0;; ++n) {
-        save.SaveData(&versions[static_cast<size_t>(n % kVersions)], "Saves/slot_" + std::to_string(n % kKeys));
+        save.SaveData(&versions[static_cast<size_t>(n % kVersions)],
+                      "Saves/slot_" + std::to_string(n % kKeys));
       }
     }
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;
@@ -282,7 +296,8 @@ TEST_F(RecordStore, AKillMidSaveLeavesTheOldRecordOrTheNew) {
       if (!fs::exists(root / "data" / (key + ".data"))) continue;  // killed before its first save
       auto record = save.LoadData<DS::InventoryData>(key);
       ASSERT_NE(record, nullptr) << "round " << round << ": " << key << " is torn";
-      const std::string json = engine::nrbf::ToCanonicalJson(records::ClassOf<DS::InventoryData>(), record.get());
+      const std::string json =
+          engine::nrbf::ToCanonicalJson(records::ClassOf<DS::InventoryData>(), record.get());
       EXPECT_NE(std::find(expected.begin(), expected.end(), json), expected.end()) << key;
     }
   }

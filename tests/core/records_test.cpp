@@ -28,7 +28,8 @@ TEST(Records, ConstructorsSetWhatTheyPromise) {
   EXPECT_FALSE(DS::ObstacleSpawnerData().obstaclesData.IsNull());
   EXPECT_EQ(DS::OrderData(4).RewardSize, 4);
   EXPECT_FALSE(DS::OrderData::Order(1, 2).Products.has_value());
-  EXPECT_EQ(DS::ObstacleSpawnerData::ObstacleData("o", "Rock", {1, 2, 3}, true).Position, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(DS::ObstacleSpawnerData::ObstacleData("o", "Rock", {1, 2, 3}, true).Position,
+            (std::vector<float>{1, 2, 3}));
   EXPECT_FALSE(DS::ElixirRewardData(3).Time.has_value());
 }
 
@@ -60,8 +61,8 @@ TEST(Records, SetItemMovesTheItemToTheEndAndRemoveItemDropsIt) {
 TEST(Records, FindBuildMatchesThePlacementIdNotTheKind) {
   DS::BuildData builds;
   builds.AddBuild(std::make_unique<DS::BuildData::Build>("Bakery", nullptr));
-  DS::BuildData::Build* hub =
-      builds.AddBuild(std::make_unique<DS::BuildData::Build>("EnergyHub", std::make_unique<DS::PlacementData>("Bakery", engine::Vector3{}, false)));
+  DS::BuildData::Build* hub = builds.AddBuild(std::make_unique<DS::BuildData::Build>(
+      "EnergyHub", std::make_unique<DS::PlacementData>("Bakery", engine::Vector3{}, false)));
   EXPECT_EQ(builds.FindBuild("Bakery"), hub);
   EXPECT_EQ(builds.FindBuild("EnergyHub"), nullptr);
   builds.SetBuild(builds.Builds[0]);

@@ -40,7 +40,8 @@ int Compare(const fs::path& dir) {
       std::cout << "FAIL " << data.filename().string() << ": " << err.str();
       ++failed;
     } else if (out.str() != ReadText(json)) {
-      std::cout << "FAIL " << data.filename().string() << ": our JSON differs from " << json.filename().string() << "\n";
+      std::cout << "FAIL " << data.filename().string() << ": our JSON differs from "
+                << json.filename().string() << "\n";
       ++failed;
     } else {
       ++passed;

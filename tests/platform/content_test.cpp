@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/content/content.h"
 #include "platform/content/resources.h"
 #include "platform/content/scene_manager.h"
-#include "platform/audio/audio.h"
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/render/renderer.h"
@@ -104,7 +104,9 @@ class ContentTest : public ::testing::Test {
 
 const char* kSettings = R"({"scenes": ["scenes/game.json"], "layers": {"Buildings": 9}})";
 
-std::string Scene(const std::string& objects) { return R"({"name": "Game", "objects": [)" + objects + "]}"; }
+std::string Scene(const std::string& objects) {
+  return R"({"name": "Game", "objects": [)" + objects + "]}";
+}
 
 struct BadCase {
   const char* what;
@@ -117,7 +119,8 @@ TEST_F(ContentTest, EachFaultStopsWithOneMessageNamingFileObjectAndField) {
                                   "children": [{"name": "Icon", "components": {"ContentProbe": {"label": "i"}}}]}}})";
   const std::vector<BadCase> cases = {
       {"unknown component",
-       {{"scenes/game.json", Scene(R"({"name": "Root", "children": [{"name": "Child", "components": {"Nope": {}}}]})")}},
+       {{"scenes/game.json",
+         Scene(R"({"name": "Root", "children": [{"name": "Child", "components": {"Nope": {}}}]})")}},
        R"(scenes/game.json: object "Root/Child": unknown component "Nope")"},
       {"unknown field",
        {{"scenes/game.json", Scene(R"({"name": "Root", "components": {"ContentProbe": {"amout": 3}}})")}},
@@ -126,23 +129,28 @@ TEST_F(ContentTest, EachFaultStopsWithOneMessageNamingFileObjectAndField) {
        {{"scenes/game.json", Scene(R"({"name": "Root", "components": {"ContentProbe": {"doubled": 3}}})")}},
        R"(scenes/game.json: object "Root", ContentProbe.doubled: read-only)"},
       {"wrong type",
-       {{"scenes/game.json", Scene(R"({"name": "Root", "components": {"ContentProbe": {"amount": "lots"}}})")}},
+       {{"scenes/game.json",
+         Scene(R"({"name": "Root", "components": {"ContentProbe": {"amount": "lots"}}})")}},
        R"(scenes/game.json: object "Root", ContentProbe.amount: expected an integer, found "lots")"},
       {"dangling object reference",
-       {{"scenes/game.json", Scene(R"({"name": "Root", "components": {"ContentProbe": {"target": "Missing"}}})")}},
+       {{"scenes/game.json",
+         Scene(R"({"name": "Root", "components": {"ContentProbe": {"target": "Missing"}}})")}},
        R"(scenes/game.json: object "Root", ContentProbe.target: dangling reference "Missing")"},
       {"dangling absolute reference",
-       {{"scenes/game.json", Scene(R"({"name": "Root", "components": {"ContentProbe": {"target": "/HUD/Gold"}}})")}},
+       {{"scenes/game.json",
+         Scene(R"({"name": "Root", "components": {"ContentProbe": {"target": "/HUD/Gold"}}})")}},
        R"(scenes/game.json: object "Root", ContentProbe.target: dangling reference "/HUD/Gold")"},
       {"reference to an object without the component",
        {{"scenes/game.json", Scene(R"({"name": "Root", "components": {"ContentProbe": {"other": "Child"}},
                                         "children": [{"name": "Child"}]})")}},
        R"(scenes/game.json: object "Root", ContentProbe.other: "Child" has no ContentProbeB)"},
       {"unknown template in a field",
-       {{"scenes/game.json", Scene(R"({"name": "Root", "components": {"ContentProbe": {"spawn": "Coin"}}})")}},
+       {{"scenes/game.json",
+         Scene(R"({"name": "Root", "components": {"ContentProbe": {"spawn": "Coin"}}})")}},
        R"(scenes/game.json: object "Root", ContentProbe.spawn: unknown template "Coin")"},
       {"unknown layer in a mask",
-       {{"scenes/game.json", Scene(R"({"name": "Root", "components": {"ContentProbe": {"mask": ["Ground"]}}})")}},
+       {{"scenes/game.json",
+         Scene(R"({"name": "Root", "components": {"ContentProbe": {"mask": ["Ground"]}}})")}},
        R"(scenes/game.json: object "Root", ContentProbe.mask: unknown layer "Ground")"},
       {"unknown object layer",
        {{"scenes/game.json", Scene(R"({"name": "Root", "layer": "Ground"})")}},
@@ -163,8 +171,7 @@ TEST_F(ContentTest, EachFaultStopsWithOneMessageNamingFileObjectAndField) {
        R"(templates/ui.json: object "Panel/Icon", ContentProbe.amount: expected an integer, found 1.5)"},
       {"fault in an override is named in the scene's file",
        {{"templates/ui.json", panel},
-        {"scenes/game.json",
-         Scene(R"({"name": "Root", "children": [{"template": "Panel", "overrides": {
+        {"scenes/game.json", Scene(R"({"name": "Root", "children": [{"template": "Panel", "overrides": {
                     "Icon": {"components": {"ContentProbe": {"target": "Nowhere"}}}}}]})")}},
        R"(scenes/game.json: object "Root/Panel/Icon", ContentProbe.target: dangling reference "Nowhere")"},
       {"override of a child that is not there",
@@ -179,10 +186,12 @@ TEST_F(ContentTest, EachFaultStopsWithOneMessageNamingFileObjectAndField) {
                                                   "B": {"children": [{"template": "A"}]}}})"}},
        R"(templates/loop.json: object "B/A": template "A" contains itself)"},
       {"template defined twice",
-       {{"templates/a.json", R"({"templates": {"Coin": {}}})"}, {"templates/b.json", R"({"templates": {"Coin": {}}})"}},
+       {{"templates/a.json", R"({"templates": {"Coin": {}}})"},
+        {"templates/b.json", R"({"templates": {"Coin": {}}})"}},
        R"(templates/b.json: template "Coin" is already defined in templates/a.json)"},
       {"dangling reference inside a template",
-       {{"templates/ui.json", R"({"templates": {"Panel": {"components": {"ContentProbe": {"target": "/HUD"}}}}})"},
+       {{"templates/ui.json",
+         R"({"templates": {"Panel": {"components": {"ContentProbe": {"target": "/HUD"}}}}})"},
         {"scenes/game.json", Scene("")}},
        R"(templates/ui.json: object "Panel", ContentProbe.target: dangling reference "/HUD")"},
       {"sprite the library does not have",
@@ -196,17 +205,26 @@ TEST_F(ContentTest, EachFaultStopsWithOneMessageNamingFileObjectAndField) {
        R"(sprites.json: sprite "gold": pixelWidth: expected an integer, found "wide")"},
       {"clip the audio library does not have",
        {{"audio.json", R"({"clips": {"splash": {"file": "splash.ogg", "length": 1}}})"},
-        {"templates/fx.json", R"({"templates": {"Splash": {"components": {"ContentProbe": {"sounds": ["splash", "splsh"]}}}}})"},
+        {"templates/fx.json",
+         R"({"templates": {"Splash": {"components": {"ContentProbe": {"sounds": ["splash", "splsh"]}}}}})"},
         {"scenes/game.json", Scene("")}},
        R"(templates/fx.json: object "Splash", ContentProbe.sounds: unknown clip "splsh" (not in audio.json))"},
+      {"key written twice",
+       {{"scenes/game.json", Scene(R"({"name": "Root", "components": {"ContentProbe": {"amount": 1},
+                                                                       "ContentProbe": {"label": "x"}}})")}},
+       R"(scenes/game.json: "ContentProbe" is written twice in one object)"},
       {"unknown settings section",
        {{"settings.json", R"({"scenes": [], "phsyics": {}})"}},
-       R"(settings.json: unknown section "phsyics" (known: layers, physics, scenes, screen, sortingLayers))"},
+       R"(settings.json: unknown section "phsyics" (known: ads, layers, physics, scenes, screen, sortingLayers))"},
+      {"bad ad service setting",
+       {{"settings.json", R"({"scenes": [], "ads": {"playSeconds": "five"}})"}},
+       R"(settings.json: ads.playSeconds: expected a number of seconds, 0 or more)"},
       {"layer number taken twice",
        {{"settings.json", R"({"scenes": [], "layers": {"Ground": 9, "Buildings": 9}})"}},
        R"(settings.json: layers.Buildings: layer 9 is already "Ground")"},
       {"missing scene file",
-       {{"settings.json", R"({"scenes": ["scenes/game.json", "scenes/extra.json"]})"}, {"scenes/game.json", Scene("")}},
+       {{"settings.json", R"({"scenes": ["scenes/game.json", "scenes/extra.json"]})"},
+        {"scenes/game.json", Scene("")}},
        R"(scenes/extra.json: cannot read the file)"},
       {"unknown key in a scene",
        {{"scenes/game.json", R"({"name": "Game", "object": []})"}},
@@ -224,7 +242,8 @@ TEST_F(ContentTest, EachFaultStopsWithOneMessageNamingFileObjectAndField) {
 }
 
 TEST_F(ContentTest, SyntaxErrorNamesFileLineAndColumn) {
-  const std::string message = Fault({{"settings.json", kSettings}, {"scenes/game.json", "{\"name\": \"Game\",\n  \"objects\": [,]}"}});
+  const std::string message = Fault(
+      {{"settings.json", kSettings}, {"scenes/game.json", "{\"name\": \"Game\",\n  \"objects\": [,]}"}});
   EXPECT_EQ(message.rfind("scenes/game.json: parse error at line 2, column 15", 0), 0u) << message;
 }
 
@@ -240,20 +259,22 @@ TEST_F(ContentTest, TemplateInstancesMergeFieldsAddChildrenAndOverrideDescendant
       {"scenes/game.json", Scene(R"({"name": "HUD", "children": [
           {"template": "UI/GoldPanel", "name": "EnergyPanel", "position": [0, 5],
            "components": {"ContentProbe": {"speed": 2.5}, "ContentProbeB": {"note": "added"}},
-           "children": [{"name": "Badge"}],
-           "overrides": {"Icon/Shadow": {"active": false}}}]})")},
+           "overrides": {"Icon/Shadow": {"active": false}, "Badge": {"tag": "New"}},
+           "children": [{"name": "Badge"}]}]})")},
   });
   ASSERT_EQ(content.scenes.size(), 1u);
   const engine::TemplateNode& panel = content.scenes[0].roots[0].children[0];
   EXPECT_EQ(panel.name, "EnergyPanel");
   EXPECT_EQ(panel.position, (engine::Vector3{0, 5, 0}));
   ASSERT_EQ(panel.components.size(), 2u);
-  EXPECT_EQ(panel.components[0].fields, (nlohmann::json{{"amount", 100}, {"label", "panel"}, {"speed", 2.5}}));
+  EXPECT_EQ(panel.components[0].fields,
+            (nlohmann::json{{"amount", 100}, {"label", "panel"}, {"speed", 2.5}}));
   EXPECT_EQ(panel.components[1].type, "ContentProbeB");
   ASSERT_EQ(panel.children.size(), 2u);
   EXPECT_EQ(panel.children[0].components[0].fields["label"], "gold");
   EXPECT_FALSE(panel.children[0].children[0].active);
   EXPECT_EQ(panel.children[1].name, "Badge");
+  EXPECT_EQ(panel.children[1].tag, "New") << "overrides apply after the children beside them";
   // The variant's root takes the short name; the base template is untouched.
   EXPECT_EQ(content.templates.at("UI/GoldPanel")->name, "GoldPanel");
   EXPECT_EQ(content.templates.at("Panel")->children[0].components[0].fields["label"], "icon");
@@ -261,8 +282,8 @@ TEST_F(ContentTest, TemplateInstancesMergeFieldsAddChildrenAndOverrideDescendant
 }
 
 TEST_F(ContentTest, ComponentsKeepFileOrderAndMayRepeatATypeUnderDistinctKeys) {
-  ContentSet content = Load({{"settings.json", kSettings},
-                             {"scenes/game.json", Scene(R"({"name": "Root", "components": {
+  ContentSet content =
+      Load({{"settings.json", kSettings}, {"scenes/game.json", Scene(R"({"name": "Root", "components": {
                                  "ContentProbeB": {"note": "first"}, "ContentProbe": {"amount": 1},
                                  "ContentProbe#second": {"amount": 2, "enabled": false}}})")}});
   const auto& components = content.scenes[0].roots[0].components;
@@ -275,8 +296,9 @@ TEST_F(ContentTest, ComponentsKeepFileOrderAndMayRepeatATypeUnderDistinctKeys) {
 }
 
 TEST_F(ContentTest, ObjectValuesReadTheirShortForms) {
-  ContentSet content = Load({{"settings.json", kSettings},
-                             {"scenes/game.json", Scene(R"({"name": "Root", "layer": "Buildings", "tag": "Player",
+  ContentSet content =
+      Load({{"settings.json", kSettings},
+            {"scenes/game.json", Scene(R"({"name": "Root", "layer": "Buildings", "tag": "Player",
                                  "active": false, "position": [1, 2], "rotation": 90, "scale": 2})")}});
   const engine::TemplateNode& node = content.scenes[0].roots[0];
   EXPECT_EQ(node.layer, 9);
@@ -352,7 +374,8 @@ TEST_F(ContentTest, AsyncLoadReportsProgressOverFramesThenBuildsTheSceneWhole) {
 TEST_F(ContentTest, ResourcesFindTemplatesByNameAndFolder) {
   auto content = std::make_shared<ContentSet>(Load({
       {"settings.json", R"({"scenes": []})"},
-      {"templates/creatures.json", R"({"templates": {"Creatures/Hopling": {"components": {"ContentProbe": {"amount": 7}}},
+      {"templates/creatures.json",
+       R"({"templates": {"Creatures/Hopling": {"components": {"ContentProbe": {"amount": 7}}},
                                                      "Creatures/Diver": {}, "Coin": {}}})"},
   }));
   World world;
@@ -370,7 +393,8 @@ TEST_F(ContentTest, ResourcesFindTemplatesByNameAndFolder) {
 TEST_F(ContentTest, SpriteLibraryAndSortingLayersComeFromContent) {
   auto content = std::make_shared<ContentSet>(Load({
       {"settings.json", R"({"scenes": [], "sortingLayers": ["Ground", "Default", "UI"]})"},
-      {"sprites.json", R"({"sprites": {"gold": {"file": "images/ui.png", "x": 64, "pixelWidth": 32, "pixelHeight": 16,
+      {"sprites.json",
+       R"({"sprites": {"gold": {"file": "images/ui.png", "x": 64, "pixelWidth": 32, "pixelHeight": 16,
                                                  "pivot": [0.5, 0]}}})"},
   }));
   World world;
@@ -380,7 +404,8 @@ TEST_F(ContentTest, SpriteLibraryAndSortingLayersComeFromContent) {
   EXPECT_EQ(library.Find("gold").file, "images/ui.png");
   EXPECT_EQ(library.Find("gold").x, 64);
   EXPECT_EQ(library.Find("gold").pivot, (engine::Vector2{0.5f, 0}));
-  EXPECT_LT(world.Get<engine::SortingLayers>().IndexOf("Ground"), world.Get<engine::SortingLayers>().IndexOf("UI"));
+  EXPECT_LT(world.Get<engine::SortingLayers>().IndexOf("Ground"),
+            world.Get<engine::SortingLayers>().IndexOf("UI"));
 }
 
 TEST_F(ContentTest, AudioLibraryComesFromContent) {

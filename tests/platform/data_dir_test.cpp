@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 class TempDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("seabed-dd-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() / ("seabed-dd-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
   }
   void TearDown() override { fs::remove_all(root); }
@@ -32,16 +32,17 @@ class TempDir : public ::testing::Test {
 };
 
 TEST(DataDirectoryNames, KeysThatCouldLeaveTheDirectoryAreRefused) {
-  const char* refused[] = {"", "/etc/passwd", "..", "../x", "a/../../x", "a//b", "a/", "/", "./a", "a/./b",
-                           "a\\b", "a\nb", "tab\tname", "del\x7f"};
+  const char* refused[] = {"",  "/etc/passwd", "..",    "../x", "a/../../x", "a//b",      "a/",
+                           "/", "./a",         "a/./b", "a\\b", "a\nb",      "tab\tname", "del\x7f"};
   for (const char* name : refused) {
     std::string why;
     EXPECT_FALSE(engine::DataDirectory::IsSafeName(name, &why)) << name;
     EXPECT_FALSE(why.empty()) << name;
   }
-  const char* allowed[] = {"Player", "Processes/field_03", "CreatureTokens/Creature_c-1", "a..b", ".hidden", "Ünï cödé",
-                           "x/y/z"};
-  for (const char* name : allowed) EXPECT_TRUE(engine::DataDirectory::IsSafeName(name)) << name;
+  const char* allowed[] = {
+      "Player", "Processes/field_03", "CreatureTokens/Creature_c-1", "a..b", ".hidden", "Ünï cödé", "x/y/z"};
+  for (const char* name : allowed)
+    EXPECT_TRUE(engine::DataDirectory::IsSafeName(name)) << name;
 }
 
 TEST(DataDirectoryNames, DefaultRootFollowsXdgDataHome) {
@@ -78,8 +79,8 @@ TEST_F(DataDirectoryTest, WriteCreatesFoldersAndReplacesWholeFiles) {
 TEST_F(DataDirectoryTest, ListGivesDataFilesInNameOrderOnly) {
   engine::DataDirectory dir(root);
   std::string error;
-  for (const char* name : {"F/b.data", "F/a.data", "F/B.data", "F/c.data.bad", "F/d.data.tmp", "F/e.json",
-                           "F/sub/x.data"}) {
+  for (const char* name :
+       {"F/b.data", "F/a.data", "F/B.data", "F/c.data.bad", "F/d.data.tmp", "F/e.json", "F/sub/x.data"}) {
     ASSERT_TRUE(dir.Write(name, Bytes("x"), error)) << error;
   }
   fs::create_directories(root / "F/dir.data");

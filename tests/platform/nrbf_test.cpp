@@ -37,18 +37,19 @@ struct Node {
 };
 
 const Class<Pair>& PairClass() {
-  static const auto c = DescribeClass<Pair>("T+Pair", {Field<&Pair::Name>("Name"), Field<&Pair::Amount>("Amount")}, true);
+  static const auto c =
+      DescribeClass<Pair>("T+Pair", {Field<&Pair::Name>("Name"), Field<&Pair::Amount>("Amount")}, true);
   return c;
 }
 const Class<Leaf>& LeafClass() {
   static const auto c = DescribeClass<Leaf>("T+Leaf", {
-      Field<&Leaf::Id>("Id"),
-      Field<&Leaf::Values>("Values"),
-      Field<&Leaf::When>("When"),
-      Field<&Leaf::Flag>("Flag"),
-      Field<&Leaf::Weight>("Weight"),
-      Field<&Leaf::Pairs>("Pairs", PairClass()),
-  });
+                                                          Field<&Leaf::Id>("Id"),
+                                                          Field<&Leaf::Values>("Values"),
+                                                          Field<&Leaf::When>("When"),
+                                                          Field<&Leaf::Flag>("Flag"),
+                                                          Field<&Leaf::Weight>("Weight"),
+                                                          Field<&Leaf::Pairs>("Pairs", PairClass()),
+                                                      });
   return c;
 }
 const Class<Node>& NodeClass() {
@@ -56,12 +57,12 @@ const Class<Node>& NodeClass() {
   static Class<Node> c;
   static const bool filled = [] {
     c = DescribeClass<Node>("T+Node", {
-        Field<&Node::Count>("Count"),
-        Field<&Node::Name>("Name"),
-        Field<&Node::Child>("Child", LeafClass()),
-        Field<&Node::Leaves>("Leaves", LeafClass()),
-        Field<&Node::Next>("Next", c),
-    });
+                                          Field<&Node::Count>("Count"),
+                                          Field<&Node::Name>("Name"),
+                                          Field<&Node::Child>("Child", LeafClass()),
+                                          Field<&Node::Leaves>("Leaves", LeafClass()),
+                                          Field<&Node::Next>("Next", c),
+                                      });
     return true;
   }();
   (void)filled;
@@ -135,12 +136,19 @@ struct Stream {
     b.insert(b.end(), s.begin(), s.end());
     return *this;
   }
-  Stream& header(int32_t root = 1) { return u8(0).i32(root).i32(-1).i32(1).i32(0).u8(0x0C).i32(2).lps("TestLib"); }
+  Stream& header(int32_t root = 1) {
+    return u8(0).i32(root).i32(-1).i32(1).i32(0).u8(0x0C).i32(2).lps("TestLib");
+  }
   // The full ClassWithMembersAndTypes record of T+Node, up to its member values.
   Stream& nodeClass(int32_t id) {
     u8(0x05).i32(id).lps("T+Node").i32(5).lps("Count").lps("Name").lps("Child").lps("Leaves").lps("Next");
     u8(0).u8(1).u8(4).u8(3).u8(4);
-    u8(8).lps("T+Leaf").i32(2).lps("System.Collections.Generic.List`1[[T+Leaf, TestLib]]").lps("T+Node").i32(2);
+    u8(8)
+        .lps("T+Leaf")
+        .i32(2)
+        .lps("System.Collections.Generic.List`1[[T+Leaf, TestLib]]")
+        .lps("T+Node")
+        .i32(2);
     return i32(2);
   }
   Stream& end() { return u8(0x0B); }
@@ -153,9 +161,11 @@ struct Stream {
   if (Read(bytes, out, error, limits)) return ::testing::AssertionFailure() << "the stream was accepted";
   if (out) return ::testing::AssertionFailure() << "an object was left behind";
   if (error.message.find(expect) == std::string::npos) {
-    return ::testing::AssertionFailure() << "error \"" << error.ToString() << "\" does not say \"" << expect << "\"";
+    return ::testing::AssertionFailure()
+           << "error \"" << error.ToString() << "\" does not say \"" << expect << "\"";
   }
-  if (error.offset > bytes.size()) return ::testing::AssertionFailure() << "offset past the end: " << error.offset;
+  if (error.offset > bytes.size())
+    return ::testing::AssertionFailure() << "offset past the end: " << error.offset;
   return ::testing::AssertionSuccess();
 }
 
@@ -307,7 +317,8 @@ TEST(NrbfHostile, TenThousandNestedObjectsAreRefusedWithoutRecursion) {
   EXPECT_TRUE(Read(s.b, out, error, deep)) << error.ToString();
   // Tear the chain down from the front so the test itself does not recurse 10,000 deep.
   auto node = out.Release<Node>();
-  while (node) node = std::move(node->Next);
+  while (node)
+    node = std::move(node->Next);
 }
 
 TEST(NrbfHostile, ClaimedLengthsTheBytesCannotHoldAreRefused) {
@@ -325,7 +336,17 @@ TEST(NrbfHostile, ClaimedLengthsTheBytesCannotHoldAreRefused) {
   nulls.u8(0x04).i32(3).lps("System.Collections.Generic.List`1[[T+Leaf, Other, Version=2]]").i32(3);
   nulls.lps("_items").lps("_size").lps("_version").u8(4).u8(0).u8(0).lps("T+Leaf[]").i32(2).u8(8).u8(8);
   nulls.u8(0x09).i32(4).i32(2000000000).i32(0);
-  nulls.u8(0x07).i32(4).u8(0).i32(1).i32(2000000000).u8(4).lps("T+Leaf").i32(2).u8(0x0E).i32(2000000000).end();
+  nulls.u8(0x07)
+      .i32(4)
+      .u8(0)
+      .i32(1)
+      .i32(2000000000)
+      .u8(4)
+      .lps("T+Leaf")
+      .i32(2)
+      .u8(0x0E)
+      .i32(2000000000)
+      .end();
   EXPECT_TRUE(Refused(nulls.b, "expands to more than"));
 
   Stream prefix;  // a string whose length prefix runs past the end
@@ -343,7 +364,18 @@ TEST(NrbfHostile, ForeignNamesAndRecordsAreRefused) {
   EXPECT_TRUE(Refused(record.b, "unexpected record type 0x15"));
 
   Stream members;  // a known class with another member list
-  members.header().u8(0x05).i32(1).lps("T+Pair").i32(2).lps("Name").lps("Secret").u8(1).u8(0).u8(8).i32(2).end();
+  members.header()
+      .u8(0x05)
+      .i32(1)
+      .lps("T+Pair")
+      .i32(2)
+      .lps("Name")
+      .lps("Secret")
+      .u8(1)
+      .u8(0)
+      .u8(8)
+      .i32(2)
+      .end();
   EXPECT_TRUE(Refused(members.b, "expected 'Amount'"));
 
   Stream list;  // List`1 of something outside the schema

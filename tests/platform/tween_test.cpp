@@ -44,6 +44,18 @@ TEST(TweenTest, ReachesTargetAfterDelayAndDurationThenCompletes) {
   EXPECT_EQ(world.tweens.ActiveCount(), 0);
 }
 
+TEST(TweenTest, OneSecondAtSixtyFramesEndsOnTheSixtiethFrame) {
+  World world;
+  auto* box = world.CreateObject("o")->AddComponent<Box>();
+  int completedAt = -1;
+  TweenValue(world, box, 4, 1.0f)->SetEase(Ease::Linear).SetDelay(0.5f).OnComplete([&] {
+    completedAt = world.clock.frameCount;
+  });
+  Frames(world, 90, 1.0 / 60);
+  EXPECT_EQ(completedAt, 90);
+  EXPECT_FLOAT_EQ(box->value, 4);
+}
+
 TEST(TweenTest, StartValueIsReadWhenTheTweenStarts) {
   World world;
   auto* box = world.CreateObject("o")->AddComponent<Box>();

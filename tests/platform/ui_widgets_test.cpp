@@ -1,6 +1,7 @@
 #include "platform/camera.h"
 #include "platform/fields.h"
 #include "platform/platform_types.h"
+#include "platform/render/sprite.h"
 #include "platform/template.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_rect.h"
@@ -187,12 +188,27 @@ TEST_F(UiTest, DrawItemsCarryWhatTheFrontEndNeeds) {
   GameObject* faded = MakeWidget(panel, "Faded", {0, 0, 10, 10});
   faded->AddComponent<CanvasGroup>()->alpha = 0;
 
+  SpriteInfo barSprite;
+  barSprite.name = "bar";
+  barSprite.file = "ui/hud.png";
+  barSprite.x = 16;
+  barSprite.pixelWidth = 64;
+  barSprite.pixelHeight = 8;
+  world.Get<SpriteLibrary>().Add(barSprite);
+  turned->GetComponent<Image>()->sprite.name = "no-such-sprite";
+
   const std::vector<UiDrawItem> items = BuildUiDrawList(world);
   EXPECT_EQ(ItemOf(items, "Faded"), nullptr) << "nothing to draw at opacity 0";
 
   const UiDrawItem* b = ItemOf(items, "Bar");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->sprite, "bar");
+  EXPECT_EQ(b->image, "ui/hud.png");
+  EXPECT_EQ(b->imageX, 16);
+  EXPECT_EQ(b->imageWidth, 64);
+  EXPECT_FALSE(b->missing);
+  EXPECT_TRUE(ItemOf(items, "Turned")->missing) << "an unknown sprite shows as a placeholder";
+  EXPECT_FALSE(ItemOf(items, "Btn")->missing) << "no sprite is a plain quad";
   EXPECT_NEAR(b->color.a, 0.2f, 1e-6f) << "its own alpha times both groups'";
   EXPECT_EQ(b->bounds, (Rect{20, 40, 200, 60}));
   EXPECT_EQ(b->imageType, Image::Type::Filled);
@@ -218,7 +234,8 @@ TEST_F(UiTest, DrawItemsCarryWhatTheFrontEndNeeds) {
   EXPECT_NEAR(r->size.y, 40, 1e-3f);
   EXPECT_NEAR(r->bounds.width, 40, 1e-3f);
   EXPECT_NEAR(r->center.x, 600, 1e-3f);
-  EXPECT_NEAR(r->corners[0].x, 620, 1e-3f) << "the bottom left corner turned to the bottom right";
+  EXPECT_NEAR(r->corners[0].x, 620, 1e-3f) << "the lower left corner turned to the lower right";
+  EXPECT_NEAR(r->corners[1].y, 640, 1e-3f) << "the lower right corner turned to the top";
 
   const UiDrawItem* row = ItemOf(items, "Row");
   ASSERT_NE(row, nullptr);
@@ -253,6 +270,119 @@ TEST_F(UiTest, WidgetTweensMoveValuesAndDieWithTheirWidget) {
   fade->Complete();  // the widget is gone: nothing is written
   Frame();
   EXPECT_EQ(world.tweens.ActiveCount(), 0);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TemplateNode Node(const std::string& name, json components, std::vector<TemplateNode> children = {}) {
+  TemplateNode n;
+  n.name = name;
+  for (auto it = components.begin(); it != components.end(); ++it)
+    n.components.push_back({it.key(), it.value()});
+  n.children = std::move(children);
+  return n;
+}
+
+// Content names every field through the type descriptions; a widget tree written as content
+// lays out and behaves like one built in code.
+TEST_F(UiTest, AWidgetTreeFromContentLaysOutAndWorks) {
+  RegisterPlatformTypes(TypeRegistry::Global());
+  const json stretched = {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}};
+  TemplateNode hud = Node(
+      "HUD",
+      {{"RectTransform", json::object()},
+       {"Canvas", {{"referenceResolution", {500, 400}}, {"sortingOrder", 3}}}},
+      {Node("RewardPanel",
+            {{"RectTransform",
+              {{"anchorMin", {0.5, 1}},
+               {"anchorMax", {0.5, 1}},
+               {"pivot", {0.5, 1}},
+               {"anchoredPosition", {0, -20}},
+               {"sizeDelta", {200, 50}}}},
+             {"CanvasGroup", {{"alpha", 0.5}, {"blocksRaycasts", false}}},
+             {"Image", {{"sprite", "panel"}, {"color", "#ff000080"}, {"raycastTarget", true}}}},
+            {Node("Bar",
+                  {{"RectTransform", stretched},
+                   {"Slider", {{"fillRect", "Fill"}, {"maxValue", 5}, {"value", 3}}}},
+                  {Node("Fill", {{"RectTransform", stretched},
+                                 {"Image",
+                                  {{"type", "Filled"},
+                                   {"fillMethod", "Radial360"},
+                                   {"fillOrigin", 2},
+                                   {"fillAmount", 0.5},
+                                   {"fillClockwise", false},
+                                   {"preserveAspect", true}}}})}),
+             Node("Amount", {{"RectTransform", stretched},
+                             {"Text",
+                              {{"text", "<color=red>3</color>/5"},
+                               {"fontSize", 20},
+                               {"alignment", "MiddleCenter"},
+                               {"font", "bold"},
+                               {"richText", true}}}})}),
+       Node("List",
+            {{"RectTransform",
+              {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 0}}, {"sizeDelta", {150, 60}}}},
+             {"Image", json::object()},
+             {"ScrollRect",
+              {{"content", "Content"}, {"viewport", "."}, {"horizontal", false}, {"vertical", true}}}},
+            {Node(
+                "Content",
+                {{"RectTransform",
+                  {{"anchorMin", {0, 1}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 1}}, {"sizeDelta", {0, 0}}}},
+                 {"LayoutGroup",
+                  {{"kind", "Grid"},
+                   {"padding", {{"left", 10}, {"top", 5}}},
+                   {"spacing", {4, 4}},
+                   {"cellSize", {50, 50}},
+                   {"constraintCount", 2},
+                   {"fitContent", true},
+                   {"expandChildren", false}}}},
+                {Node("Entry0", {{"RectTransform", json::object()},
+                                 {"Image", json::object()},
+                                 {"Button",
+                                  {{"interactable", true},
+                                   {"onClick",
+                                    {{{"target", "../.."},
+                                      {"component", "ScrollRect"},
+                                      {"method", "SetNormalizedPosition"},
+                                      {"argument", {0, 0}}}}}}}}),
+                 Node("Entry1", {{"RectTransform", json::object()}, {"Image", json::object()}}),
+                 Node("Entry2", {{"RectTransform", json::object()}, {"Image", json::object()}})})})});
+  std::string error;
+  GameObject* root = world.Instantiate(hud, nullptr, &error);
+  ASSERT_NE(root, nullptr) << error;
+
+  // 2 pixels per unit: the panel hangs 40 pixels below the top centre.
+  EXPECT_EQ(root->Find("RewardPanel")->GetComponent<RectTransform>()->GetScreenRect(),
+            (Rect{300, 660, 400, 100}));
+  EXPECT_FLOAT_EQ(root->Find("RewardPanel/Bar/Fill")->GetComponent<RectTransform>()->anchorMax.x, 0.6f);
+  EXPECT_EQ(world.Get<EventSystem>().Raycast({500, 700}), nullptr) << "the panel's group lets taps through";
+
+  const std::vector<UiDrawItem> items = BuildUiDrawList(world);
+  const UiDrawItem* fill = ItemOf(items, "Fill");
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->fillMethod, Image::FillMethod::Radial360);
+  EXPECT_FALSE(fill->fillClockwise);
+  EXPECT_TRUE(fill->preserveAspect);
+  const UiDrawItem* amount = ItemOf(items, "Amount");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->font, "bold");
+  EXPECT_EQ(amount->runs, (Runs{{"3", {1, 0, 0, 0.5f}}, {"/5", {1, 1, 1, 0.5f}}}));
+  EXPECT_NEAR(ItemOf(items, "RewardPanel")->color.a, 0.25f, 1e-3f);
+
+  // Two columns of 50-unit cells from the top left, below the padding; the list fits two rows.
+  auto* content = root->Find("List/Content")->GetComponent<RectTransform>();
+  EXPECT_EQ(root->Find("List/Content/Entry1")->GetComponent<RectTransform>()->GetScreenRect(),
+            (Rect{128, 10, 100, 100}));
+  EXPECT_FLOAT_EQ(content->rect().height, 109);
+  auto* scroll = root->Find("List")->GetComponent<ScrollRect>();
+  EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+  Tap({40, 100});  // Entry0, bound to scroll the list to its end
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-5f);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetDefaultContentDir(SEABED_CONTENT_DIR);
+#if SEABED_HAVE_DESKTOP && defined(SEABED_GENERATED_DIR)
+  SetDefaultGeneratedDir(SEABED_GENERATED_DIR);
+#endif
   switch (options.mode) {
     case AppOptions::Mode::Help:
       std::cout << HelpText();
@@ -37,8 +40,9 @@ int main(int argc, char** argv) {
       return RunDesktop(options);
 #else
       // Without SDL2 there is no window: show that the game itself starts and runs.
-      std::cerr << "seabed: the desktop window is not built (SDL2 was not found); running 600 frames headless.\n"
-                   "Try --help for the headless runner.\n";
+      std::cerr
+          << "seabed: the desktop window is not built (SDL2 was not found); running 600 frames headless.\n"
+             "Try --help for the headless runner.\n";
       options.mode = AppOptions::Mode::Frames;
       options.frames = 600;
       return RunHeadless(options, std::cout, std::cerr);

@@ -57,19 +57,28 @@ T* DataManager::FindOrCreate(const Records<T>& list, const std::string& id, Args
   return out;
 }
 
-DS::PlacementData* DataManager::GetPlacementData(const std::string& id, engine::Vector3 position, bool isFlip) {
+DS::PlacementData* DataManager::GetPlacementData(const std::string& id, engine::Vector3 position,
+                                                 bool isFlip) {
   return FindOrCreate(placements, id, position, isFlip);
 }
 DS::ProcessData* DataManager::GetProcessData(const std::string& id, bool isFree) {
   return FindOrCreate(processes, id, isFree);
 }
-DS::CreatureInfoData* DataManager::GetCreatureInfoData(const std::string& id) { return FindOrCreate(creaturesInfo, id); }
-DS::FieldData* DataManager::GetFieldData(const std::string& id) { return FindOrCreate(fields, id); }
+DS::CreatureInfoData* DataManager::GetCreatureInfoData(const std::string& id) {
+  return FindOrCreate(creaturesInfo, id);
+}
+DS::FieldData* DataManager::GetFieldData(const std::string& id) {
+  return FindOrCreate(fields, id);
+}
 DS::ConstructionData* DataManager::GetConstructionData(const std::string& id, bool isFree) {
   return FindOrCreate(constructions, id, isFree);
 }
-DS::EnergyHubData* DataManager::GetEnergyHubData(const std::string& id) { return FindOrCreate(energyHubs, id); }
-DS::BakeryData* DataManager::GetBakeryData(const std::string& id) { return FindOrCreate(bakeries, id); }
+DS::EnergyHubData* DataManager::GetEnergyHubData(const std::string& id) {
+  return FindOrCreate(energyHubs, id);
+}
+DS::BakeryData* DataManager::GetBakeryData(const std::string& id) {
+  return FindOrCreate(bakeries, id);
+}
 DS::CreatureCenterData* DataManager::GetCreatureCenterData(const std::string& id) {
   return FindOrCreate(creatureCenters, id);
 }

@@ -62,7 +62,8 @@ class DataManager : public engine::Component {
   // Find-or-create look-ups: the first record in the list whose Id is `id`, the same object
   // on every call; otherwise a new record from the constructor, which is not added to the list
   // (a second look-up of the same unknown id gives another new record).
-  DataStructures::PlacementData* GetPlacementData(const std::string& id, engine::Vector3 position, bool isFlip);
+  DataStructures::PlacementData* GetPlacementData(const std::string& id, engine::Vector3 position,
+                                                  bool isFlip);
   DataStructures::ProcessData* GetProcessData(const std::string& id, bool isFree);
   DataStructures::CreatureInfoData* GetCreatureInfoData(const std::string& id);
   DataStructures::FieldData* GetFieldData(const std::string& id);

@@ -6,7 +6,9 @@ using DS = DataStructures;
 
 namespace {
 
-DS::FloatArray ThreeFloats(engine::Vector3 v) { return std::vector<float>{v.x, v.y, v.z}; }
+DS::FloatArray ThreeFloats(engine::Vector3 v) {
+  return std::vector<float>{v.x, v.y, v.z};
+}
 
 // The first element whose text key equals `name` (exact, ordinal comparison).
 template <class T, class Key>
@@ -41,7 +43,8 @@ DS::PlayerData::PlayerData(int32_t gold, int32_t hc, int32_t energy, int32_t pop
       PopulationCapacity(capacity),
       TempPopulation(population) {}
 
-DS::OrderData::Order::Product::Product(std::string name, int32_t amount) : Name(std::move(name)), Amount(amount) {}
+DS::OrderData::Order::Product::Product(std::string name, int32_t amount)
+    : Name(std::move(name)), Amount(amount) {}
 
 DS::OrderData::Order::Order(int32_t gold, int32_t xp) : Gold(gold), XP(xp) {}
 
@@ -49,27 +52,31 @@ DS::OrderData::OrderData(int32_t size) : RewardSize(size), Orders(List<Order>::E
 
 DS::CreatureInfoData::CreatureInfoData(std::string id) : Id(std::move(id)) {}
 
-DS::EnergyHubData::EnergyHubData(std::string id) : Id(id), Process(std::make_unique<ProcessData>(id, false)) {}
+DS::EnergyHubData::EnergyHubData(std::string id)
+    : Id(id), Process(std::make_unique<ProcessData>(id, false)) {}
 
-DS::FieldVariableData::FieldVariableData(int32_t gold, int32_t population) : Gold(gold), Population(population) {}
+DS::FieldVariableData::FieldVariableData(int32_t gold, int32_t population)
+    : Gold(gold), Population(population) {}
 
 DS::FieldData::FieldData(std::string id) : Id(id), Process(std::make_unique<ProcessData>(id, false)) {}
 
 DS::TradeData::TradeData(std::string id) : Id(id), Process(std::make_unique<ProcessData>(id, false)) {}
 
-DS::ObstacleSpawnerData::ObstacleData::ObstacleData(std::string id, std::string kind, engine::Vector3 position,
-                                                    bool isFlip)
+DS::ObstacleSpawnerData::ObstacleData::ObstacleData(std::string id, std::string kind,
+                                                    engine::Vector3 position, bool isFlip)
     : Id(std::move(id)), type(std::move(kind)), Position(ThreeFloats(position)), IsFlip(isFlip) {}
 
 DS::ObstacleSpawnerData::ObstacleSpawnerData()
-    : Process(std::make_unique<ProcessData>("ObstacleSpawner", false)), obstaclesData(List<ObstacleData>::Empty()) {}
+    : Process(std::make_unique<ProcessData>("ObstacleSpawner", false)),
+      obstaclesData(List<ObstacleData>::Empty()) {}
 
 DS::ConstructionData::ConstructionData(std::string id, bool isFree)
     : Id(id), Process(std::make_unique<ProcessData>(id, isFree)) {}
 
 DS::StorageData::StorageData(int32_t capacity) : Capacity(capacity) {}
 
-DS::StoreData::Item::Item(std::string name, int32_t population) : Name(std::move(name)), NeedPopulation(population) {}
+DS::StoreData::Item::Item(std::string name, int32_t population)
+    : Name(std::move(name)), NeedPopulation(population) {}
 
 DS::StoreData::StoreData() : Items(List<Item>::Empty()) {}
 
@@ -82,9 +89,13 @@ DS::InventoryData::Item* DS::InventoryData::FindItem(std::string_view name, int3
   return Items.Emplace(std::string(name), amount);
 }
 
-void DS::InventoryData::RemoveItem(const Item* item) { Items.Remove(item); }
+void DS::InventoryData::RemoveItem(const Item* item) {
+  Items.Remove(item);
+}
 
-void DS::InventoryData::SetItem(const Item* item) { MoveToEnd(Items, item); }
+void DS::InventoryData::SetItem(const Item* item) {
+  MoveToEnd(Items, item);
+}
 
 DS::BakeryData::BakeryData(std::string id)
     : Id(id),
@@ -107,14 +118,21 @@ DS::BuildData::Build::Build(std::string name, std::unique_ptr<PlacementData> dat
 DS::BuildData::BuildData() : Builds(List<Build>::Empty()) {}
 
 DS::BuildData::Build* DS::BuildData::FindBuild(std::string_view name) const {
-  return FindFirst(Builds, name, [](const Build& b) -> const Text* { return b.Data ? &b.Data->Id : nullptr; });
+  return FindFirst(Builds, name,
+                   [](const Build& b) -> const Text* { return b.Data ? &b.Data->Id : nullptr; });
 }
 
-DS::BuildData::Build* DS::BuildData::AddBuild(std::unique_ptr<Build> build) { return Builds.Add(std::move(build)); }
+DS::BuildData::Build* DS::BuildData::AddBuild(std::unique_ptr<Build> build) {
+  return Builds.Add(std::move(build));
+}
 
-void DS::BuildData::RemoveBuild(const Build* build) { Builds.Remove(build); }
+void DS::BuildData::RemoveBuild(const Build* build) {
+  Builds.Remove(build);
+}
 
-void DS::BuildData::SetBuild(const Build* build) { MoveToEnd(Builds, build); }
+void DS::BuildData::SetBuild(const Build* build) {
+  MoveToEnd(Builds, build);
+}
 
 DS::CreaturesData::Creature::Creature(std::string name, std::unique_ptr<PlacementData> data)
     : Name(std::move(name)), Data(std::move(data)) {}
@@ -129,9 +147,13 @@ DS::CreaturesData::Creature* DS::CreaturesData::AddCreature(std::unique_ptr<Crea
   return Creatures.Add(std::move(creature));
 }
 
-void DS::CreaturesData::RemoveCreature(const Creature* creature) { Creatures.Remove(creature); }
+void DS::CreaturesData::RemoveCreature(const Creature* creature) {
+  Creatures.Remove(creature);
+}
 
-void DS::CreaturesData::SetCreature(const Creature* creature) { MoveToEnd(Creatures, creature); }
+void DS::CreaturesData::SetCreature(const Creature* creature) {
+  MoveToEnd(Creatures, creature);
+}
 
 DS::ElixirRewardData::ElixirRewardData(int32_t count) : Count(count) {}
 

@@ -19,11 +19,11 @@
 #include "platform/time.h"
 
 struct DataStructures {
-  using Text = engine::nrbf::Text;                          // a string that may be absent
-  using NullableTime = engine::nrbf::OptionalDateTime;      // absent, or a point in time
-  using FloatArray = engine::nrbf::FloatArray;               // float[], may be absent
+  using Text = engine::nrbf::Text;                      // a string that may be absent
+  using NullableTime = engine::nrbf::OptionalDateTime;  // absent, or a point in time
+  using FloatArray = engine::nrbf::FloatArray;          // float[], may be absent
   template <class T>
-  using List = engine::nrbf::List<T>;                       // List<T>, may be null, elements too
+  using List = engine::nrbf::List<T>;  // List<T>, may be null, elements too
 
   struct ProcessData {
     Text Id;

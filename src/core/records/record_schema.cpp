@@ -9,6 +9,9 @@ using engine::nrbf::DescribeClass;
 using engine::nrbf::Field;
 using DS = DataStructures;
 
+// The tables below are the file format: one line per member, in stream order.
+// clang-format off
+
 template <>
 const engine::nrbf::Class<DS::ProcessData>& ClassOf<DS::ProcessData>() {
   static const auto c = DescribeClass<DS::ProcessData>("DataStructures+ProcessData", {
@@ -132,24 +135,28 @@ const engine::nrbf::Class<DS::TradeData>& ClassOf<DS::TradeData>() {
 }
 
 template <>
-const engine::nrbf::Class<DS::ObstacleSpawnerData::ObstacleData>& ClassOf<DS::ObstacleSpawnerData::ObstacleData>() {
+const engine::nrbf::Class<DS::ObstacleSpawnerData::ObstacleData>&
+ClassOf<DS::ObstacleSpawnerData::ObstacleData>() {
   using O = DS::ObstacleSpawnerData::ObstacleData;
-  static const auto c = DescribeClass<O>("DataStructures+ObstacleSpawnerData+ObstacleData", {
-      Field<&O::Id>("Id"),
-      Field<&O::type>("type"),
-      Field<&O::Position>("Position"),
-      Field<&O::IsFlip>("IsFlip"),
-  });
+  static const auto c =
+      DescribeClass<O>("DataStructures+ObstacleSpawnerData+ObstacleData", {
+                                                                              Field<&O::Id>("Id"),
+                                                                              Field<&O::type>("type"),
+                                                                              Field<&O::Position>("Position"),
+                                                                              Field<&O::IsFlip>("IsFlip"),
+                                                                          });
   return c;
 }
 
 template <>
 const engine::nrbf::Class<DS::ObstacleSpawnerData>& ClassOf<DS::ObstacleSpawnerData>() {
   using S = DS::ObstacleSpawnerData;
-  static const auto c = DescribeClass<S>("DataStructures+ObstacleSpawnerData", {
-      Field<&S::Process>("Process", ClassOf<DS::ProcessData>()),
-      Field<&S::obstaclesData>("obstaclesData", ClassOf<S::ObstacleData>()),
-  });
+  static const auto c =
+      DescribeClass<S>("DataStructures+ObstacleSpawnerData",
+                       {
+                           Field<&S::Process>("Process", ClassOf<DS::ProcessData>()),
+                           Field<&S::obstaclesData>("obstaclesData", ClassOf<S::ObstacleData>()),
+                       });
   return c;
 }
 
@@ -177,10 +184,11 @@ const engine::nrbf::Class<DS::StorageData>& ClassOf<DS::StorageData>() {
 template <>
 const engine::nrbf::Class<DS::StoreData::Item>& ClassOf<DS::StoreData::Item>() {
   using I = DS::StoreData::Item;
-  static const auto c = DescribeClass<I>("DataStructures+StoreData+Item", {
-      Field<&I::Name>("Name"),
-      Field<&I::NeedPopulation>("NeedPopulation"),
-  });
+  static const auto c =
+      DescribeClass<I>("DataStructures+StoreData+Item", {
+                                                            Field<&I::Name>("Name"),
+                                                            Field<&I::NeedPopulation>("NeedPopulation"),
+                                                        });
   return c;
 }
 
@@ -309,11 +317,12 @@ const engine::nrbf::Class<DS::TutorialData>& ClassOf<DS::TutorialData>() {
 template <>
 const engine::nrbf::Class<DS::DailyTasksData::DailyTask>& ClassOf<DS::DailyTasksData::DailyTask>() {
   using T = DS::DailyTasksData::DailyTask;
-  static const auto c = DescribeClass<T>("DataStructures+DailyTasksData+DailyTask", {
-      Field<&T::ID>("ID"),
-      Field<&T::count>("count"),
-      Field<&T::target>("target"),
-  });
+  static const auto c =
+      DescribeClass<T>("DataStructures+DailyTasksData+DailyTask", {
+                                                                      Field<&T::ID>("ID"),
+                                                                      Field<&T::count>("count"),
+                                                                      Field<&T::target>("target"),
+                                                                  });
   return c;
 }
 
@@ -326,6 +335,8 @@ const engine::nrbf::Class<DS::DailyTasksData>& ClassOf<DS::DailyTasksData>() {
   });
   return c;
 }
+
+// clang-format on
 
 const engine::nrbf::Schema& Schema() {
   static const engine::nrbf::Schema schema = [] {
@@ -346,8 +357,8 @@ bool Serialize(const engine::nrbf::ClassInfo& type, const void* record, std::vec
   return writer.Write(type, record, out, error);
 }
 
-bool Deserialize(std::span<const uint8_t> bytes, const engine::nrbf::ClassInfo* expected, engine::nrbf::AnyObject& out,
-                 engine::nrbf::Error& error) {
+bool Deserialize(std::span<const uint8_t> bytes, const engine::nrbf::ClassInfo* expected,
+                 engine::nrbf::AnyObject& out, engine::nrbf::Error& error) {
   thread_local engine::nrbf::Reader reader(Schema());
   return reader.Read(bytes, out, error, expected);
 }

@@ -20,36 +20,36 @@ const engine::nrbf::Schema& Schema();
 template <class T>
 const engine::nrbf::Class<T>& ClassOf();
 
-#define SEABED_RECORD_CLASSES(X)                   \
-  X(DataStructures::ProcessData)                   \
-  X(DataStructures::PlacementData)                 \
-  X(DataStructures::PlayerData)                    \
-  X(DataStructures::OrderData)                     \
-  X(DataStructures::OrderData::Order)              \
-  X(DataStructures::OrderData::Order::Product)     \
-  X(DataStructures::CreatureInfoData)              \
-  X(DataStructures::EnergyHubData)                 \
-  X(DataStructures::FieldVariableData)             \
-  X(DataStructures::FieldData)                     \
-  X(DataStructures::TradeData)                     \
-  X(DataStructures::ObstacleSpawnerData)           \
+#define SEABED_RECORD_CLASSES(X)                       \
+  X(DataStructures::ProcessData)                       \
+  X(DataStructures::PlacementData)                     \
+  X(DataStructures::PlayerData)                        \
+  X(DataStructures::OrderData)                         \
+  X(DataStructures::OrderData::Order)                  \
+  X(DataStructures::OrderData::Order::Product)         \
+  X(DataStructures::CreatureInfoData)                  \
+  X(DataStructures::EnergyHubData)                     \
+  X(DataStructures::FieldVariableData)                 \
+  X(DataStructures::FieldData)                         \
+  X(DataStructures::TradeData)                         \
+  X(DataStructures::ObstacleSpawnerData)               \
   X(DataStructures::ObstacleSpawnerData::ObstacleData) \
-  X(DataStructures::ConstructionData)              \
-  X(DataStructures::StorageData)                   \
-  X(DataStructures::StoreData)                     \
-  X(DataStructures::StoreData::Item)               \
-  X(DataStructures::InventoryData)                 \
-  X(DataStructures::InventoryData::Item)           \
-  X(DataStructures::BakeryData)                    \
-  X(DataStructures::CreatureCenterData)            \
-  X(DataStructures::CreatureTokenData)             \
-  X(DataStructures::BuildData)                     \
-  X(DataStructures::BuildData::Build)              \
-  X(DataStructures::CreaturesData)                 \
-  X(DataStructures::CreaturesData::Creature)       \
-  X(DataStructures::ElixirRewardData)              \
-  X(DataStructures::TutorialData)                  \
-  X(DataStructures::DailyTasksData)                \
+  X(DataStructures::ConstructionData)                  \
+  X(DataStructures::StorageData)                       \
+  X(DataStructures::StoreData)                         \
+  X(DataStructures::StoreData::Item)                   \
+  X(DataStructures::InventoryData)                     \
+  X(DataStructures::InventoryData::Item)               \
+  X(DataStructures::BakeryData)                        \
+  X(DataStructures::CreatureCenterData)                \
+  X(DataStructures::CreatureTokenData)                 \
+  X(DataStructures::BuildData)                         \
+  X(DataStructures::BuildData::Build)                  \
+  X(DataStructures::CreaturesData)                     \
+  X(DataStructures::CreaturesData::Creature)           \
+  X(DataStructures::ElixirRewardData)                  \
+  X(DataStructures::TutorialData)                      \
+  X(DataStructures::DailyTasksData)                    \
   X(DataStructures::DailyTasksData::DailyTask)
 
 #define SEABED_DECLARE_RECORD_CLASS(T) \
@@ -67,8 +67,8 @@ bool Serialize(const T& record, std::vector<uint8_t>& out, engine::nrbf::Error& 
 }
 
 // Reads one record of any class (`expected` null) or of the given class.
-bool Deserialize(std::span<const uint8_t> bytes, const engine::nrbf::ClassInfo* expected, engine::nrbf::AnyObject& out,
-                 engine::nrbf::Error& error);
+bool Deserialize(std::span<const uint8_t> bytes, const engine::nrbf::ClassInfo* expected,
+                 engine::nrbf::AnyObject& out, engine::nrbf::Error& error);
 template <class T>
 std::unique_ptr<T> Deserialize(std::span<const uint8_t> bytes, engine::nrbf::Error& error) {
   engine::nrbf::AnyObject any;

@@ -17,11 +17,13 @@ constexpr size_t kMaxRecordBytes = engine::nrbf::ReadLimits{}.maxInputBytes;
 bool SaveManagerLocal::CheckKey(const std::string& key, const char* action) const {
   std::string why;
   if (engine::DataDirectory::IsSafeName(key, &why)) return true;
-  engine::Log::Line(std::string("SaveManagerLocal: refused to ") + action + " record key \"" + key + "\": " + why);
+  engine::Log::Line(std::string("SaveManagerLocal: refused to ") + action + " record key \"" + key +
+                    "\": " + why);
   return false;
 }
 
-engine::nrbf::AnyObject SaveManagerLocal::Load(const std::string& key, const engine::nrbf::ClassInfo& type) const {
+engine::nrbf::AnyObject SaveManagerLocal::Load(const std::string& key,
+                                               const engine::nrbf::ClassInfo& type) const {
   if (!CheckKey(key, "load")) return {};
   const std::string file = key + kSuffix;
   if (!directory_.Exists(file)) return {};
@@ -59,7 +61,8 @@ std::vector<std::string> SaveManagerLocal::FolderKeys(const std::string& key) co
   return keys;
 }
 
-bool SaveManagerLocal::Save(const engine::nrbf::ClassInfo& type, const void* data, const std::string& key) const {
+bool SaveManagerLocal::Save(const engine::nrbf::ClassInfo& type, const void* data,
+                            const std::string& key) const {
   if (!CheckKey(key, "save")) return false;
   // The game saves on the main thread only; the buffer is kept between saves.
   thread_local std::vector<uint8_t> bytes;

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/ads/ad_service.h"
 #include "platform/audio/audio.h"
 #include "platform/fields.h"
 #include "platform/input.h"
@@ -23,7 +24,7 @@ namespace {
 const std::vector<std::pair<int, const char*>> kBuiltInLayers = {
     {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
 
-const std::set<std::string> kSettingsSections = {"scenes", "layers", "sortingLayers", "physics", "screen"};
+const std::set<std::string> kSettingsSections = {"scenes", "layers", "sortingLayers", "physics", "screen", "ads"};
 
 // Designers write files with keys in a meaningful order (components wake in that order), so the
 // files are read keeping it; the template nodes carry plain JSON for the field readers.
@@ -31,12 +32,14 @@ json ToJson(const ojson& v) {
   switch (v.type()) {
     case ojson::value_t::object: {
       json o = json::object();
-      for (auto it = v.begin(); it != v.end(); ++it) o[it.key()] = ToJson(it.value());
+      for (auto it = v.begin(); it != v.end(); ++it)
+        o[it.key()] = ToJson(it.value());
       return o;
     }
     case ojson::value_t::array: {
       json a = json::array();
-      for (const auto& e : v) a.push_back(ToJson(e));
+      for (const auto& e : v)
+        a.push_back(ToJson(e));
       return a;
     }
     case ojson::value_t::string:
@@ -97,7 +100,8 @@ TemplateNode ToNode(const Draft& d) {
     spec.enabled = c.enabled;
     n.components.push_back(std::move(spec));
   }
-  for (const Draft& child : d.children) n.children.push_back(ToNode(child));
+  for (const Draft& child : d.children)
+    n.children.push_back(ToNode(child));
   return n;
 }
 
@@ -189,16 +193,30 @@ class ContentReader {
     if (!in) return Fail(relative + ": cannot read the file");
     std::stringstream text;
     text << in.rdbuf();
+    // A key written twice in one object would silently keep only one of the two values.
+    std::vector<std::set<std::string>> keys;
+    std::string duplicate;
+    const ojson::parser_callback_t watch = [&](int, ojson::parse_event_t event, ojson& parsed) {
+      if (event == ojson::parse_event_t::object_start) keys.emplace_back();
+      if (event == ojson::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+      if (event == ojson::parse_event_t::key && !keys.empty() &&
+          !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty()) {
+        duplicate = parsed.get<std::string>();
+      }
+      return true;
+    };
     // The JSON library reports syntax faults by exception; they stop here, at the file.
     try {
-      out = ojson::parse(text.str());
+      out = ojson::parse(text.str(), watch);
     } catch (const ojson::parse_error& e) {
       std::string what = e.what();
-      if (const size_t end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
+      if (const size_t end = what.find("] ");
+          what.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
         what = what.substr(end + 2);
       }
       return Fail(relative + ": " + what);
     }
+    if (!duplicate.empty()) return Fail(relative + ": \"" + duplicate + "\" is written twice in one object");
     if (!out.is_object()) return Fail(relative + ": expected an object at the top of the file");
     return true;
   }
@@ -210,14 +228,17 @@ class ContentReader {
     for (auto it = s.begin(); it != s.end(); ++it) {
       if (!kSettingsSections.count(it.key())) {
         std::string known;
-        for (const auto& k : kSettingsSections) known += (known.empty() ? "" : ", ") + k;
+        for (const auto& k : kSettingsSections)
+          known += (known.empty() ? "" : ", ") + k;
         return Fail("settings.json: unknown section \"" + it.key() + "\" (known: " + known + ")");
       }
     }
-    for (const auto& [number, name] : kBuiltInLayers) out_.layerNames[static_cast<size_t>(number)] = name;
+    for (const auto& [number, name] : kBuiltInLayers)
+      out_.layerNames[static_cast<size_t>(number)] = name;
     if (s.contains("layers")) {
       const ojson& layers = s["layers"];
-      if (!layers.is_object()) return Fail("settings.json: layers: expected an object of layer names to numbers");
+      if (!layers.is_object())
+        return Fail("settings.json: layers: expected an object of layer names to numbers");
       for (auto it = layers.begin(); it != layers.end(); ++it) {
         if (!it.value().is_number_integer() || it.value().get<int>() < 0 || it.value().get<int>() > 31) {
           return Fail("settings.json: layers." + it.key() + ": expected a layer number from 0 to 31");
@@ -225,8 +246,8 @@ class ContentReader {
         const auto number = static_cast<size_t>(it.value().get<int>());
         std::string& slot = out_.layerNames[number];
         if (!slot.empty() && slot != it.key()) {
-          return Fail("settings.json: layers." + it.key() + ": layer " + std::to_string(number) + " is already \"" +
-                      slot + "\"");
+          return Fail("settings.json: layers." + it.key() + ": layer " + std::to_string(number) +
+                      " is already \"" + slot + "\"");
         }
         slot = it.key();
       }
@@ -252,9 +273,15 @@ class ContentReader {
       for (const char* key : {"width", "height"}) {
         if (!screen.is_object() || !screen.contains(key) || !screen[key].is_number_integer() ||
             screen[key].get<int>() <= 0) {
-          return Fail(std::string("settings.json: screen.") + key + ": expected a positive whole number of pixels");
+          return Fail(std::string("settings.json: screen.") + key +
+                      ": expected a positive whole number of pixels");
         }
       }
+    }
+    if (s.contains("ads")) {
+      AdSettings ads;
+      std::string why;
+      if (!AdSettings::Read(ToJson(s["ads"]), ads, why)) return Fail("settings.json: " + why);
     }
     if (!s.contains("scenes") || !s["scenes"].is_array()) {
       return Fail("settings.json: scenes: expected the list of scene files in build order");
@@ -287,7 +314,8 @@ class ContentReader {
       ojson doc;
       if (!ReadFile(file, doc)) return false;
       for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() != "templates") return Fail(file + ": unknown key \"" + it.key() + "\" (expected \"templates\")");
+        if (it.key() != "templates")
+          return Fail(file + ": unknown key \"" + it.key() + "\" (expected \"templates\")");
       }
       if (!doc.contains("templates") || !doc["templates"].is_object()) {
         return Fail(file + ": templates: expected an object of template names to objects");
@@ -314,7 +342,8 @@ class ContentReader {
   }
 
   // A copy of a template's expanded tree; `usedBy` names where it was asked for, for messages.
-  bool ExpandTemplate(const std::string& name, const std::string& source, const std::string& usedBy, Draft& out) {
+  bool ExpandTemplate(const std::string& name, const std::string& source, const std::string& usedBy,
+                      Draft& out) {
     if (auto done = expanded_.find(name); done != expanded_.end()) {
       out = done->second;
       return true;
@@ -338,7 +367,8 @@ class ContentReader {
   // A new object, or an instance of a template patched by the keys beside "template".
   bool ReadObject(const ojson& v, const std::string& source, const std::string& parentPath,
                   const std::string& defaultName, Draft& out) {
-    if (!v.is_object()) return FailAt(source, JoinPath(parentPath, "?"), "expected an object, found " + v.dump());
+    if (!v.is_object())
+      return FailAt(source, JoinPath(parentPath, "?"), "expected an object, found " + v.dump());
     std::string name = defaultName;
     if (v.contains("name")) {
       if (!v["name"].is_string() || v["name"].get<std::string>().empty()) {
@@ -347,9 +377,11 @@ class ContentReader {
       name = v["name"].get<std::string>();
     }
     if (v.contains("template")) {
-      if (!v["template"].is_string()) return FailAt(source, JoinPath(parentPath, name), "template: expected a name");
+      if (!v["template"].is_string())
+        return FailAt(source, JoinPath(parentPath, name), "template: expected a name");
       const std::string templateName = v["template"].get<std::string>();
-      if (!ExpandTemplate(templateName, source, JoinPath(parentPath, name.empty() ? templateName : name), out)) {
+      if (!ExpandTemplate(templateName, source, JoinPath(parentPath, name.empty() ? templateName : name),
+                          out)) {
         return false;
       }
       if (name.empty()) name = out.name;
@@ -378,8 +410,10 @@ class ContentReader {
   }
 
   // Applies the keys of `v` to `node`: the whole object for a new one, the changes for an instance.
-  bool Patch(const ojson& v, const std::string& source, const std::string& parentPath, bool instance, Draft& node) {
+  bool Patch(const ojson& v, const std::string& source, const std::string& parentPath, bool instance,
+             Draft& node) {
     const std::string path = JoinPath(parentPath, node.name);
+    const ojson* overrides = nullptr;
     for (auto it = v.begin(); it != v.end(); ++it) {
       const std::string& key = it.key();
       const ojson& value = it.value();
@@ -397,7 +431,8 @@ class ContentReader {
           auto& names = out_.layerNames;
           auto found = std::find(names.begin(), names.end(), value.get<std::string>());
           if (value.get<std::string>().empty() || found == names.end()) {
-            return FailAt(source, path, "layer: unknown layer " + value.dump() + " (settings.json names the layers)");
+            return FailAt(source, path,
+                          "layer: unknown layer " + value.dump() + " (settings.json names the layers)");
           }
           node.layer = static_cast<int>(found - names.begin());
         } else {
@@ -412,7 +447,8 @@ class ContentReader {
         if (value.is_number()) {
           euler = {0, 0, value.get<float>()};  // a flat object turns about z
         } else if (!value.is_array() || value.size() != 3 || !ReadVector(value, false, {}, euler)) {
-          return FailAt(source, path, "rotation: expected degrees about z or [x, y, z] degrees, found " + value.dump());
+          return FailAt(source, path,
+                        "rotation: expected degrees about z or [x, y, z] degrees, found " + value.dump());
         }
         node.rotation = Quaternion::Euler(euler);
       } else if (key == "scale") {
@@ -420,7 +456,8 @@ class ContentReader {
           return FailAt(source, path, "scale: expected a number, [x, y] or [x, y, z], found " + value.dump());
         }
       } else if (key == "components") {
-        if (!value.is_object()) return FailAt(source, path, "components: expected an object of component types");
+        if (!value.is_object())
+          return FailAt(source, path, "components: expected an object of component types");
         if (!PatchComponents(value, source, path, node)) return false;
       } else if (key == "children") {
         if (!value.is_array()) return FailAt(source, path, "children: expected a list of objects");
@@ -430,21 +467,7 @@ class ContentReader {
           node.children.push_back(std::move(child));
         }
       } else if (key == "overrides") {
-        if (!instance) return FailAt(source, path, "overrides: only an instance of a template has overrides");
-        if (!value.is_object()) return FailAt(source, path, "overrides: expected an object of child paths to changes");
-        for (auto o = value.begin(); o != value.end(); ++o) {
-          Draft* target = FindDescendant(node, o.key());
-          if (!target || o.key().empty()) return FailAt(source, path, "overrides: no child \"" + o.key() + "\"");
-          if (!o.value().is_object()) return FailAt(source, JoinPath(path, o.key()), "expected an object of changes");
-          for (const char* banned : {"template", "overrides", "name"}) {
-            if (o.value().contains(banned)) {
-              return FailAt(source, JoinPath(path, o.key()), std::string("an override cannot change \"") + banned + "\"");
-            }
-          }
-          const size_t slash = o.key().rfind('/');
-          const std::string targetParent = slash == std::string::npos ? path : JoinPath(path, o.key().substr(0, slash));
-          if (!Patch(o.value(), source, targetParent, false, *target)) return false;
-        }
+        overrides = &value;  // applied last, so they may change children added beside them
       } else {
         return FailAt(source, path,
                       "unknown key \"" + key +
@@ -452,10 +475,32 @@ class ContentReader {
                           "components, children, overrides)");
       }
     }
+    if (!overrides) return true;
+    const ojson& value = *overrides;
+    if (!instance) return FailAt(source, path, "overrides: only an instance of a template has overrides");
+    if (!value.is_object())
+      return FailAt(source, path, "overrides: expected an object of child paths to changes");
+    for (auto o = value.begin(); o != value.end(); ++o) {
+      Draft* target = o.key().empty() ? nullptr : FindDescendant(node, o.key());
+      if (!target) return FailAt(source, path, "overrides: no child \"" + o.key() + "\"");
+      if (!o.value().is_object())
+        return FailAt(source, JoinPath(path, o.key()), "expected an object of changes");
+      for (const char* banned : {"template", "overrides", "name"}) {
+        if (o.value().contains(banned)) {
+          return FailAt(source, JoinPath(path, o.key()),
+                        std::string("an override cannot change \"") + banned + "\"");
+        }
+      }
+      const size_t slash = o.key().rfind('/');
+      const std::string targetParent =
+          slash == std::string::npos ? path : JoinPath(path, o.key().substr(0, slash));
+      if (!Patch(o.value(), source, targetParent, false, *target)) return false;
+    }
     return true;
   }
 
-  bool PatchComponents(const ojson& components, const std::string& source, const std::string& path, Draft& node) {
+  bool PatchComponents(const ojson& components, const std::string& source, const std::string& path,
+                       Draft& node) {
     for (auto it = components.begin(); it != components.end(); ++it) {
       const std::string& key = it.key();
       const std::string type = key.substr(0, key.find('#'));
@@ -473,7 +518,8 @@ class ContentReader {
       }
       for (auto f = it.value().begin(); f != it.value().end(); ++f) {
         if (f.key() == "enabled") {
-          if (!f.value().is_boolean()) return FailField(source, path, type + ".enabled", "expected true or false");
+          if (!f.value().is_boolean())
+            return FailField(source, path, type + ".enabled", "expected true or false");
           target->enabled = f.value().get<bool>();
           continue;
         }
@@ -510,7 +556,8 @@ class ContentReader {
         }
         scene.name = doc["name"].get<std::string>();
       }
-      if (!names.insert(scene.name).second) return Fail(file + ": a second scene named \"" + scene.name + "\"");
+      if (!names.insert(scene.name).second)
+        return Fail(file + ": a second scene named \"" + scene.name + "\"");
       if (!ReadRoots(doc, file, scene)) return false;
       if (doc.contains("include")) {
         if (!doc["include"].is_array()) return Fail(file + ": include: expected a list of files");
@@ -520,7 +567,8 @@ class ContentReader {
           ojson partDoc;
           if (!ReadFile(part, partDoc)) return false;
           for (auto it = partDoc.begin(); it != partDoc.end(); ++it) {
-            if (it.key() != "objects") return Fail(part + ": unknown key \"" + it.key() + "\" (expected \"objects\")");
+            if (it.key() != "objects")
+              return Fail(part + ": unknown key \"" + it.key() + "\" (expected \"objects\")");
           }
           if (!ReadRoots(partDoc, part, scene)) return false;
         }
@@ -582,9 +630,11 @@ class ContentReader {
 // references into the scene to resolve while the templates are checked on their own.
 TemplateNode Skeleton(const TemplateNode& node) {
   TemplateNode s = node;
-  for (ComponentSpec& c : s.components) c.fields = json::object();
+  for (ComponentSpec& c : s.components)
+    c.fields = json::object();
   s.children.clear();
-  for (const TemplateNode& child : node.children) s.children.push_back(Skeleton(child));
+  for (const TemplateNode& child : node.children)
+    s.children.push_back(Skeleton(child));
   return s;
 }
 
@@ -602,13 +652,14 @@ bool CheckLibraryNames(const TemplateNode& node, const std::string& parentPath, 
       for (const LibraryKind& kind : kLibraries) {
         const json& library = content.*kind.slot;
         if (library.is_null()) continue;
-        if (field->type != kind.fieldType && field->type != std::string("list of ") + kind.fieldType) continue;
+        if (field->type != kind.fieldType && field->type != std::string("list of ") + kind.fieldType)
+          continue;
         const json names = it.value().is_array() ? it.value() : json::array({it.value()});
         for (const json& name : names) {
           if (!name.is_string() || name.get<std::string>().empty()) continue;
           if (library[kind.key].contains(name.get<std::string>())) continue;
-          error = node.source + ": object \"" + path + "\", " + spec.type + "." + it.key() + ": unknown " + kind.noun +
-                  " " + name.dump() + " (not in " + kind.file + ")";
+          error = node.source + ": object \"" + path + "\", " + spec.type + "." + it.key() + ": unknown " +
+                  kind.noun + " " + name.dump() + " (not in " + kind.file + ")";
           return false;
         }
       }
@@ -620,10 +671,12 @@ bool CheckLibraryNames(const TemplateNode& node, const std::string& parentPath, 
   return true;
 }
 
-void PrepareScratch(World& scratch, const ContentSet& content) {
+void PrepareScratch(World& scratch, const ContentSet& content, AssetUsage* assets = nullptr) {
   scratch.MakeCurrent();
+  if (assets) scratch.Set<AssetUsage>(std::shared_ptr<AssetUsage>(assets, [](AssetUsage*) {}));
   scratch.layerNames = content.layerNames;
-  for (const auto& [name, node] : content.templates) scratch.AddTemplate(name, node);
+  for (const auto& [name, node] : content.templates)
+    scratch.AddTemplate(name, node);
 }
 
 }  // namespace
@@ -647,17 +700,19 @@ bool LoadContent(const fs::path& root, ContentSet& out, std::string& error) {
   return false;
 }
 
-bool CheckContent(const ContentSet& content, std::string& error) {
+bool CheckContent(const ContentSet& content, std::string& error, AssetUsage* assets) {
   // Templates first, each on its own, so a fault inside a template is named in its own file
   // rather than in the first scene that uses it.
   {
     World scratch;
-    PrepareScratch(scratch, content);
+    PrepareScratch(scratch, content, assets);
     for (const SceneAsset& asset : content.scenes) {
       std::vector<TemplateNode> skeleton;
-      for (const TemplateNode& root : asset.roots) skeleton.push_back(Skeleton(root));
+      for (const TemplateNode& root : asset.roots)
+        skeleton.push_back(Skeleton(root));
       std::vector<const TemplateNode*> roots;
-      for (const TemplateNode& node : skeleton) roots.push_back(&node);
+      for (const TemplateNode& node : skeleton)
+        roots.push_back(&node);
       Scene* scene = scratch.CreateScene(asset.name, asset.buildIndex);
       if (!scratch.BuildScene(*scene, roots, &error, false)) return false;
     }
@@ -677,10 +732,11 @@ bool CheckContent(const ContentSet& content, std::string& error) {
   }
   // Then the scenes with all their values, loaded together as the game loads them.
   World scratch;
-  PrepareScratch(scratch, content);
+  PrepareScratch(scratch, content, assets);
   for (const SceneAsset& asset : content.scenes) {
     std::vector<const TemplateNode*> roots;
-    for (const TemplateNode& node : asset.roots) roots.push_back(&node);
+    for (const TemplateNode& node : asset.roots)
+      roots.push_back(&node);
     Scene* scene = scratch.CreateScene(asset.name, asset.buildIndex);
     if (!scratch.BuildScene(*scene, roots, &error, false)) return false;
   }
@@ -715,13 +771,15 @@ void InstallContent(World& world, std::shared_ptr<const ContentSet> content) {
       library.Add(std::move(info));
     }
   }
-  for (const auto& [name, node] : content->templates) world.AddTemplate(name, node);
+  for (const auto& [name, node] : content->templates)
+    world.AddTemplate(name, node);
   const json& settings = content->settings;
   if (settings.contains("physics") && settings["physics"].contains("fixedTimestep")) {
     world.clock.fixedDeltaTime = settings["physics"]["fixedTimestep"].get<float>();
   }
   if (settings.contains("screen")) {
-    world.Get<Screen>().Resize(settings["screen"]["width"].get<int>(), settings["screen"]["height"].get<int>());
+    world.Get<Screen>().Resize(settings["screen"]["width"].get<int>(),
+                               settings["screen"]["height"].get<int>());
   }
   world.Get<LoadedContent>().set = std::move(content);
 }

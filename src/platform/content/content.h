@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/asset_usage.h"
 #include "platform/template.h"
 
 namespace engine {
@@ -52,7 +53,8 @@ bool LoadContent(const std::filesystem::path& root, ContentSet& out, std::string
 // Builds every template and every scene once in scratch worlds without waking anything: unknown
 // types and fields, wrong values and dangling references all show here. Needs the component
 // types registered.
-bool CheckContent(const ContentSet& content, std::string& error);
+// With `assets`, every sprite and clip name the field readers see is noted there.
+bool CheckContent(const ContentSet& content, std::string& error, AssetUsage* assets = nullptr);
 // Both, in order: what the game does at start.
 bool LoadAndCheckContent(const std::filesystem::path& root, ContentSet& out, std::string& error);
 

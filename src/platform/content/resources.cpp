@@ -6,7 +6,9 @@
 
 namespace engine {
 
-const TemplateNode* Resources::Load(const std::string& name) const { return world_.FindTemplate(name); }
+const TemplateNode* Resources::Load(const std::string& name) const {
+  return world_.FindTemplate(name);
+}
 
 std::vector<std::string> Resources::Names(const std::string& folder) const {
   std::vector<std::string> names;

@@ -27,12 +27,14 @@ const SceneAsset* FindAsset(World& world, int buildIndex) {
 
 Scene* SceneManager::Build(const SceneAsset& asset, bool additive) {
   if (!additive) {
-    for (GameObject* root : world_.RootObjects()) world_.Destroy(root);
+    for (GameObject* root : world_.RootObjects())
+      world_.Destroy(root);
   }
   Scene* scene = world_.CreateScene(asset.name, asset.buildIndex);
   if (!additive) world_.SetActiveScene(scene);
   std::vector<const TemplateNode*> roots;
-  for (const TemplateNode& node : asset.roots) roots.push_back(&node);
+  for (const TemplateNode& node : asset.roots)
+    roots.push_back(&node);
   std::string error;
   if (!world_.BuildScene(*scene, roots, &error)) {
     // Content is checked before the game starts, so this means a template was changed at run time.

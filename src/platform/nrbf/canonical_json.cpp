@@ -15,20 +15,36 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-void Indent(std::string& s, int depth) { s.append(static_cast<size_t>(depth) * 2, ' '); }
+void Indent(std::string& s, int depth) {
+  s.append(static_cast<size_t>(depth) * 2, ' ');
+}
 
 void Str(std::string& s, std::string_view text) {
   s += '"';
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': s += "\\\""; break;
-      case '\\': s += "\\\\"; break;
-      case '\b': s += "\\b"; break;
-      case '\f': s += "\\f"; break;
-      case '\n': s += "\\n"; break;
-      case '\r': s += "\\r"; break;
-      case '\t': s += "\\t"; break;
+      case '"':
+        s += "\\\"";
+        break;
+      case '\\':
+        s += "\\\\";
+        break;
+      case '\b':
+        s += "\\b";
+        break;
+      case '\f':
+        s += "\\f";
+        break;
+      case '\n':
+        s += "\\n";
+        break;
+      case '\r':
+        s += "\\r";
+        break;
+      case '\t':
+        s += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -52,9 +68,12 @@ void Float(std::string& s, float f) {
 
 const char* KindText(engine::DateTimeKind kind) {
   switch (kind) {
-    case engine::DateTimeKind::Utc: return "Utc";
-    case engine::DateTimeKind::Local: return "Local";
-    case engine::DateTimeKind::Unspecified: break;
+    case engine::DateTimeKind::Utc:
+      return "Utc";
+    case engine::DateTimeKind::Local:
+      return "Local";
+    case engine::DateTimeKind::Unspecified:
+      break;
   }
   return "Unspecified";
 }
@@ -79,9 +98,15 @@ void Array(std::string& s, size_t n, int depth, Each each) {
 
 void Value(std::string& s, const Member& m, const void* obj, int depth) {
   switch (m.kind) {
-    case MemberKind::Int32: s += std::to_string(m.In<int32_t>(obj)); return;
-    case MemberKind::Boolean: s += m.In<bool>(obj) ? "true" : "false"; return;
-    case MemberKind::Single: Float(s, m.In<float>(obj)); return;
+    case MemberKind::Int32:
+      s += std::to_string(m.In<int32_t>(obj));
+      return;
+    case MemberKind::Boolean:
+      s += m.In<bool>(obj) ? "true" : "false";
+      return;
+    case MemberKind::Single:
+      Float(s, m.In<float>(obj));
+      return;
     case MemberKind::String: {
       const Text& t = m.In<Text>(obj);
       if (t) {
@@ -146,7 +171,8 @@ void Value(std::string& s, const Member& m, const void* obj, int depth) {
         s += "null";
         return;
       }
-      Array(s, ops.arraySize(slot), depth, [&](size_t i) { Object(s, *m.type, ops.arrayAt(slot, i), depth + 1); });
+      Array(s, ops.arraySize(slot), depth,
+            [&](size_t i) { Object(s, *m.type, ops.arrayAt(slot, i), depth + 1); });
       return;
     }
   }
@@ -190,7 +216,8 @@ struct Parser {
       out = j.get<int64_t>();
     } else if (j.is_number_unsigned()) {
       const auto u = j.get<uint64_t>();
-      if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Fail(path, "number out of range");
+      if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return Fail(path, "number out of range");
       out = static_cast<int64_t>(u);
     } else {
       return Fail(path, "expected an integer");
@@ -204,7 +231,8 @@ struct Parser {
       return Fail(path, "expected {\"f32\": \"0x........\"}");
     }
     const std::string& text = j["f32"].get_ref<const std::string&>();
-    if (text.size() != 10 || text[0] != '0' || text[1] != 'x') return Fail(path, "expected 8 hex digits after 0x");
+    if (text.size() != 10 || text[0] != '0' || text[1] != 'x')
+      return Fail(path, "expected 8 hex digits after 0x");
     uint32_t bits = 0;
     for (size_t i = 2; i < 10; ++i) {
       const char c = text[i];
@@ -234,7 +262,8 @@ struct Parser {
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (it.key() == "$type") continue;
       bool known = false;
-      for (const Member& m : cls.members) known = known || m.name == it.key();
+      for (const Member& m : cls.members)
+        known = known || m.name == it.key();
       if (!known) return Fail(path, "unknown member \"" + it.key() + "\" of " + cls.name);
     }
     for (const Member& m : cls.members) {
@@ -259,7 +288,8 @@ struct Parser {
         if (!j.is_boolean()) return Fail(path, "expected true or false");
         *static_cast<bool*>(slot) = j.get<bool>();
         return true;
-      case MemberKind::Single: return Float(j, path, *static_cast<float*>(slot));
+      case MemberKind::Single:
+        return Float(j, path, *static_cast<float*>(slot));
       case MemberKind::String: {
         auto& text = *static_cast<Text*>(slot);
         if (j.is_null()) {
@@ -276,7 +306,8 @@ struct Parser {
           time.reset();
           return true;
         }
-        if (!j.is_object() || j.size() != 2 || !j.contains("ticks") || !j.contains("kind") || !j["kind"].is_string()) {
+        if (!j.is_object() || j.size() != 2 || !j.contains("ticks") || !j.contains("kind") ||
+            !j["kind"].is_string()) {
           return Fail(path, "expected null or {\"ticks\": N, \"kind\": K}");
         }
         int64_t ticks = 0;
@@ -325,7 +356,8 @@ struct Parser {
         // As if each element had been added in turn: capacity 0, 4, 8, 16 ...
         const auto n = static_cast<int32_t>(j.size());
         int32_t capacity = 0;
-        while (capacity < n) capacity = capacity == 0 ? 4 : capacity * 2;
+        while (capacity < n)
+          capacity = capacity == 0 ? 4 : capacity * 2;
         ops.listRestore(slot, capacity, n, j.size());
         for (size_t i = 0; i < j.size(); ++i) {
           const std::string at = path + "[" + std::to_string(i) + "]";
@@ -346,7 +378,8 @@ struct Parser {
         if (!j.is_array()) return Fail(path, "expected an array or null");
         ops.arrayResize(slot, j.size());
         for (size_t i = 0; i < j.size(); ++i) {
-          if (!Object(j[i], *m.type, ops.arrayAt(slot, i), path + "[" + std::to_string(i) + "]", depth + 1)) return false;
+          if (!Object(j[i], *m.type, ops.arrayAt(slot, i), path + "[" + std::to_string(i) + "]", depth + 1))
+            return false;
         }
         return true;
       }

@@ -10,7 +10,8 @@ namespace engine::nrbf {
 inline constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 inline constexpr std::string_view kDateTimeName = "System.DateTime";
 inline constexpr std::string_view kNullableDateTimeName =
-    "System.Nullable`1[[System.DateTime, mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089]]";
+    "System.Nullable`1[[System.DateTime, mscorlib, Version=4.0.0.0, Culture=neutral, "
+    "PublicKeyToken=b77a5c561934e089]]";
 
 // A DateTime is 8 bytes: ticks in the low 62 bits, the kind in the top two (0 unspecified,
 // 1 UTC, 2 local, 3 local inside an ambiguous daylight-saving hour, which .NET reports as local).
@@ -18,7 +19,7 @@ inline constexpr uint64_t kTicksMask = 0x3FFFFFFFFFFFFFFFull;
 
 inline engine::DateTime DecodeDateTime(uint64_t raw) {
   const auto kind = static_cast<unsigned>(raw >> 62);
-  const engine::DateTimeKind k = kind == 0 ? engine::DateTimeKind::Unspecified
+  const engine::DateTimeKind k = kind == 0   ? engine::DateTimeKind::Unspecified
                                  : kind == 1 ? engine::DateTimeKind::Utc
                                              : engine::DateTimeKind::Local;
   return engine::DateTime(static_cast<int64_t>(raw & kTicksMask), k);

@@ -65,7 +65,8 @@ class List {
 
   // List.Remove: the first element that is this very object; false when it is not there.
   bool Remove(const T* item) {
-    auto it = std::find_if(items_.begin(), items_.end(), [item](const std::unique_ptr<T>& p) { return p.get() == item; });
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [item](const std::unique_ptr<T>& p) { return p.get() == item; });
     if (it == items_.end()) return false;
     items_.erase(it);
     ++version_;
@@ -73,7 +74,8 @@ class List {
   }
   // Takes the element out without destroying it (to append it again, say).
   std::unique_ptr<T> Release(const T* item) {
-    auto it = std::find_if(items_.begin(), items_.end(), [item](const std::unique_ptr<T>& p) { return p.get() == item; });
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [item](const std::unique_ptr<T>& p) { return p.get() == item; });
     if (it == items_.end()) return nullptr;
     std::unique_ptr<T> out = std::move(*it);
     items_.erase(it);

@@ -11,7 +11,8 @@
 
 namespace engine::nrbf {
 
-static_assert(std::endian::native == std::endian::little, "the reader copies little-endian values as they are");
+static_assert(std::endian::native == std::endian::little,
+              "the reader copies little-endian values as they are");
 
 namespace {
 
@@ -45,15 +46,24 @@ std::string_view ListElementName(std::string_view name) {
 
 const char* KindName(MemberKind kind) {
   switch (kind) {
-    case MemberKind::Int32: return "int";
-    case MemberKind::Boolean: return "bool";
-    case MemberKind::Single: return "float";
-    case MemberKind::String: return "string";
-    case MemberKind::NullableDateTime: return "DateTime?";
-    case MemberKind::SingleArray: return "float[]";
-    case MemberKind::Object: return "class reference";
-    case MemberKind::List: return "List<T>";
-    case MemberKind::StructArray: return "struct array";
+    case MemberKind::Int32:
+      return "int";
+    case MemberKind::Boolean:
+      return "bool";
+    case MemberKind::Single:
+      return "float";
+    case MemberKind::String:
+      return "string";
+    case MemberKind::NullableDateTime:
+      return "DateTime?";
+    case MemberKind::SingleArray:
+      return "float[]";
+    case MemberKind::Object:
+      return "class reference";
+    case MemberKind::List:
+      return "List<T>";
+    case MemberKind::StructArray:
+      return "struct array";
   }
   return "?";
 }
@@ -75,42 +85,42 @@ class Reader::Cursor {
     error_.offset = at;
     return false;
   }
-  bool Need(size_t n, const char* what) { return left() >= n || Short(n, what); }
+  [[gnu::always_inline]] bool Need(size_t n, const char* what) { return left() >= n || Short(n, what); }
   [[gnu::noinline]] bool Short(size_t n, const char* what) {
-    return Fail(std::string("truncated: ") + what + " needs " + std::to_string(n) + " byte(s), " + std::to_string(left()) +
-                    " left",
+    return Fail(std::string("truncated: ") + what + " needs " + std::to_string(n) + " byte(s), " +
+                    std::to_string(left()) + " left",
                 pos_);
   }
-  bool U8(uint8_t& v, const char* what) {
+  [[gnu::always_inline]] bool U8(uint8_t& v, const char* what) {
     if (!Need(1, what)) return false;
     v = data_[pos_++];
     return true;
   }
-  bool I32(int32_t& v, const char* what) {
+  [[gnu::always_inline]] bool I32(int32_t& v, const char* what) {
     if (!Need(4, what)) return false;
     std::memcpy(&v, data_ + pos_, 4);
     pos_ += 4;
     return true;
   }
-  bool U64(uint64_t& v, const char* what) {
+  [[gnu::always_inline]] bool U64(uint64_t& v, const char* what) {
     if (!Need(8, what)) return false;
     std::memcpy(&v, data_ + pos_, 8);
     pos_ += 8;
     return true;
   }
-  bool F32(float& v, const char* what) {
+  [[gnu::always_inline]] bool F32(float& v, const char* what) {
     if (!Need(4, what)) return false;
     std::memcpy(&v, data_ + pos_, 4);
     pos_ += 4;
     return true;
   }
-  bool Skip(size_t n, const char* what) {
+  [[gnu::always_inline]] bool Skip(size_t n, const char* what) {
     if (!Need(n, what)) return false;
     pos_ += n;
     return true;
   }
   // A length-prefixed string: 7-bit varint byte count, then the bytes.
-  bool Lps(std::string_view& s, const char* what, bool utf8) {
+  [[gnu::always_inline]] bool Lps(std::string_view& s, const char* what, bool utf8) {
     const size_t start = pos_;
     uint32_t len = 0;
     for (int i = 0;; ++i) {
@@ -122,7 +132,14 @@ class Reader::Cursor {
     }
     if (!Need(len, what)) return false;
     s = std::string_view(reinterpret_cast<const char*>(data_ + pos_), len);
-    if (utf8) {
+    bool ascii = true;
+    if (utf8 && len <= 32) {  // short names and ids, mostly: check them here
+      uint8_t any = 0;
+      for (uint32_t k = 0; k < len; ++k)
+        any |= data_[pos_ + k];
+      ascii = (any & 0x80) == 0;
+    }
+    if (utf8 && (len > 32 || !ascii)) {
       size_t bad = 0;
       if (!IsValidUtf8(s, &bad)) return Fail(std::string(what) + " is not valid UTF-8", pos_ + bad);
     }
@@ -148,13 +165,17 @@ void Reader::IdMap::Reset(size_t dense) {
   if (dense_.size() < dense) dense_.resize(dense);
   used_ = 0;
   if (++generation_ == 0) {  // wrapped: old stamps could look current
-    for (Slot& slot : slots_) slot = Slot{};
-    for (Slot& slot : dense_) slot = Slot{};
+    for (Slot& slot : slots_)
+      slot = Slot{};
+    for (Slot& slot : dense_)
+      slot = Slot{};
     generation_ = 1;
   }
 }
 
-static inline size_t HashId(int32_t id, unsigned shift) { return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift; }
+static inline size_t HashId(int32_t id, unsigned shift) {
+  return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift;
+}
 
 void Reader::IdMap::Grow() {
   std::vector<Slot> old(slots_.size() * 2);
@@ -164,18 +185,13 @@ void Reader::IdMap::Grow() {
   for (const Slot& e : old) {
     if (e.generation != generation_) continue;
     size_t h = HashId(e.id, shift_);
-    while (slots_[h].generation == generation_) h = (h + 1) & mask;
+    while (slots_[h].generation == generation_)
+      h = (h + 1) & mask;
     slots_[h] = e;
   }
 }
 
-bool Reader::IdMap::Insert(int32_t id, uint32_t index) {
-  if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
-    Slot& slot = dense_[static_cast<size_t>(id)];
-    if (slot.generation == generation_) return false;
-    slot = Slot{generation_, id, index};
-    return true;
-  }
+bool Reader::IdMap::InsertSparse(int32_t id, uint32_t index) {
   if ((used_ + 1) * 2 > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
   size_t h = HashId(id, shift_);
@@ -188,11 +204,7 @@ bool Reader::IdMap::Insert(int32_t id, uint32_t index) {
   return true;
 }
 
-const uint32_t* Reader::IdMap::Find(int32_t id) const {
-  if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
-    const Slot& slot = dense_[static_cast<size_t>(id)];
-    return slot.generation == generation_ ? &slot.index : nullptr;
-  }
+const uint32_t* Reader::IdMap::FindSparse(int32_t id) const {
   const size_t mask = slots_.size() - 1;
   size_t h = HashId(id, shift_);
   while (slots_[h].generation == generation_) {
@@ -204,6 +216,327 @@ const uint32_t* Reader::IdMap::Find(int32_t id) const {
 
 // ---- reading ---------------------------------------------------------------------------------
 
+// ---- the direct pass ---------------------------------------------------------------------------
+
+bool Reader::ReadDirect(std::span<const uint8_t> bytes, const ClassInfo* expected, AnyObject& out) {
+  Error scratch;
+  Cursor in(bytes.data(), bytes.size(), scratch);
+  waiting_.clear();
+  strings_.clear();
+  layouts_.clear();
+  libraries_.clear();
+  ids_.Reset(std::min<size_t>(bytes.size() + 16, size_t{1} << 20));
+  input_ = bytes.data();
+  const size_t budget = std::max(limits_.minWorkBudget, limits_.workPerInputByte * bytes.size());
+  size_t work = 0;
+
+  uint8_t rt = 0;
+  int32_t rootId = 0, headerId = 0, major = 0, minor = 0;
+  if (!in.U8(rt, "") || rt != 0 || !in.I32(rootId, "") || !in.I32(headerId, "") || !in.I32(major, "") ||
+      !in.I32(minor, "") || major != 1 || minor != 0 || rootId == 0) {
+    return false;
+  }
+
+  auto recordType = [&](uint8_t & type) __attribute__((always_inline))->bool {
+    for (;;) {
+      if (!in.U8(type, "")) return false;
+      if (type != 0x0C) return true;
+      int32_t id = 0;
+      std::string_view name;
+      if (!in.I32(id, "") || !in.Lps(name, "", false) || LibraryKnown(id) || libraries_.size() >= 64)
+        return false;
+      libraries_.push_back(id);
+    }
+  };
+  auto wait = [&](int32_t id, const Waiting& w) -> bool {
+    if (id == 0 || w.depth > limits_.maxDepth || waiting_.size() >= kStringTag - 1) return false;
+    if (!ids_.Insert(id, static_cast<uint32_t>(waiting_.size()))) return false;
+    waiting_.push_back(w);
+    return true;
+  };
+  auto charge = [&](size_t units) {
+    work += units;
+    return work <= budget;
+  };
+  auto layoutOf = [&](int32_t id, Shape& shape, const ClassInfo*& cls) {
+    for (const auto& l : layouts_) {
+      if (l.first == id) {
+        shape = l.second.first;
+        cls = l.second.second;
+        return true;
+      }
+    }
+    return false;
+  };
+  // The class of a class record (after its type byte), which becomes the layout of its id.
+  auto classHeader = [&](uint8_t type, int32_t& id, Shape& shape, const ClassInfo*& cls) {
+    if (!in.I32(id, "")) return false;
+    if (type == 0x01) {
+      int32_t meta = 0;
+      return in.I32(meta, "") && layoutOf(meta, shape, cls);
+    }
+    if (!Metadata(in, type, 0, shape, cls) || layouts_.size() >= 1024) return false;
+    layouts_.push_back({id, {shape, cls}});
+    return true;
+  };
+
+  // The members of one object, straight into its fields.
+  auto members = [&](const ClassInfo& cls, void* object, int depth) -> bool {
+    if (!charge(1 + cls.members.size())) return false;
+    for (const Member& m : cls.members) {
+      void* slot = m.address(object);
+      switch (m.kind) {
+        case MemberKind::Int32:
+          if (!in.I32(*static_cast<int32_t*>(slot), "")) return false;
+          continue;
+        case MemberKind::Boolean: {
+          uint8_t b = 0;
+          if (!in.U8(b, "")) return false;
+          *static_cast<bool*>(slot) = b != 0;
+          continue;
+        }
+        case MemberKind::Single:
+          if (!in.F32(*static_cast<float*>(slot), "")) return false;
+          continue;
+        default:
+          break;
+      }
+      uint8_t type = 0;
+      if (!recordType(type)) return false;
+      if (type == 0x0A) {
+        switch (m.kind) {
+          case MemberKind::String:
+            static_cast<Text*>(slot)->reset();
+            break;
+          case MemberKind::NullableDateTime:
+            static_cast<OptionalDateTime*>(slot)->reset();
+            break;
+          case MemberKind::SingleArray:
+            static_cast<FloatArray*>(slot)->reset();
+            break;
+          case MemberKind::Object:
+            m.type->ops.refClear(slot);
+            break;
+          case MemberKind::List:
+            m.type->ops.listSetNull(slot);
+            break;
+          case MemberKind::StructArray:
+            m.type->ops.arraySetNull(slot);
+            break;
+          default:
+            return false;
+        }
+        continue;
+      }
+      switch (m.kind) {
+        case MemberKind::String: {
+          int32_t id = 0;
+          if (!in.I32(id, "")) return false;
+          uint32_t first = 0, length = 0;
+          if (type == 0x06) {
+            std::string_view text;
+            if (!in.Lps(text, "", true)) return false;
+            first = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(text.data()) - input_);
+            length = static_cast<uint32_t>(text.size());
+            if (id == 0 || strings_.size() >= kStringTag - 1) return false;
+            if (!ids_.Insert(id, kStringTag | static_cast<uint32_t>(strings_.size()))) return false;
+            strings_.push_back({first, length});
+          } else if (type == 0x09) {
+            const uint32_t* index = ids_.Find(id);
+            if (!index || (*index & kStringTag) == 0) return false;
+            first = strings_[*index & ~kStringTag].first;
+            length = strings_[*index & ~kStringTag].second;
+          } else {
+            return false;
+          }
+          if (!charge(1 + length)) return false;
+          static_cast<Text*>(slot)->emplace(reinterpret_cast<const char*>(input_ + first), length);
+          continue;
+        }
+        case MemberKind::NullableDateTime: {
+          uint8_t prim = 0;
+          uint64_t raw = 0;
+          if (type != 0x08 || !in.U8(prim, "") || prim != 13 || !in.U64(raw, "")) return false;
+          if ((raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) return false;
+          *static_cast<OptionalDateTime*>(slot) = DecodeDateTime(raw);
+          continue;
+        }
+        default: {
+          int32_t id = 0;
+          if (type != 0x09 || !in.I32(id, "")) return false;
+          Waiting w{Wait::Object, false, depth + 1, m.type, slot, 0, 0, 0, 0};
+          switch (m.kind) {
+            case MemberKind::Object:
+              w.slot = m.type->ops.refMake(slot);
+              break;
+            case MemberKind::List:
+              w.what = Wait::List;
+              break;
+            case MemberKind::StructArray:
+              w.what = Wait::StructArray;
+              break;
+            default:
+              w.what = Wait::SingleArray;
+              break;
+          }
+          if (!wait(id, w)) return false;
+          continue;
+        }
+      }
+    }
+    return true;
+  };
+
+  // The root: any record class (or the one asked for), made when its record comes.
+  if (!wait(rootId, Waiting{Wait::Object, false, 0, expected, nullptr, 0, 0, 0, 0})) return false;
+  AnyObject holder;
+
+  for (;;) {
+    uint8_t type = 0;
+    if (!recordType(type)) return false;
+    if (type == 0x0B) break;
+    int32_t id = 0;
+    if (!in.I32(id, "")) return false;
+    const uint32_t* index = ids_.Find(id);
+    if (!index || (*index & kStringTag) != 0) return false;
+    const uint32_t wi = *index;
+    if (waiting_[wi].done) return false;
+    waiting_[wi].done = true;
+    const Waiting w = waiting_[wi];
+    switch (type) {
+      case 0x01:
+      case 0x04:
+      case 0x05: {
+        Shape shape;
+        const ClassInfo* cls = nullptr;
+        if (type == 0x01) {
+          int32_t meta = 0;
+          if (!in.I32(meta, "") || !layoutOf(meta, shape, cls)) return false;
+        } else {
+          if (!Metadata(in, type, 0, shape, cls) || layouts_.size() >= 1024) return false;
+          layouts_.push_back({id, {shape, cls}});
+        }
+        if (shape == Shape::Record) {
+          if (w.what != Wait::Object || cls->isStruct) return false;
+          void* object = w.slot;
+          if (wi == 0) {  // the root
+            if (w.cls && w.cls != cls) return false;
+            holder = AnyObject(cls, cls->ops.create());
+            object = holder.get();
+          } else if (cls != w.cls) {
+            return false;
+          }
+          if (!members(*cls, object, w.depth)) return false;
+        } else {  // List<T>: _items, _size, _version
+          if (w.what != Wait::List || cls != w.cls) return false;
+          uint8_t ref = 0;
+          int32_t itemsId = 0, size = 0, version = 0;
+          if (!recordType(ref) || ref != 0x09 || !in.I32(itemsId, "") || !in.I32(size, "") ||
+              !in.I32(version, "")) {
+            return false;
+          }
+          if (size < 0 ||
+              !wait(itemsId, Waiting{Wait::ListItems, false, w.depth, cls, w.slot, size, version, 0, 0})) {
+            return false;
+          }
+        }
+        break;
+      }
+      case 0x07: {
+        uint8_t arrayType = 0, elementType = 0;
+        int32_t rank = 0, length = 0, library = 0;
+        std::string_view name;
+        if (w.what != Wait::ListItems && w.what != Wait::StructArray) return false;
+        if (!in.U8(arrayType, "") || arrayType != 0 || !in.I32(rank, "") || rank != 1 ||
+            !in.I32(length, "") || length < 0 || !in.U8(elementType, "") || elementType != 4 ||
+            !in.Lps(name, "", false) || !in.I32(library, "") || !LibraryKnown(library) ||
+            name != w.cls->name) {
+          return false;
+        }
+        const ClassOps& ops = w.cls->ops;
+        if (w.what == Wait::ListItems) {
+          if (w.size > length || !charge(1 + static_cast<size_t>(w.size))) return false;
+          ops.listRestore(w.slot, length, w.version, static_cast<size_t>(w.size));
+          int64_t at = 0;
+          while (at < length) {
+            uint8_t e = 0;
+            if (!recordType(e)) return false;
+            if (e == 0x09) {
+              int32_t itemId = 0;
+              if (at >= w.size || !in.I32(itemId, "")) return false;
+              if (!wait(itemId, Waiting{Wait::Object, false, w.depth + 1, w.cls,
+                                        ops.listAppend(w.slot, false), 0, 0, 0, 0})) {
+                return false;
+              }
+              ++at;
+              continue;
+            }
+            int64_t run = 1;
+            if (e == 0x0D) {
+              uint8_t n = 0;
+              if (!in.U8(n, "")) return false;
+              run = n;
+            } else if (e == 0x0E) {
+              int32_t n = 0;
+              if (!in.I32(n, "")) return false;
+              run = n;
+            } else if (e != 0x0A) {
+              return false;
+            }
+            if (run <= 0 || run > length - at) return false;
+            for (int64_t k = at; k < std::min<int64_t>(at + run, w.size); ++k)
+              ops.listAppend(w.slot, true);
+            at += run;
+          }
+        } else if (w.what == Wait::StructArray) {
+          // Each element takes at least nine bytes, so the claimed length must fit what is left.
+          if (static_cast<size_t>(length) > in.left() / 9 || !charge(1 + static_cast<size_t>(length)))
+            return false;
+          ops.arrayResize(w.slot, static_cast<size_t>(length));
+          for (int32_t k = 0; k < length; ++k) {
+            uint8_t e = 0;
+            int32_t elementId = 0;
+            Shape shape;
+            const ClassInfo* cls = nullptr;
+            if (!recordType(e) || (e != 0x05 && e != 0x01) || !classHeader(e, elementId, shape, cls))
+              return false;
+            if (shape != Shape::Record || cls != w.cls) return false;
+            if (!wait(elementId, Waiting{Wait::Object, true, w.depth + 1, cls, nullptr, 0, 0, 0, 0}))
+              return false;
+            if (!members(*cls, ops.arrayAt(w.slot, static_cast<size_t>(k)), w.depth + 1)) return false;
+          }
+        } else {
+          return false;
+        }
+        break;
+      }
+      case 0x0F: {
+        int32_t length = 0;
+        uint8_t prim = 0;
+        if (w.what != Wait::SingleArray || !in.I32(length, "") || length < 0 || !in.U8(prim, "") ||
+            prim != 11) {
+          return false;
+        }
+        const size_t n = static_cast<size_t>(length);
+        if (n > in.left() / 4 || !charge(1 + n)) return false;
+        auto& array = *static_cast<FloatArray*>(w.slot);
+        array.emplace(n);
+        if (n) std::memcpy(array->data(), in.here(), n * 4);
+        in.Skip(n * 4, "");
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  if (in.left() != 0 || !holder) return false;
+  for (const Waiting& w : waiting_) {
+    if (!w.done) return false;
+  }
+  out = std::move(holder);
+  return true;
+}
+
 Reader::Reader(const Schema& schema, ReadLimits limits) : schema_(schema), limits_(limits) {}
 
 bool Reader::Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error, const ClassInfo* expected) {
@@ -214,6 +547,12 @@ bool Reader::Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error, 
                     std::to_string(limits_.maxInputBytes);
     return false;
   }
+  lastDirect_ = false;
+  if (limits_.direct && ReadDirect(bytes, expected, out)) {
+    lastDirect_ = true;
+    return true;
+  }
+  out.Reset();
   objs_.clear();
   vals_.clear();
   frames_.clear();
@@ -236,20 +575,160 @@ struct ExpectedType {
 
 ExpectedType Expect(MemberKind kind) {
   switch (kind) {
-    case MemberKind::Int32: return {0, 8};
-    case MemberKind::Boolean: return {0, 1};
-    case MemberKind::Single: return {0, 11};
-    case MemberKind::String: return {1};
-    case MemberKind::NullableDateTime: return {3};
-    case MemberKind::SingleArray: return {7, 11};
-    case MemberKind::Object: return {4};
-    case MemberKind::List: return {3};
-    case MemberKind::StructArray: return {4};
+    case MemberKind::Int32:
+      return {0, 8};
+    case MemberKind::Boolean:
+      return {0, 1};
+    case MemberKind::Single:
+      return {0, 11};
+    case MemberKind::String:
+      return {1};
+    case MemberKind::NullableDateTime:
+      return {3};
+    case MemberKind::SingleArray:
+      return {7, 11};
+    case MemberKind::Object:
+      return {4};
+    case MemberKind::List:
+      return {3};
+    case MemberKind::StructArray:
+      return {4};
   }
   return {0xff};
 }
 
 }  // namespace
+
+bool Reader::LibraryKnown(int32_t id) const {
+  return std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end();
+}
+
+// The metadata of a ClassWithMembersAndTypes (0x05) or SystemClassWithMembersAndTypes (0x04)
+// record, after its object id: it must describe a schema class (or List<T> of one) with exactly
+// the described members.
+bool Reader::Metadata(Cursor& in, uint8_t type, size_t at, Shape& shape, const ClassInfo*& cls) {
+  std::string_view name;
+  if (!in.Lps(name, "class name", false)) return false;
+  const size_t nameAt = in.pos();
+  const KnownMetadata* known = nullptr;
+  for (const KnownMetadata& k : known_) {
+    if (k.recordType == type && k.name == name && in.left() >= k.rest.size() &&
+        std::memcmp(in.here(), k.rest.data(), k.rest.size()) == 0 &&
+        std::all_of(k.libraries.begin(), k.libraries.end(),
+                    [this](int32_t id) { return LibraryKnown(id); })) {
+      known = &k;
+      break;
+    }
+  }
+  std::vector<int32_t> namedLibraries;
+  if (known) {
+    shape = known->shape;
+    cls = known->cls;
+    in.Skip(known->rest.size(), "class metadata");
+  } else {
+    if (type == 0x05) {
+      shape = Shape::Record;
+      cls = schema_.Find(name);
+      if (!cls) return in.Fail("unknown class " + Quote(name), at);
+    } else {
+      shape = Shape::List;
+      std::string_view elementName = ListElementName(name);
+      cls = elementName.empty() ? nullptr : schema_.Find(elementName);
+      if (!cls || cls->isStruct) return in.Fail("unknown system class " + Quote(name), at);
+    }
+    // The member list must be exactly the described one.
+    static const MemberKind kListKinds[3] = {MemberKind::Object, MemberKind::Int32, MemberKind::Int32};
+    static const char* kListNames[3] = {"_items", "_size", "_version"};
+    const bool list = shape == Shape::List;
+    const size_t expected = list ? 3 : cls->members.size();
+    int32_t count = 0;
+    if (!in.I32(count, "member count")) return false;
+    if (count < 0 || static_cast<size_t>(count) != expected) {
+      return in.Fail("class " + Quote(name) + " has " + std::to_string(count) + " members, expected " +
+                         std::to_string(expected),
+                     nameAt);
+    }
+    for (size_t i = 0; i < expected; ++i) {
+      std::string_view member;
+      const size_t memberAt = in.pos();
+      if (!in.Lps(member, "member name", false)) return false;
+      const std::string_view want =
+          list ? std::string_view(kListNames[i]) : std::string_view(cls->members[i].name);
+      if (member != want) {
+        return in.Fail("member " + std::to_string(i) + " of " + Quote(name) + " is " + Quote(member) +
+                           ", expected " + Quote(want),
+                       memberAt);
+      }
+    }
+    uint8_t types[64];
+    if (expected > sizeof types) return in.Fail("too many members", at);
+    for (size_t i = 0; i < expected; ++i) {
+      if (!in.U8(types[i], "member type")) return false;
+    }
+    for (size_t i = 0; i < expected; ++i) {
+      const MemberKind kind = list ? kListKinds[i] : cls->members[i].kind;
+      const ClassInfo* ref = list ? (i == 0 ? cls : nullptr) : cls->members[i].type;
+      const std::string& memberName = list ? std::string(kListNames[i]) : cls->members[i].name;
+      const ExpectedType want = Expect(kind);
+      const size_t infoAt = in.pos();
+      auto wrong = [&](const std::string& what) {
+        return in.Fail("member " + Quote(memberName) + " of " + Quote(name) + " should be " + KindName(kind) +
+                           ": " + what,
+                       infoAt);
+      };
+      if (types[i] != want.binaryType) return wrong("binary type " + std::to_string(types[i]));
+      switch (types[i]) {
+        case 0:
+        case 7: {
+          uint8_t prim = 0;
+          if (!in.U8(prim, "primitive type")) return false;
+          if (prim != want.primitive) return wrong("primitive type " + std::to_string(prim));
+          break;
+        }
+        case 3: {
+          std::string_view typeName;
+          if (!in.Lps(typeName, "system class name", false)) return false;
+          if (kind == MemberKind::NullableDateTime) {
+            if (typeName != kDateTimeName && typeName != kNullableDateTimeName) return wrong(Quote(typeName));
+          } else if (ListElementName(typeName) != ref->name) {
+            return wrong(Quote(typeName));
+          }
+          break;
+        }
+        case 4: {
+          std::string_view typeName;
+          int32_t library = 0;
+          if (!in.Lps(typeName, "class name", false)) return false;
+          if (!in.I32(library, "library id")) return false;
+          const bool array = kind == MemberKind::StructArray || (list && i == 0);
+          const bool match = array ? (typeName.size() == ref->name.size() + 2 &&
+                                      typeName.starts_with(ref->name) && typeName.ends_with("[]"))
+                                   : typeName == ref->name;
+          if (!match) return wrong(Quote(typeName));
+          if (!LibraryKnown(library)) return wrong("undeclared library id " + std::to_string(library));
+          namedLibraries.push_back(library);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    if (type == 0x05) {
+      int32_t library = 0;
+      if (!in.I32(library, "library id")) return false;
+      if (!LibraryKnown(library))
+        return in.Fail("class refers to undeclared library id " + std::to_string(library), at);
+      namedLibraries.push_back(library);
+    }
+    if (known_.size() < 256) {
+      known_.push_back(KnownMetadata{
+          type, shape, cls, std::string(name),
+          std::string(reinterpret_cast<const char*>(in.here()) - (in.pos() - nameAt), in.pos() - nameAt),
+          std::move(namedLibraries)});
+    }
+  }
+  return true;
+}
 
 bool Reader::Parse(Cursor& in, Error& error) {
   (void)error;
@@ -266,7 +745,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
   }
   if (rootId_ == 0) return in.Fail("the root id is 0", 1);
 
-  auto libraryKnown = [&](int32_t id) { return std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end(); };
+  auto libraryKnown = [&](int32_t id) { return LibraryKnown(id); };
 
   auto addObject = [&](Obj& o, size_t at) -> bool {
     if (o.id == 0) return in.Fail("object id 0", at);
@@ -280,7 +759,7 @@ bool Reader::Parse(Cursor& in, Error& error) {
   };
 
   // Reads a record type, passing over BinaryLibrary records, which may precede any record.
-  auto recordType = [&](uint8_t& type, size_t& at) -> bool {
+  auto recordType = [&](uint8_t & type, size_t & at) __attribute__((always_inline))->bool {
     for (;;) {
       at = in.pos();
       if (!in.U8(type, "record type")) return false;
@@ -310,127 +789,13 @@ bool Reader::Parse(Cursor& in, Error& error) {
       }
       o.shape = objs_[*meta].shape;
       o.cls = objs_[*meta].cls;
-    } else {
-      std::string_view name;
-      if (!in.Lps(name, "class name", false)) return false;
-      const size_t nameAt = in.pos();
-      const KnownMetadata* known = nullptr;
-      for (const KnownMetadata& k : known_) {
-        if (k.recordType == type && k.name == name && in.left() >= k.rest.size() &&
-            std::memcmp(in.here(), k.rest.data(), k.rest.size()) == 0 &&
-            std::all_of(k.libraries.begin(), k.libraries.end(), libraryKnown)) {
-          known = &k;
-          break;
-        }
-      }
-      std::vector<int32_t> namedLibraries;
-      if (known) {
-        o.shape = known->shape;
-        o.cls = known->cls;
-        in.Skip(known->rest.size(), "class metadata");
-      } else {
-      if (type == 0x05) {
-        o.shape = Shape::Record;
-        o.cls = schema_.Find(name);
-        if (!o.cls) return in.Fail("unknown class " + Quote(name), at);
-      } else {
-        o.shape = Shape::List;
-        std::string_view elementName = ListElementName(name);
-        o.cls = elementName.empty() ? nullptr : schema_.Find(elementName);
-        if (!o.cls || o.cls->isStruct) return in.Fail("unknown system class " + Quote(name), at);
-      }
-      // The member list must be exactly the described one.
-      static const MemberKind kListKinds[3] = {MemberKind::Object, MemberKind::Int32, MemberKind::Int32};
-      static const char* kListNames[3] = {"_items", "_size", "_version"};
-      const bool list = o.shape == Shape::List;
-      const size_t expected = list ? 3 : o.cls->members.size();
-      int32_t count = 0;
-      if (!in.I32(count, "member count")) return false;
-      if (count < 0 || static_cast<size_t>(count) != expected) {
-        return in.Fail("class " + Quote(name) + " has " + std::to_string(count) + " members, expected " +
-                           std::to_string(expected),
-                       nameAt);
-      }
-      for (size_t i = 0; i < expected; ++i) {
-        std::string_view member;
-        const size_t memberAt = in.pos();
-        if (!in.Lps(member, "member name", false)) return false;
-        const std::string_view want = list ? std::string_view(kListNames[i]) : std::string_view(o.cls->members[i].name);
-        if (member != want) {
-          return in.Fail("member " + std::to_string(i) + " of " + Quote(name) + " is " + Quote(member) + ", expected " +
-                             Quote(want),
-                         memberAt);
-        }
-      }
-      uint8_t types[64];
-      if (expected > sizeof types) return in.Fail("too many members", at);
-      for (size_t i = 0; i < expected; ++i) {
-        if (!in.U8(types[i], "member type")) return false;
-      }
-      for (size_t i = 0; i < expected; ++i) {
-        const MemberKind kind = list ? kListKinds[i] : o.cls->members[i].kind;
-        const ClassInfo* ref = list ? (i == 0 ? o.cls : nullptr) : o.cls->members[i].type;
-        const std::string& memberName = list ? std::string(kListNames[i]) : o.cls->members[i].name;
-        const ExpectedType want = Expect(kind);
-        const size_t infoAt = in.pos();
-        auto wrong = [&](const std::string& what) {
-          return in.Fail("member " + Quote(memberName) + " of " + Quote(name) + " should be " + KindName(kind) + ": " + what,
-                         infoAt);
-        };
-        if (types[i] != want.binaryType) return wrong("binary type " + std::to_string(types[i]));
-        switch (types[i]) {
-          case 0:
-          case 7: {
-            uint8_t prim = 0;
-            if (!in.U8(prim, "primitive type")) return false;
-            if (prim != want.primitive) return wrong("primitive type " + std::to_string(prim));
-            break;
-          }
-          case 3: {
-            std::string_view typeName;
-            if (!in.Lps(typeName, "system class name", false)) return false;
-            if (kind == MemberKind::NullableDateTime) {
-              if (typeName != kDateTimeName && typeName != kNullableDateTimeName) return wrong(Quote(typeName));
-            } else if (ListElementName(typeName) != ref->name) {
-              return wrong(Quote(typeName));
-            }
-            break;
-          }
-          case 4: {
-            std::string_view typeName;
-            int32_t library = 0;
-            if (!in.Lps(typeName, "class name", false)) return false;
-            if (!in.I32(library, "library id")) return false;
-            const bool array = kind == MemberKind::StructArray || (list && i == 0);
-            const bool match = array ? (typeName.size() == ref->name.size() + 2 && typeName.starts_with(ref->name) &&
-                                        typeName.ends_with("[]"))
-                                     : typeName == ref->name;
-            if (!match) return wrong(Quote(typeName));
-            if (!libraryKnown(library)) return wrong("undeclared library id " + std::to_string(library));
-            namedLibraries.push_back(library);
-            break;
-          }
-          default:
-            break;
-        }
-      }
-      if (type == 0x05) {
-        int32_t library = 0;
-        if (!in.I32(library, "library id")) return false;
-        if (!libraryKnown(library)) return in.Fail("class refers to undeclared library id " + std::to_string(library), at);
-        namedLibraries.push_back(library);
-      }
-      if (known_.size() < 256) {
-        known_.push_back(KnownMetadata{type, o.shape, o.cls, std::string(name),
-                                       std::string(reinterpret_cast<const char*>(in.here()) - (in.pos() - nameAt),
-                                                   in.pos() - nameAt),
-                                       std::move(namedLibraries)});
-      }
-      }
+    } else if (!Metadata(in, type, at, o.shape, o.cls)) {
+      return false;
     }
     if (element) {
       if (o.shape != Shape::Record || o.cls != element) {
-        return in.Fail("element of a " + element->name + " array is a " + (o.cls ? o.cls->name : std::string("?")), at);
+        return in.Fail(
+            "element of a " + element->name + " array is a " + (o.cls ? o.cls->name : std::string("?")), at);
       }
     } else if (o.shape == Shape::Record && o.cls->isStruct) {
       return in.Fail("struct " + o.cls->name + " outside an array", at);
@@ -440,7 +805,8 @@ bool Reader::Parse(Cursor& in, Error& error) {
     o.count = static_cast<uint32_t>(n);
     vals_.resize(vals_.size() + n);
     if (!addObject(o, at)) return false;
-    frames_.push_back(Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(n), o.first, o.shape, o.cls});
+    frames_.push_back(
+        Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(n), o.first, o.shape, o.cls});
     return true;
   };
 
@@ -473,7 +839,8 @@ bool Reader::Parse(Cursor& in, Error& error) {
       return true;
     }
     if (type == 0x09) {
-      if (kind == MemberKind::NullableDateTime) return in.Fail("DateTime? member " + Quote(memberName) + " is a reference", at);
+      if (kind == MemberKind::NullableDateTime)
+        return in.Fail("DateTime? member " + Quote(memberName) + " is a reference", at);
       v.tag = Tag::Ref;
       return in.I32(v.ref, "reference id");
     }
@@ -493,7 +860,9 @@ bool Reader::Parse(Cursor& in, Error& error) {
     if (kind == MemberKind::NullableDateTime && type == 0x08) {
       uint8_t prim = 0;
       if (!in.U8(prim, "primitive type")) return false;
-      if (prim != 13) return in.Fail("DateTime? member " + Quote(memberName) + " holds primitive type " + std::to_string(prim), at);
+      if (prim != 13)
+        return in.Fail(
+            "DateTime? member " + Quote(memberName) + " holds primitive type " + std::to_string(prim), at);
       const size_t valueAt = in.pos();
       if (!in.U64(v.raw, "DateTime")) return false;
       if ((v.raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) {
@@ -502,7 +871,8 @@ bool Reader::Parse(Cursor& in, Error& error) {
       v.tag = Tag::DateTime;
       return true;
     }
-    return in.Fail("member " + Quote(memberName) + " (" + KindName(kind) + ") holds record type " + Hex(type), at);
+    return in.Fail("member " + Quote(memberName) + " (" + KindName(kind) + ") holds record type " + Hex(type),
+                   at);
   };
 
   for (;;) {
@@ -527,32 +897,39 @@ bool Reader::Parse(Cursor& in, Error& error) {
           int32_t rank = 0, length = 0, library = 0;
           std::string_view name;
           if (!in.I32(o.id, "array id") || !in.U8(arrayType, "array type")) return false;
-          if (arrayType != 0) return in.Fail("only single-dimension arrays are used, not array type " + std::to_string(arrayType), at);
+          if (arrayType != 0)
+            return in.Fail(
+                "only single-dimension arrays are used, not array type " + std::to_string(arrayType), at);
           if (!in.I32(rank, "array rank")) return false;
           if (rank != 1) return in.Fail("array of rank " + std::to_string(rank), at);
           if (!in.I32(length, "array length")) return false;
           if (length < 0) return in.Fail("negative array length", at);
           if (!in.U8(elementType, "array element type")) return false;
-          if (elementType != 4) return in.Fail("array of binary type " + std::to_string(elementType) + " is not a record array", at);
+          if (elementType != 4)
+            return in.Fail("array of binary type " + std::to_string(elementType) + " is not a record array",
+                           at);
           if (!in.Lps(name, "array element class", false) || !in.I32(library, "library id")) return false;
           o.cls = schema_.Find(name);
           if (!o.cls) return in.Fail("array of unknown class " + Quote(name), at);
-          if (!libraryKnown(library)) return in.Fail("array refers to undeclared library id " + std::to_string(library), at);
+          if (!libraryKnown(library))
+            return in.Fail("array refers to undeclared library id " + std::to_string(library), at);
           o.shape = o.cls->isStruct ? Shape::StructArray : Shape::ClassArray;
           o.length = length;
           o.first = static_cast<uint32_t>(vals_.size());
           if (!addObject(o, at)) return false;
-          frames_.push_back(
-              Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(length), o.first, o.shape, o.cls});
+          frames_.push_back(Frame{static_cast<uint32_t>(objs_.size() - 1), 0, static_cast<uint32_t>(length),
+                                  o.first, o.shape, o.cls});
           break;
         }
         case 0x0F: {
           Obj o;
           uint8_t prim = 0;
           int32_t length = 0;
-          if (!in.I32(o.id, "array id") || !in.I32(length, "array length") || !in.U8(prim, "primitive type")) return false;
+          if (!in.I32(o.id, "array id") || !in.I32(length, "array length") || !in.U8(prim, "primitive type"))
+            return false;
           if (length < 0) return in.Fail("negative array length", at);
-          if (prim != 11) return in.Fail("primitive array of type " + std::to_string(prim) + ", only float[] is used", at);
+          if (prim != 11)
+            return in.Fail("primitive array of type " + std::to_string(prim) + ", only float[] is used", at);
           o.shape = Shape::SingleArray;
           o.length = length;
           o.first = static_cast<uint32_t>(in.pos());
@@ -578,12 +955,18 @@ bool Reader::Parse(Cursor& in, Error& error) {
       const uint32_t i = f.next++;
       // Member values never add values of their own, so the slot stays put while it is filled.
       Val& v = vals_[f.first + i];
-      const MemberKind kind = shape == Shape::List ? (i == 0 ? MemberKind::Object : MemberKind::Int32) : cls->members[i].kind;
-      if (kind == MemberKind::Int32 && in.left() >= 4) {  // the common case, without the call
-        v.tag = Tag::Int32;
+      const MemberKind kind =
+          shape == Shape::List ? (i == 0 ? MemberKind::Object : MemberKind::Int32) : cls->members[i].kind;
+      if ((kind == MemberKind::Int32 || kind == MemberKind::Single) && in.left() >= 4) {  // without the call
+        v.tag = kind == MemberKind::Int32 ? Tag::Int32 : Tag::Single;
         v.offset = static_cast<uint32_t>(in.pos());
         std::memcpy(&v.i, in.here(), 4);
-        in.Skip(4, "int member");
+        in.Skip(4, "member");
+      } else if (kind == MemberKind::Boolean && in.left() >= 1) {
+        v.tag = Tag::Boolean;
+        v.offset = static_cast<uint32_t>(in.pos());
+        v.i = *in.here() != 0 ? 1 : 0;
+        in.Skip(1, "member");
       } else if (shape == Shape::List) {
         static const std::string kNames[3] = {"_items", "_size", "_version"};
         if (!memberValue(i == 0 ? MemberKind::Object : MemberKind::Int32, kNames[i], v)) return false;
@@ -660,7 +1043,8 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
   const uint32_t* rootIndex = ids_.Find(rootId_);
   if (!rootIndex) return fail("the root object (id " + std::to_string(rootId_) + ") is missing", 1);
   const Obj& root = objs_[*rootIndex];
-  if (root.shape != Shape::Record || root.cls->isStruct) return fail("the root object is not a record", root.offset);
+  if (root.shape != Shape::Record || root.cls->isStruct)
+    return fail("the root object is not a record", root.offset);
   if (expected && root.cls != expected) {
     error.wrongClass = true;
     return fail("the record is a " + root.cls->name + ", not a " + expected->name, root.offset);
@@ -671,7 +1055,9 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
   auto charge = [&](size_t units, size_t at) {
     work += units;
     if (work <= budget) return true;
-    return fail("the stream expands to more than " + std::to_string(budget) + " objects and elements (shared references)", at);
+    return fail("the stream expands to more than " + std::to_string(budget) +
+                    " objects and elements (shared references)",
+                at);
   };
 
   AnyObject holder(root.cls, root.cls->ops.create());
@@ -680,8 +1066,8 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
   tasks.push_back({*rootIndex, holder.get(), 0});
 
   // The object a reference names, checked to be of the wanted shape and class.
-  auto follow = [&](const Val& v, Shape shape, const ClassInfo* cls, const char* what, const std::string* member,
-                    uint32_t& index) {
+  auto follow = [&](const Val& v, Shape shape, const ClassInfo* cls, const char* what,
+                    const std::string* member, uint32_t& index) {
     const uint32_t* found = ids_.Find(v.ref);
     if (!found) return fail("reference to unknown object id " + std::to_string(v.ref), v.offset);
     index = *found;
@@ -690,7 +1076,9 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
       return fail(std::string(what) + (member ? " " + *member : std::string()) + " refers to object " +
                       std::to_string(v.ref) + ", which is not a " +
                       (cls ? cls->name : std::string(shape == Shape::String ? "string" : "float[]")) +
-                      (shape == Shape::List ? " list" : shape == Shape::ClassArray ? " array" : ""),
+                      (shape == Shape::List         ? " list"
+                       : shape == Shape::ClassArray ? " array"
+                                                    : ""),
                   v.offset);
     }
     if (o.busy) return fail("reference cycle through object " + std::to_string(v.ref), v.offset);
@@ -712,7 +1100,8 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
     const ClassInfo& cls = *o.cls;
     // An object with nothing but scalars and strings cannot be part of a cycle.
     bool refers = false;
-    for (const Member& m : cls.members) refers |= m.kind >= MemberKind::SingleArray;
+    for (const Member& m : cls.members)
+      refers |= m.kind >= MemberKind::SingleArray;
     if (refers) {
       o.busy = true;
       tasks.push_back({task.obj, nullptr, task.depth});
@@ -739,7 +1128,8 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
             break;
           }
           uint32_t index = v.obj;
-          if (v.tag == Tag::Ref && !follow(v, Shape::String, nullptr, "member", &member.name, index)) return false;
+          if (v.tag == Tag::Ref && !follow(v, Shape::String, nullptr, "member", &member.name, index))
+            return false;
           const Obj& s = objs_[index];
           if (!charge(1 + static_cast<size_t>(s.length), v.offset)) return false;
           text.emplace(reinterpret_cast<const char*>(input_ + s.first), static_cast<size_t>(s.length));
@@ -792,10 +1182,12 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
           const int32_t version = vals_[list.first + 2].i;
           if (items.tag != Tag::Ref) return fail("list without its backing array", items.offset);
           uint32_t arrayIndex = 0;
-          if (!follow(items, Shape::ClassArray, member.type, "member _items", nullptr, arrayIndex)) return false;
+          if (!follow(items, Shape::ClassArray, member.type, "member _items", nullptr, arrayIndex))
+            return false;
           const Obj& array = objs_[arrayIndex];
           if (size < 0 || size > array.length) {
-            return fail("list size " + std::to_string(size) + " does not fit its array of " + std::to_string(array.length),
+            return fail("list size " + std::to_string(size) + " does not fit its array of " +
+                            std::to_string(array.length),
                         vals_[list.first + 1].offset);
           }
           if (!charge(1 + static_cast<size_t>(size), vals_[list.first + 1].offset)) return false;
@@ -805,7 +1197,8 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
             const Val& element = vals_[array.first + e];
             if (element.tag == Tag::NullRun) {
               const int32_t n = std::min<int32_t>(static_cast<int32_t>(element.run), size - filled);
-              for (int32_t k = 0; k < n; ++k) ops.listAppend(slot, true);
+              for (int32_t k = 0; k < n; ++k)
+                ops.listAppend(slot, true);
               filled += n;
               continue;
             }

@@ -31,6 +31,8 @@ struct ReadLimits {
   // Objects nested in objects. Records nest a few levels; a chain far deeper is an attack
   // (and would be torn down recursively by the owners' destructors).
   int maxDepth = 64;
+  // Try the one-pass reader first (off: tests compare the two readers).
+  bool direct = true;
 };
 
 class Reader {
@@ -39,7 +41,11 @@ class Reader {
 
   // Reads one stream. With `expected`, the root must be of that class (Error::wrongClass
   // tells this case apart). On failure `out` is left empty.
-  bool Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error, const ClassInfo* expected = nullptr);
+  bool Read(std::span<const uint8_t> bytes, AnyObject& out, Error& error,
+            const ClassInfo* expected = nullptr);
+
+  // Whether the last successful read took the one-pass route.
+  bool lastReadDirect() const { return lastDirect_; }
 
   template <class T>
   std::unique_ptr<T> ReadAs(std::span<const uint8_t> bytes, const Class<T>& type, Error& error) {
@@ -73,12 +79,11 @@ class Reader {
     union {
       int32_t i;
       float f;
-      uint64_t raw;
+      uint64_t raw = 0;
       uint32_t obj;
       int32_t ref;
       uint32_t run;
     };
-    Val() : raw(0) {}
   };
 
   // Object ids to objects. Slots carry the read they belong to, so a new read starts with an
@@ -87,10 +92,26 @@ class Reader {
    public:
     // Ids from 1 to `dense` - 1 (what BinaryFormatter hands out) go straight to a table.
     void Reset(size_t dense);
-    bool Insert(int32_t id, uint32_t index);  // false when the id is taken
-    const uint32_t* Find(int32_t id) const;
+    bool Insert(int32_t id, uint32_t index) {  // false when the id is taken
+      if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
+        Slot& slot = dense_[static_cast<size_t>(id)];
+        if (slot.generation == generation_) return false;
+        slot = Slot{generation_, id, index};
+        return true;
+      }
+      return InsertSparse(id, index);
+    }
+    const uint32_t* Find(int32_t id) const {
+      if (id > 0 && static_cast<size_t>(id) < denseLimit_) {
+        const Slot& slot = dense_[static_cast<size_t>(id)];
+        return slot.generation == generation_ ? &slot.index : nullptr;
+      }
+      return FindSparse(id);
+    }
 
    private:
+    bool InsertSparse(int32_t id, uint32_t index);
+    const uint32_t* FindSparse(int32_t id) const;
     struct Slot {
       uint32_t generation = 0;
       int32_t id = 0;
@@ -115,7 +136,13 @@ class Reader {
   };
 
   class Cursor;
+  // One pass that builds the objects as it reads, for streams laid out as BinaryFormatter
+  // lays them out (every object referred to once, before it appears). Anything else, a fault
+  // included, makes it give up, and the general reader below reads the stream again.
+  bool ReadDirect(std::span<const uint8_t> bytes, const ClassInfo* expected, AnyObject& out);
   bool Parse(Cursor& in, Error& error);
+  bool Metadata(Cursor& in, uint8_t type, size_t at, Shape& shape, const ClassInfo*& cls);
+  bool LibraryKnown(int32_t id) const;
   bool Materialize(const ClassInfo* expected, AnyObject& out, Error& error);
 
   const Schema& schema_;
@@ -136,15 +163,35 @@ class Reader {
     Shape shape;
     const ClassInfo* cls;
     std::string name;
-    std::string rest;              // member count, names, types, type infos, library id
+    std::string rest;                // member count, names, types, type infos, library id
     std::vector<int32_t> libraries;  // library ids the metadata names
   };
   std::vector<KnownMetadata> known_;
+
+  // ReadDirect's tables: what each id is waiting to become, and the class layouts seen.
+  enum class Wait : uint8_t { Object, List, ListItems, StructArray, SingleArray, String };
+  struct Waiting {
+    Wait what;
+    bool done;
+    int depth;
+    const ClassInfo* cls;
+    void* slot;    // Object: the new object; otherwise the member that holds the list or array
+    int32_t size;  // ListItems: the list's size and change count
+    int32_t version;
+    uint32_t first;  // String: its bytes in the input
+    uint32_t length;
+  };
+  std::vector<Waiting> waiting_;
+  // Strings met so far, by their place in the input; their ids map to kStringTag | index.
+  static constexpr uint32_t kStringTag = 0x80000000u;
+  std::vector<std::pair<uint32_t, uint32_t>> strings_;
+  std::vector<std::pair<int32_t, std::pair<Shape, const ClassInfo*>>> layouts_;
   std::vector<int32_t> libraries_;
   IdMap ids_;
   int32_t rootId_ = 0;
   size_t inputSize_ = 0;
   const uint8_t* input_ = nullptr;
+  bool lastDirect_ = false;
 };
 
 }  // namespace engine::nrbf

@@ -40,7 +40,17 @@ using FloatArray = std::optional<std::vector<float>>;
 template <class T>
 using StructArray = std::optional<std::vector<T>>;
 
-enum class MemberKind : uint8_t { Int32, Boolean, Single, String, NullableDateTime, SingleArray, Object, List, StructArray };
+enum class MemberKind : uint8_t {
+  Int32,
+  Boolean,
+  Single,
+  String,
+  NullableDateTime,
+  SingleArray,
+  Object,
+  List,
+  StructArray
+};
 
 struct ClassInfo;
 
@@ -232,7 +242,8 @@ Member Field(std::string name, const Class<T>& type) {
   using V = typename detail::MemberTraits<decltype(Ptr)>::ValueType;
   using K = detail::KindOf<V>;
   static_assert(K::known, "this C++ type has no MS-NRBF member kind");
-  static_assert(std::is_same_v<typename K::Element, T>, "the member refers to another class than the one given");
+  static_assert(std::is_same_v<typename K::Element, T>,
+                "the member refers to another class than the one given");
   return Member{std::move(name), K::kind, &type, &detail::AddressOf<Ptr>};
 }
 

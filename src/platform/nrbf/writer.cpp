@@ -9,13 +9,16 @@
 
 namespace engine::nrbf {
 
-static_assert(std::endian::native == std::endian::little, "the writer copies little-endian values as they are");
+static_assert(std::endian::native == std::endian::little,
+              "the writer copies little-endian values as they are");
 
 namespace {
 
 constexpr int32_t kLibraryId = 2;
 
-inline void Put8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
+inline void Put8(std::vector<uint8_t>& out, uint8_t v) {
+  out.push_back(v);
+}
 
 inline void PutBytes(std::vector<uint8_t>& out, const void* p, size_t n) {
   const size_t at = out.size();
@@ -23,7 +26,9 @@ inline void PutBytes(std::vector<uint8_t>& out, const void* p, size_t n) {
   if (n) std::memcpy(out.data() + at, p, n);
 }
 
-inline void Put32(std::vector<uint8_t>& out, int32_t v) { PutBytes(out, &v, 4); }
+inline void Put32(std::vector<uint8_t>& out, int32_t v) {
+  PutBytes(out, &v, 4);
+}
 
 inline void PutLength(std::vector<uint8_t>& out, size_t n) {
   auto v = static_cast<uint32_t>(n);
@@ -85,7 +90,8 @@ bool Writer::Write(const ClassInfo& type, const void* object, std::vector<uint8_
   out.clear();
   queue_.clear();
   metadata_.clear();
-  for (uint32_t slot : usedStrings_) strings_[slot] = StringSlot{};
+  for (uint32_t slot : usedStrings_)
+    strings_[slot] = StringSlot{};
   usedStrings_.clear();
   if (strings_.empty()) strings_.resize(64);
   lastId_ = 1;
@@ -160,14 +166,16 @@ void Writer::AddString(std::string_view text, uint64_t hash, int32_t id) {
     for (const StringSlot& s : old) {
       if (s.id == 0) continue;
       size_t i = s.hash & mask;
-      while (strings_[i].id != 0) i = (i + 1) & mask;
+      while (strings_[i].id != 0)
+        i = (i + 1) & mask;
       strings_[i] = s;
       usedStrings_.push_back(static_cast<uint32_t>(i));
     }
   }
   const size_t mask = strings_.size() - 1;
   size_t i = hash & mask;
-  while (strings_[i].id != 0) i = (i + 1) & mask;
+  while (strings_[i].id != 0)
+    i = (i + 1) & mask;
   strings_[i] = StringSlot{hash, text.data(), static_cast<uint32_t>(text.size()), id};
   usedStrings_.push_back(static_cast<uint32_t>(i));
 }
@@ -207,25 +215,38 @@ bool Writer::Record(const ClassInfo& cls, const void* object, int32_t id) {
   Put32(out, id);
   PutLps(out, cls.name);
   Put32(out, static_cast<int32_t>(cls.members.size()));
-  for (const Member& m : cls.members) PutLps(out, m.name);
+  for (const Member& m : cls.members)
+    PutLps(out, m.name);
   static const uint8_t kBinaryType[] = {0, 0, 0, 1, 3, 7, 4, 3, 4};
-  for (const Member& m : cls.members) Put8(out, kBinaryType[static_cast<int>(m.kind)]);
+  for (const Member& m : cls.members)
+    Put8(out, kBinaryType[static_cast<int>(m.kind)]);
   for (const Member& m : cls.members) {
     switch (m.kind) {
-      case MemberKind::Int32: Put8(out, 8); break;
-      case MemberKind::Boolean: Put8(out, 1); break;
-      case MemberKind::Single: Put8(out, 11); break;
-      case MemberKind::String: break;
+      case MemberKind::Int32:
+        Put8(out, 8);
+        break;
+      case MemberKind::Boolean:
+        Put8(out, 1);
+        break;
+      case MemberKind::Single:
+        Put8(out, 11);
+        break;
+      case MemberKind::String:
+        break;
       case MemberKind::NullableDateTime:
         // BinaryFormatter names the type after the value of the instance that carries the metadata.
         PutLps(out, m.In<OptionalDateTime>(object) ? kDateTimeName : kNullableDateTimeName);
         break;
-      case MemberKind::SingleArray: Put8(out, 11); break;
+      case MemberKind::SingleArray:
+        Put8(out, 11);
+        break;
       case MemberKind::Object:
         PutLps(out, m.type->name);
         Put32(out, kLibraryId);
         break;
-      case MemberKind::List: PutListName(*m.type); break;
+      case MemberKind::List:
+        PutListName(*m.type);
+        break;
       case MemberKind::StructArray:
         PutLength(out, m.type->name.size() + 2);
         PutBytes(out, m.type->name.data(), m.type->name.size());
@@ -242,9 +263,15 @@ bool Writer::Members(const ClassInfo& cls, const void* object) {
   std::vector<uint8_t>& out = *out_;
   for (const Member& m : cls.members) {
     switch (m.kind) {
-      case MemberKind::Int32: Put32(out, m.In<int32_t>(object)); break;
-      case MemberKind::Boolean: Put8(out, m.In<bool>(object) ? 1 : 0); break;
-      case MemberKind::Single: PutBytes(out, &m.In<float>(object), 4); break;
+      case MemberKind::Int32:
+        Put32(out, m.In<int32_t>(object));
+        break;
+      case MemberKind::Boolean:
+        Put8(out, m.In<bool>(object) ? 1 : 0);
+        break;
+      case MemberKind::Single:
+        PutBytes(out, &m.In<float>(object), 4);
+        break;
       case MemberKind::String: {
         const Text& text = m.In<Text>(object);
         if (!text) {
@@ -305,7 +332,8 @@ bool Writer::Members(const ClassInfo& cls, const void* object) {
         Put8(out, 0x09);
         Put32(out, next_);
         lastId_ = next_;
-        queue_.push_back({m.kind == MemberKind::List ? Pending::List : Pending::StructArray, m.type, slot, next_++});
+        queue_.push_back(
+            {m.kind == MemberKind::List ? Pending::List : Pending::StructArray, m.type, slot, next_++});
         break;
       }
     }

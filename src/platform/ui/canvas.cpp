@@ -51,7 +51,10 @@ float Canvas::ScaleFor(int screenWidth, int screenHeight) const {
 
 Camera* Canvas::EventCamera() const {
   if (Camera* cam = worldCamera.get()) return cam;
-  return Camera::main();
+  // The main camera is the running world's; a canvas of another world (a content check's
+  // scratch world) must not be placed through it.
+  Camera* cam = Camera::main();
+  return cam && gameObject && &cam->world() == &world() ? cam : nullptr;
 }
 
 void Canvas::OnEnable() {

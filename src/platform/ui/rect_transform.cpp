@@ -49,8 +49,8 @@ Rect RectTransform::GetScreenRect() const {
 std::array<Vector2, 4> RectTransform::GetScreenCorners() const {
   const UiPlacement p = PlaceObject(*gameObject);
   const Rect& r = p.local;
-  return {p.toScreen.Apply({r.xMin(), r.yMin()}), p.toScreen.Apply({r.xMin(), r.yMax()}),
-          p.toScreen.Apply({r.xMax(), r.yMax()}), p.toScreen.Apply({r.xMax(), r.yMin()})};
+  return {p.toScreen.Apply({r.xMin(), r.yMin()}), p.toScreen.Apply({r.xMax(), r.yMin()}),
+          p.toScreen.Apply({r.xMax(), r.yMax()}), p.toScreen.Apply({r.xMin(), r.yMax()})};
 }
 
 Vector2 RectTransform::GetScreenPosition() const {

@@ -3,7 +3,9 @@
 // canvas): anchors mark a part of the parent, the pivot is the point the widget is placed,
 // scaled and turned about, and anchoredPosition/sizeDelta move and grow it relative to the
 // anchors. The object's Transform still carries localScale and localRotation (about the pivot);
-// its localPosition is not used, the anchors place the widget.
+// its localPosition is not used, the anchors place the widget. To move a widget under another
+// parent where it is on the screen, reparent it without keeping the world position and then
+// SetScreenPosition to where it was.
 //
 // Canvas units: for a screen-space canvas they are reference pixels (the canvas scales them to
 // the window), for a world-space canvas world units before the canvas object's own transform.
@@ -38,7 +40,7 @@ class RectTransform : public Component {
   // runner and the renderer use. Empty when the widget cannot be placed (a world-space canvas
   // without a camera).
   Rect GetScreenRect() const;
-  // The corners in screen pixels: bottom left, top left, top right, bottom right.
+  // The corners in screen pixels: lower left, lower right, upper right, upper left.
   std::array<Vector2, 4> GetScreenCorners() const;
   // Where the pivot is on the screen, and moving the widget so that it is at a screen point
   // (dragged copies follow the finger, pop-ups open where an entry was tapped).

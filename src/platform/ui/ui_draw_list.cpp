@@ -2,25 +2,16 @@
 
 #include <cmath>
 
+#include "platform/render/sprite.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_scene.h"
 #include "platform/world.h"
 
 namespace engine {
 
-namespace {
-
-bool Dimmed(const GameObject& object) {
-  for (const GameObject* o = &object; o; o = o->parent()) {
-    if (const Button* b = o->GetComponent<Button>()) return !b->IsInteractable();
-  }
-  return false;
-}
-
-}  // namespace
-
 std::vector<UiDrawItem> BuildUiDrawList(World& world) {
   const UiScene scene = CollectUi(world);
+  const SpriteLibrary& sprites = world.Get<SpriteLibrary>();
   std::vector<UiDrawItem> out;
   for (size_t index : scene.drawOrder) {
     const UiNode& n = scene.nodes[index];
@@ -34,15 +25,16 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
       if (!g->enabled()) continue;
       UiDrawItem item;
       item.object = n.object;
-      item.corners = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}),
-                      m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.yMin()})};
+      item.objectId = n.object->GetInstanceID();
+      item.corners = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMax(), r.yMin()}),
+                      m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMin(), r.yMax()})};
       item.bounds = ScreenBounds(n.place);
       item.center = m.Apply(r.center());
       item.size = {scaleX * r.width, scaleY * r.height};
       item.rotation = std::atan2(m.b, m.a) * Mathf::Rad2Deg;
       item.color = g->color;
       item.color.a *= n.alpha;
-      item.dimmed = Dimmed(*n.object);
+      item.dimmed = n.button && !n.button->IsInteractable();
       item.clipped = n.clipped;
       item.clip = n.clip;
       const UiGroup& group = scene.groups[static_cast<size_t>(n.group)];
@@ -51,6 +43,15 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
       if (const auto* image = dynamic_cast<const Image*>(g)) {
         item.kind = UiDrawItem::Kind::Image;
         item.sprite = image->sprite.name;
+        if (!item.sprite.empty()) {
+          const SpriteInfo& info = sprites.Find(item.sprite);
+          item.image = info.file;
+          item.imageX = info.x;
+          item.imageY = info.y;
+          item.imageWidth = info.pixelWidth;
+          item.imageHeight = info.pixelHeight;
+          item.missing = info.missing;
+        }
         item.imageType = image->type;
         item.fillMethod = image->fillMethod;
         item.fillOrigin = image->fillOrigin;

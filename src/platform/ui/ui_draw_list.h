@@ -20,9 +20,11 @@ struct UiDrawItem {
   enum class Kind { Image, Text };
   Kind kind = Kind::Image;
   const GameObject* object = nullptr;  // for names in debug views; valid while the scene is unchanged
+  int objectId = 0;                    // instance id of the object drawn
 
-  std::array<Vector2, 4> corners{};  // bottom left, top left, top right, bottom right
-  Rect bounds{};                     // of the corners
+  // Lower left, lower right, upper right, upper left, as the world draw list gives them.
+  std::array<Vector2, 4> corners{};
+  Rect bounds{};  // of the corners
   Vector2 center{};
   Vector2 size{};      // the unturned quad's width and height in pixels
   float rotation = 0;  // degrees, counter-clockwise
@@ -33,8 +35,13 @@ struct UiDrawItem {
   bool worldSpace = false;
   int sortingOrder = 0;
 
-  // Images.
+  // Images: the sprite's name, and its image file (relative to content/) and region from the
+  // sprite library. No sprite draws a plain quad of `color`; a name the library does not know
+  // is `missing` (a placeholder).
   std::string sprite;
+  std::string image;
+  int imageX = 0, imageY = 0, imageWidth = 0, imageHeight = 0;
+  bool missing = false;
   Image::Type imageType = Image::Type::Simple;
   Image::FillMethod fillMethod = Image::FillMethod::Horizontal;
   int fillOrigin = 0;

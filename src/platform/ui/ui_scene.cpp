@@ -6,6 +6,7 @@
 
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
@@ -130,6 +131,7 @@ struct WalkState {
   bool clipped = false;
   Rect clip{};
   int group = 0;
+  const Button* button = nullptr;
 };
 
 class Collector {
@@ -167,7 +169,7 @@ class Collector {
   }
 
   void Visit(GameObject& object, const UiPlacement& place, WalkState state,
-             std::vector<const GameObject*> viewports, bool isRoot) {
+             const std::vector<const GameObject*>& outerViewports, bool isRoot) {
     for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
       if (!g->enabled()) continue;
       if (g->ignoreParentGroups) {
@@ -186,11 +188,18 @@ class Collector {
       if (nested->overrideSorting)
         state.group = AddGroup(*nested, scene_.groups[static_cast<size_t>(state.group)].overlay);
     }
+    // Viewports of the scroll views around: copied only where a scroll view adds one.
+    const std::vector<const GameObject*>* viewports = &outerViewports;
+    std::vector<const GameObject*> withOwn;
     if (const ScrollRect* scroll = object.GetComponent<ScrollRect>(); scroll && scroll->enabled()) {
-      const RectTransform* view = scroll->ViewRect();
-      if (view) viewports.push_back(view->gameObject);
+      if (const RectTransform* view = scroll->ViewRect()) {
+        withOwn = outerViewports;
+        withOwn.push_back(view->gameObject);
+        viewports = &withOwn;
+      }
     }
-    if (std::find(viewports.begin(), viewports.end(), &object) != viewports.end()) {
+    if (const Button* button = object.GetComponent<Button>()) state.button = button;
+    if (std::find(viewports->begin(), viewports->end(), &object) != viewports->end()) {
       const Rect bounds = ScreenBounds(place);
       state.clip = state.clipped ? Intersect(state.clip, bounds) : bounds;
       state.clipped = true;
@@ -204,11 +213,12 @@ class Collector {
     node.clipped = state.clipped;
     node.clip = state.clip;
     node.group = state.group;
+    node.button = state.button;
     node.order = static_cast<int>(scene_.nodes.size());
     scene_.nodes.push_back(node);
     for (GameObject* child : object.children()) {
       if (!child->activeSelf() || child->IsDestroying()) continue;
-      Visit(*child, PlaceChild(*child, place), state, viewports, false);
+      Visit(*child, PlaceChild(*child, place), state, *viewports, false);
     }
   }
 

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Button;
 class Canvas;
 class GameObject;
 class World;
@@ -46,7 +47,8 @@ struct UiNode {
   bool clipped = false;
   Rect clip{};  // screen pixels
   int group = 0;
-  int order = 0;  // visit order
+  int order = 0;                   // visit order
+  const Button* button = nullptr;  // the nearest button from here up
 };
 
 struct UiGroup {

@@ -1,0 +1,415 @@
+// The desktop front end's main loop: one window, one GameHost on real clocks. Each frame: the
+// window's events become input, the game runs one frame of the time that passed, the sound
+// takes its commands, the cameras' views and the canvases are drawn, and the loop sleeps to
+// the frame rate the game asks for.
+#include "app/desktop.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "app/desktop/frame_drawer.h"
+#include "app/desktop/image_store.h"
+#include "app/desktop/input_map.h"
+#include "app/desktop/sound.h"
+#include "app/desktop/text_cache.h"
+#include "app/game_host.h"
+#include "app/headless.h"
+#include "platform/audio/audio.h"
+#include "platform/camera.h"
+#include "platform/data_dir.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render/sprite.h"
+#include "platform/render/world_draw_list.h"
+#include "platform/settings.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_draw_list.h"
+#include "platform/world.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::filesystem::path& GeneratedDirSlot() {
+  static std::filesystem::path dir;
+  return dir;
+}
+
+// A frame longer than this (a debugger stop, a dragged window) counts as this long, so the game
+// never takes one giant step.
+constexpr double kMaxFrameSeconds = 0.1;
+// When the game asks for no particular rate, the window still rests between frames.
+constexpr int kFastestFrameRate = 240;
+constexpr const char* kMuteSetting = "Mute";
+
+// The window: SDL's objects, closed in reverse order.
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~Window() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+  }
+};
+
+std::string PathOf(const engine::GameObject* object) {
+  std::string path;
+  for (const engine::GameObject* o = object; o; o = o->parent()) path = "/" + o->name + path;
+  return path;
+}
+
+// The phone-shaped window the game is laid out for, as large as fits the display.
+std::pair<int, int> DefaultWindowSize() {
+  SDL_Rect usable{0, 0, 1280, 800};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int height = std::max(480, usable.h * 9 / 10);
+  return {height * 9 / 16, height};
+}
+
+nlohmann::json ReadTones(const fs::path& contentDir) {
+  std::ifstream in(contentDir / "tones.json");
+  if (!in) return nullptr;
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::Log::Line("tones.json is not a JSON object; the interface is silent");
+    return nullptr;
+  }
+  return doc;
+}
+
+bool SavePng(SDL_Renderer* renderer, int width, int height, const fs::path& file, std::string& error) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    error = SDL_GetError();
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
+  if (ok) {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
+  }
+  if (!ok) error = SDL_GetError();
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+// Beside the screenshot: every widget drawn, with its object path and its rectangle in the
+// picture's pixels (origin top left), so a test can look where the layout put a label.
+void WriteWidgetRects(const fs::path& file, const std::vector<engine::UiDrawItem>& items, int width, int height) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const engine::UiDrawItem& item : items) {
+    nlohmann::json w;
+    w["path"] = PathOf(item.object);
+    w["kind"] = item.kind == engine::UiDrawItem::Kind::Text ? "Text" : "Image";
+    w["rect"] = {item.bounds.x, static_cast<float>(height) - item.bounds.yMax(), item.bounds.width, item.bounds.height};
+    if (item.kind == engine::UiDrawItem::Kind::Text) {
+      std::string text;
+      for (const engine::TextRun& run : item.runs) text += run.text;
+      w["text"] = text;
+      if (!item.runs.empty()) w["color"] = item.runs.front().color.ToHex();
+    } else {
+      w["sprite"] = item.sprite;
+    }
+    list.push_back(std::move(w));
+  }
+  std::ofstream(file) << nlohmann::json{{"width", width}, {"height", height}, {"widgets", list}}.dump(1) << "\n";
+}
+
+// The scripted part of a run with --screenshot: clicks at the given time, the picture after.
+struct ShotPlan {
+  bool active = false;
+  double clickAt = 0;
+  double shootAt = 0;
+  bool clicked = false;
+};
+
+// Clicks the widget at `path` by sending the window the mouse events a player's click makes.
+bool ClickWidget(engine::World& world, const std::string& path, const desktop::WindowScale& scale, Uint32 windowId,
+                 std::string& error) {
+  engine::GameObject* object = world.FindObject(path);
+  if (!object || !object->activeInHierarchy()) {
+    error = "no widget is showing at \"" + path + "\"";
+    return false;
+  }
+  auto* rect = object->GetComponent<engine::RectTransform>();
+  const engine::Rect r = rect ? rect->GetScreenRect() : engine::Rect{};
+  if (r.width <= 0 || r.height <= 0) {
+    error = "the widget \"" + path + "\" has no rectangle on the screen";
+    return false;
+  }
+  const engine::Vector2 at = scale.ScreenToPoint(r.center());
+  const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = windowId;
+  motion.motion.x = x;
+  motion.motion.y = y;
+  SDL_PushEvent(&motion);
+  for (Uint32 type : {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN), static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = windowId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetDefaultGeneratedDir(std::filesystem::path dir) { GeneratedDirSlot() = std::move(dir); }
+
+int RunDesktop(const AppOptions& options) {
+  HostOptions host;
+  std::string error;
+  if (!HostOptionsFrom(options, host, error)) {
+    std::cerr << "seabed: " << error << "\n";
+    return 1;
+  }
+  // A player's game: the machine's clocks, and a new random sequence each time unless asked.
+  host.simulatedTime = false;
+  if (!options.seed) host.seed = std::random_device{}();
+
+  // Touch screens are read as fingers and the mouse as the mouse: neither pretends to be the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "seabed: cannot open a window: " << SDL_GetError() << "\n"
+              << "(without a display, try: seabed --headless --frames N)\n";
+    return 1;
+  }
+  Window win;
+  if (TTF_Init() != 0) engine::Log::Line(std::string("no text: ") + TTF_GetError());
+  IMG_Init(IMG_INIT_PNG);
+
+  const auto [pointW, pointH] = options.windowSize ? *options.windowSize : DefaultWindowSize();
+  win.window = SDL_CreateWindow("Seabed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pointW, pointH,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!win.window) {
+    std::cerr << "seabed: cannot open a window: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!win.renderer) {
+    std::cerr << "seabed: cannot draw in the window: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
+
+  desktop::WindowScale scale;
+  auto measureWindow = [&] {
+    SDL_GetWindowSize(win.window, &scale.pointWidth, &scale.pointHeight);
+    SDL_GetRendererOutputSize(win.renderer, &scale.pixelWidth, &scale.pixelHeight);
+  };
+  measureWindow();
+  host.screen = std::make_pair(scale.pixelWidth, scale.pixelHeight);
+
+  GameHost game(std::move(host));
+  if (!game.Start(error)) {
+    std::cerr << "seabed: " << error << "\n";
+    return 1;
+  }
+
+  const fs::path contentDir = game.options().contentDir;
+  std::vector<fs::path> roots{contentDir};
+  if (!GeneratedDirSlot().empty()) roots.push_back(GeneratedDirSlot());
+  desktop::ImageStore images(win.renderer, roots);
+  desktop::TextCache texts(win.renderer, desktop::FontFiles::Find());
+  if (!texts.usable()) engine::Log::Line("no font found (install fonts-dejavu-core); texts are not drawn");
+  desktop::FrameDrawer drawer(win.renderer, images, texts);
+  desktop::Sound sound(roots, ReadTones(contentDir),
+                       options.mute || game.world()->Get<engine::Settings>().GetInt(kMuteSetting, 0) != 0);
+
+  ShotPlan shot;
+  if (!options.screenshotFile.empty()) {
+    shot.active = true;
+    shot.clickAt = options.screenshotAfter;
+    // With clicks the picture waits for the screens they open to finish their entrance.
+    shot.shootAt = options.screenshotAfter + (options.clickWidgets.empty() ? 0.0 : 1.0);
+    shot.clicked = options.clickWidgets.empty();
+  }
+  int exitCode = 0;
+  desktop::FingerIds fingers;
+  std::vector<engine::UiDrawItem> uiItems;
+  bool running = true;
+  bool paused = false;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+
+  auto setPaused = [&](bool value) {
+    if (paused == value) return;
+    paused = value;
+    // Pausing lands every pickup in flight and keeps what the game would lose.
+    game.world()->SetApplicationPaused(value);
+    last = SDL_GetPerformanceCounter();
+  };
+
+  while (running) {
+    engine::World& world = *game.world();
+    auto& input = world.Get<engine::Input>();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          running = false;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            measureWindow();
+            world.Get<engine::Screen>().Resize(scale.pixelWidth, scale.pixelHeight);
+            game.options().screen = std::make_pair(scale.pixelWidth, scale.pixelHeight);
+          } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            setPaused(true);
+          } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+            setPaused(false);
+          }
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          setPaused(true);
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          setPaused(false);
+          break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.which != SDL_TOUCH_MOUSEID) {
+            input.MouseMove(scale.PointToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            const engine::Vector2 at = scale.PointToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+              input.MouseDown(at);
+            } else {
+              input.MouseUp(at);
+            }
+          }
+          break;
+        case SDL_MOUSEWHEEL: {
+          int mx = 0, my = 0;
+          SDL_GetMouseState(&mx, &my);
+          const float notches = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+          if (notches != 0) input.MouseWheel(notches, scale.PointToScreen(static_cast<float>(mx), static_cast<float>(my)));
+          break;
+        }
+        case SDL_FINGERDOWN:
+          input.FingerDown(fingers.Down(e.tfinger.fingerId), scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
+          break;
+        case SDL_FINGERMOTION:
+          if (int id = fingers.Find(e.tfinger.fingerId); id >= 0) {
+            input.FingerMove(id, scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
+          }
+          break;
+        case SDL_FINGERUP:
+          if (int id = fingers.Up(e.tfinger.fingerId); id >= 0) {
+            input.FingerUp(id, scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
+          }
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.repeat == 0) {
+            const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
+            if (key == engine::Key::M) {
+              sound.SetMuted(!sound.muted());
+              auto& settings = world.Get<engine::Settings>();
+              settings.SetInt(kMuteSetting, sound.muted() ? 1 : 0);
+              settings.Save();
+            }
+            if (key != engine::Key::None) input.KeyDown(key);
+          }
+          break;
+        case SDL_KEYUP: {
+          const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
+          if (key != engine::Key::None) input.KeyUp(key);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    if (!running || world.quitRequested) break;
+    if (paused) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    const double dt = std::min(kMaxFrameSeconds, static_cast<double>(frameStart - last) / frequency);
+    last = frameStart;
+    game.RunFrame(dt);
+    if (world.quitRequested) break;
+    sound.Update(world.Get<engine::AudioOutput>(), world.Get<engine::AudioLibrary>());
+
+    // The cameras in depth order, each clearing to its colour when it clears at all.
+    std::vector<engine::Camera*> cameras;
+    for (engine::Camera* camera : world.FindObjectsOfType<engine::Camera>()) {
+      if (camera->isActiveAndEnabled()) cameras.push_back(camera);
+    }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+    drawer.SetOutputSize(scale.pixelWidth, scale.pixelHeight);
+    drawer.Clear(cameras.empty() ? engine::Color{0.02f, 0.09f, 0.16f, 1} : cameras.front()->backgroundColor);
+    for (size_t i = 0; i < cameras.size(); ++i) {
+      if (i > 0 && cameras[i]->clearBackground) drawer.Clear(cameras[i]->backgroundColor);
+      drawer.DrawWorld(engine::BuildWorldDrawList(world, *cameras[i]));
+    }
+    uiItems = engine::BuildUiDrawList(world);
+    drawer.DrawUi(uiItems, world.Get<engine::SpriteLibrary>());
+    texts.EndFrame();
+
+    if (shot.active) {
+      const double played = world.clock.time;
+      if (!shot.clicked && played >= shot.clickAt) {
+        shot.clicked = true;
+        for (const std::string& path : options.clickWidgets) {
+          if (!ClickWidget(world, path, scale, SDL_GetWindowID(win.window), error)) {
+            std::cerr << "seabed: " << error << "\n";
+            exitCode = 1;
+            running = false;
+          }
+        }
+      } else if (shot.clicked && played >= shot.shootAt) {
+        if (SavePng(win.renderer, scale.pixelWidth, scale.pixelHeight, options.screenshotFile, error)) {
+          WriteWidgetRects(fs::path(options.screenshotFile.string() + ".json"), uiItems, scale.pixelWidth, scale.pixelHeight);
+          std::cout << "seabed: screenshot " << options.screenshotFile.string() << " after " << played
+                    << " s of play\n";
+        } else {
+          std::cerr << "seabed: cannot save the screenshot: " << error << "\n";
+          exitCode = 1;
+        }
+        running = false;
+      }
+    }
+    SDL_RenderPresent(win.renderer);
+
+    // Rest until the next frame is due at the rate the game asks for.
+    const int rate = world.clock.targetFrameRate > 0 ? world.clock.targetFrameRate : kFastestFrameRate;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    const double wait = 1.0 / rate - spent;
+    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+  }
+
+  // Closing the window is the app going away: paused first (pickups in flight land and are
+  // saved), then it quits.
+  if (engine::World* world = game.world()) world->SetApplicationPaused(true);
+  game.Stop();
+  return exitCode;
+}

@@ -1,0 +1,361 @@
+#include "app/desktop/frame_drawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/desktop/image_store.h"
+#include "app/desktop/text_cache.h"
+#include "app/desktop/text_layout.h"
+#include "platform/render/sprite.h"
+
+namespace desktop {
+
+using engine::Color;
+using engine::Vector2;
+
+namespace {
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Buttons that cannot be clicked now show greyed and a little faded.
+Color Dimmed(Color c) { return {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a * 0.8f}; }
+
+// Where the radial fill starts, as an angle (degrees, counter-clockwise from +x): bottom,
+// right, top, left.
+float RadialStart(int origin) {
+  switch (origin) {
+    case 1: return 0;
+    case 2: return 90;
+    case 3: return 180;
+    default: return -90;
+  }
+}
+
+// The point of the unit square's edge in the direction of `degrees` from its centre.
+Vector2 SquareEdge(float degrees) {
+  const float a = degrees * engine::Mathf::Deg2Rad;
+  const float c = std::cos(a), s = std::sin(a);
+  const float t = 0.5f / std::max(std::fabs(c), std::fabs(s));
+  return {0.5f + c * t, 0.5f + s * t};
+}
+
+int HorizontalOf(engine::TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
+int VerticalOf(engine::TextAnchor a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 middle, 2 lower
+}  // namespace
+
+SDL_Color ToSdl(Color c) {
+  auto byte = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+FrameDrawer::FrameDrawer(SDL_Renderer* renderer, ImageStore& images, TextCache& texts)
+    : renderer_(renderer), images_(images), texts_(texts) {}
+
+void FrameDrawer::SetOutputSize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+}
+
+void FrameDrawer::Clear(Color color) {
+  const SDL_Color c = ToSdl(color);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(renderer_);
+  quads = textPieces = 0;
+}
+
+FrameDrawer::Picture FrameDrawer::PictureOf(const std::string& sprite, const std::string& file, bool missing, int x,
+                                            int y, int w, int h) {
+  Picture p;
+  if (sprite.empty() && file.empty()) {
+    p.texture = images_.white();
+    return p;
+  }
+  if (missing) {
+    images_.NoteMissingSprite(sprite);
+    p.placeholder = true;
+    return p;
+  }
+  p.texture = images_.Get(file);
+  if (!p.texture) {
+    p.placeholder = true;
+    return p;
+  }
+  int tw = 1, th = 1;
+  SDL_QueryTexture(p.texture, nullptr, nullptr, &tw, &th);
+  if (w > 0 && h > 0) {
+    p.u0 = Clamp01(static_cast<float>(x) / static_cast<float>(tw));
+    p.u1 = Clamp01(static_cast<float>(x + w) / static_cast<float>(tw));
+    p.v0 = Clamp01(static_cast<float>(y) / static_cast<float>(th));
+    p.v1 = Clamp01(static_cast<float>(y + h) / static_cast<float>(th));
+    p.aspect = static_cast<float>(w) / static_cast<float>(h);
+  } else {
+    p.aspect = static_cast<float>(tw) / static_cast<float>(th);
+  }
+  return p;
+}
+
+void FrameDrawer::Polygon(SDL_Texture* texture, const std::vector<Vector2>& screen, const std::vector<SDL_FPoint>& uv,
+                          SDL_Color color, bool fan) {
+  if (screen.size() < 3) return;
+  std::vector<SDL_Vertex> vertices(screen.size());
+  for (size_t i = 0; i < screen.size(); ++i) vertices[i] = {Flip(screen[i]), color, uv[i]};
+  std::vector<int> indices;
+  const int n = static_cast<int>(screen.size());
+  if (fan) {
+    for (int i = 1; i + 1 < n; ++i) indices.insert(indices.end(), {0, i, i + 1});
+  }
+  SDL_RenderGeometry(renderer_, texture, vertices.data(), n, indices.data(), static_cast<int>(indices.size()));
+  ++quads;
+}
+
+void FrameDrawer::Placeholder(const std::array<Vector2, 4>& c, const std::string& name, SDL_Color color) {
+  color.r = color.g = color.b = 255;
+  Polygon(images_.checker(), {c[0], c[1], c[2], c[3]}, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, color, true);
+  // The name on it, so the missing picture can be told from the others.
+  const float h = std::fabs(c[3].y - c[0].y);
+  const int px = std::clamp(static_cast<int>(h / 5), 9, 18);
+  const Vector2 mid = (c[0] + c[2]) * 0.5f;
+  if (const TextCache::Piece* piece = texts_.Get("Bold", px, name)) {
+    SDL_SetTextureColorMod(piece->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(piece->texture, color.a);
+    const SDL_FPoint at = Flip(mid);
+    const SDL_FRect dst{at.x - static_cast<float>(piece->width) / 2, at.y - static_cast<float>(piece->height) / 2,
+                        static_cast<float>(piece->width), static_cast<float>(piece->height)};
+    SDL_RenderCopyF(renderer_, piece->texture, nullptr, &dst);
+    ++textPieces;
+  }
+}
+
+// Draws laid-out lines in a box whose top left corner is `topLeft` (y up) before turning, each
+// line placed left, centred or right in `boxWidth`; the whole block turns `rotation` degrees
+// counter-clockwise about `pivot`.
+void FrameDrawer::DrawLines(const std::vector<TextLine>& lines, const std::string& font, int pixels, float lineSpacing,
+                            Vector2 topLeft, float boxWidth, int horizontal, float alpha) {
+  DrawLinesTurned(lines, font, pixels, lineSpacing, topLeft, boxWidth, horizontal, alpha, 0, {});
+}
+
+void FrameDrawer::DrawLinesTurned(const std::vector<TextLine>& lines, const std::string& font, int pixels,
+                                  float lineSpacing, Vector2 topLeft, float boxWidth, int horizontal, float alpha,
+                                  float rotation, Vector2 pivot) {
+  const float skip = static_cast<float>(texts_.LineSkip(font, pixels)) * lineSpacing;
+  const float rad = rotation * engine::Mathf::Deg2Rad;
+  const float cs = std::cos(rad), sn = std::sin(rad);
+  float top = topLeft.y;
+  for (const TextLine& line : lines) {
+    float x = topLeft.x;
+    if (horizontal == 1) x += (boxWidth - static_cast<float>(line.width)) / 2;
+    if (horizontal == 2) x += boxWidth - static_cast<float>(line.width);
+    for (size_t i = 0; i < line.pieces.size(); ++i) {
+      const ColoredText& piece = line.pieces[i];
+      const TextCache::Piece* tex = texts_.Get(font, pixels, piece.text);
+      if (tex) {
+        const SDL_Color c = ToSdl({piece.color.r, piece.color.g, piece.color.b, piece.color.a * alpha});
+        SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex->texture, c.a);
+        const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
+        Vector2 centre{x + w / 2, top - h / 2};
+        if (rotation != 0) {
+          const Vector2 d = centre - pivot;
+          centre = pivot + Vector2{d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+        }
+        const SDL_FPoint at = Flip(centre);
+        const SDL_FRect dst{at.x - w / 2, at.y - h / 2, w, h};
+        if (rotation != 0) {
+          SDL_RenderCopyExF(renderer_, tex->texture, nullptr, &dst, -rotation, nullptr, SDL_FLIP_NONE);
+        } else {
+          SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
+        }
+        ++textPieces;
+      }
+      x += static_cast<float>(line.widths[i]);
+    }
+    top -= skip;
+  }
+}
+
+void FrameDrawer::DrawWorld(const std::vector<engine::DrawItem>& items) {
+  for (const engine::DrawItem& item : items) {
+    const SDL_Color color = ToSdl(item.color);
+    if (color.a == 0) continue;
+    const auto& q = item.corners;  // lower left, lower right, upper right, upper left
+    switch (item.kind) {
+      case engine::DrawKind::Text:
+        WorldText(item);
+        break;
+      case engine::DrawKind::Trail:
+        Polygon(images_.white(), {q[0], q[1], q[2], q[3]}, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, color, true);
+        break;
+      case engine::DrawKind::Particle:
+      case engine::DrawKind::Sprite: {
+        if (item.kind == engine::DrawKind::Particle && item.sprite.empty()) {
+          Polygon(images_.dot(), {q[0], q[1], q[2], q[3]}, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, color, true);
+          break;
+        }
+        Picture p = PictureOf(item.sprite, item.image, item.missing, item.imageX, item.imageY, item.imageWidth,
+                              item.imageHeight);
+        if (p.placeholder) {
+          Placeholder(q, item.sprite, color);
+          break;
+        }
+        if (item.flipX) std::swap(p.u0, p.u1);
+        if (item.flipY) std::swap(p.v0, p.v1);
+        Polygon(p.texture, {q[0], q[1], q[2], q[3]}, {{p.u0, p.v1}, {p.u1, p.v1}, {p.u1, p.v0}, {p.u0, p.v0}}, color,
+                true);
+        break;
+      }
+    }
+  }
+}
+
+void FrameDrawer::WorldText(const engine::DrawItem& item) {
+  const int px = TextCache::ClampPixels(item.fontPixels);
+  if (px == 0 || item.text.empty()) return;
+  const std::string& font = item.font;
+  const auto lines = LayoutText({{item.text, item.color}}, 0, [&](const std::string& s) { return texts_.Width(font, px, s); });
+  float width = 0;
+  for (const TextLine& line : lines) width = std::max(width, static_cast<float>(line.width));
+  const float skip = static_cast<float>(texts_.LineSkip(font, px)) * item.lineSpacing;
+  const float height = skip * static_cast<float>(lines.size());
+  const Vector2 at = item.corners[0];
+  Vector2 topLeft = at;
+  const int h = HorizontalOf(item.anchor), v = VerticalOf(item.anchor);
+  topLeft.x -= h == 1 ? width / 2 : (h == 2 ? width : 0);
+  topLeft.y += v == 1 ? height / 2 : (v == 2 ? height : 0);
+  const int align = item.alignment == engine::TextAlignment::Left ? 0 : (item.alignment == engine::TextAlignment::Center ? 1 : 2);
+  DrawLines(lines, font, px, item.lineSpacing, topLeft, width, align, 1);
+}
+
+void FrameDrawer::DrawUi(const std::vector<engine::UiDrawItem>& items, const engine::SpriteLibrary& sprites) {
+  bool clipping = false;
+  for (const engine::UiDrawItem& item : items) {
+    if (item.clipped) {
+      const SDL_Rect clip{static_cast<int>(std::floor(item.clip.x)),
+                          static_cast<int>(std::floor(static_cast<float>(height_) - item.clip.yMax())),
+                          static_cast<int>(std::ceil(item.clip.width)), static_cast<int>(std::ceil(item.clip.height))};
+      SDL_RenderSetClipRect(renderer_, &clip);
+      clipping = true;
+    } else if (clipping) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      clipping = false;
+    }
+    if (item.kind == engine::UiDrawItem::Kind::Text) {
+      UiText(item);
+    } else {
+      UiImage(item, sprites);
+    }
+  }
+  if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void FrameDrawer::UiImage(const engine::UiDrawItem& item, const engine::SpriteLibrary& sprites) {
+  const Color tint = item.dimmed ? Dimmed(item.color) : item.color;
+  const SDL_Color color = ToSdl(tint);
+  if (color.a == 0) return;
+  const auto& c = item.corners;  // lower left, lower right, upper right, upper left
+  Picture p;
+  if (item.sprite.empty()) {
+    p.texture = images_.white();
+    p.aspect = item.size.y > 0 ? item.size.x / item.size.y : 1;
+  } else {
+    const engine::SpriteInfo& info = sprites.Find(item.sprite);
+    p = PictureOf(item.sprite, info.file, info.missing, info.x, info.y, info.pixelWidth, info.pixelHeight);
+  }
+  if (p.placeholder) {
+    Placeholder(c, item.sprite, color);
+    return;
+  }
+  // The part of the rectangle the picture covers, in (s, t) from its bottom left corner.
+  float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+  if (item.preserveAspect && item.size.x > 0 && item.size.y > 0 && p.aspect > 0) {
+    const float rectAspect = item.size.x / item.size.y;
+    if (p.aspect > rectAspect) {
+      const float f = rectAspect / p.aspect;
+      t0 = 0.5f - f / 2;
+      t1 = 0.5f + f / 2;
+    } else {
+      const float f = p.aspect / rectAspect;
+      s0 = 0.5f - f / 2;
+      s1 = 0.5f + f / 2;
+    }
+  }
+  auto place = [&](float s, float t) { return c[0] + (c[1] - c[0]) * s + (c[3] - c[0]) * t; };
+  auto uvAt = [&](float s, float t) {
+    // s and t here run over the covered part, so the picture maps onto it whole.
+    const float ls = (s - s0) / (s1 - s0), lt = (t - t0) / (t1 - t0);
+    return SDL_FPoint{p.u0 + (p.u1 - p.u0) * ls, p.v1 + (p.v0 - p.v1) * lt};
+  };
+  auto quad = [&](float a0, float b0, float a1, float b1) {
+    Polygon(p.texture, {place(a0, b0), place(a1, b0), place(a1, b1), place(a0, b1)},
+            {uvAt(a0, b0), uvAt(a1, b0), uvAt(a1, b1), uvAt(a0, b1)}, color, true);
+  };
+  const bool filled = item.imageType == engine::Image::Type::Filled && item.fillAmount < 1;
+  if (!filled) {
+    quad(s0, t0, s1, t1);
+    return;
+  }
+  const float amount = Clamp01(item.fillAmount);
+  if (amount <= 0) return;
+  switch (item.fillMethod) {
+    case engine::Image::FillMethod::Horizontal:
+      if (item.fillOrigin == 1) {
+        quad(s1 - (s1 - s0) * amount, t0, s1, t1);
+      } else {
+        quad(s0, t0, s0 + (s1 - s0) * amount, t1);
+      }
+      break;
+    case engine::Image::FillMethod::Vertical:
+      if (item.fillOrigin == 1) {
+        quad(s0, t1 - (t1 - t0) * amount, s1, t1);
+      } else {
+        quad(s0, t0, s1, t0 + (t1 - t0) * amount);
+      }
+      break;
+    case engine::Image::FillMethod::Radial360: {
+      // A fan from the centre over the swept part of the edge; the square's corners are
+      // points of the fan so the edge stays straight.
+      const float start = RadialStart(item.fillOrigin);
+      const float dir = item.fillClockwise ? -1.0f : 1.0f;
+      const float sweep = amount * 360.0f;
+      std::vector<float> steps;
+      for (float a = 0; a < sweep; a += 15.0f) steps.push_back(a);
+      steps.push_back(sweep);
+      for (float corner = 45; corner < 360; corner += 90) {
+        float rel = std::fmod((corner - start) * dir + 720.0f, 360.0f);
+        if (rel < sweep) steps.push_back(rel);
+      }
+      std::sort(steps.begin(), steps.end());
+      std::vector<Vector2> screen;
+      std::vector<SDL_FPoint> uv;
+      auto add = [&](Vector2 local) {
+        const float s = s0 + (s1 - s0) * local.x, t = t0 + (t1 - t0) * local.y;
+        screen.push_back(place(s, t));
+        uv.push_back(uvAt(s, t));
+      };
+      add({0.5f, 0.5f});
+      for (float rel : steps) add(SquareEdge(start + dir * rel));
+      Polygon(p.texture, screen, uv, color, true);
+      break;
+    }
+  }
+}
+
+void FrameDrawer::UiText(const engine::UiDrawItem& item) {
+  const int px = TextCache::ClampPixels(item.fontSize);
+  if (px == 0 || item.runs.empty()) return;
+  std::vector<ColoredText> runs;
+  for (const engine::TextRun& run : item.runs) runs.push_back({run.text, item.dimmed ? Dimmed(run.color) : run.color});
+  const std::string& font = item.font;
+  // A pixel of slack: a label sized to its text must not wrap from rounding alone.
+  const int maxWidth = static_cast<int>(std::ceil(item.size.x)) + 1;
+  const auto lines = LayoutText(runs, maxWidth, [&](const std::string& s) { return texts_.Width(font, px, s); });
+  const float skip = static_cast<float>(texts_.LineSkip(font, px));
+  const float height = skip * static_cast<float>(lines.size());
+  const float halfW = item.size.x / 2, halfH = item.size.y / 2;
+  const int v = VerticalOf(item.alignment);
+  // Laid out unturned around the centre, then turned with the widget.
+  Vector2 topLeft{item.center.x - halfW, item.center.y + halfH};
+  if (v == 1) topLeft.y = item.center.y + height / 2;
+  if (v == 2) topLeft.y = item.center.y - halfH + height;
+  DrawLinesTurned(lines, font, px, 1, topLeft, item.size.x, HorizontalOf(item.alignment), 1, item.rotation, item.center);
+}
+
+}  // namespace desktop

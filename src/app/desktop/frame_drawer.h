@@ -1,0 +1,73 @@
+#pragma once
+// Draws what the platform's draw lists say: the world as each camera sees it (sprites with their
+// tint, flips and opacity, particles, trail segments, texts) and then the canvases (images with
+// their fill, buttons dimmed while they cannot be clicked, coloured text runs, scroll views
+// clipped to their viewport). Every quad is two triangles through SDL_RenderGeometry, so turned
+// and projected pictures need nothing special. Screen coordinates arrive with y up and leave
+// with y down.
+#include <SDL.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render/world_draw_list.h"
+#include "platform/ui/ui_draw_list.h"
+
+namespace engine {
+class SpriteLibrary;
+}
+
+namespace desktop {
+
+class ImageStore;
+class TextCache;
+struct TextLine;
+
+class FrameDrawer {
+ public:
+  FrameDrawer(SDL_Renderer* renderer, ImageStore& images, TextCache& texts);
+
+  // The drawable's size in pixels, for turning y over.
+  void SetOutputSize(int width, int height);
+  void Clear(engine::Color color);
+  void DrawWorld(const std::vector<engine::DrawItem>& items);
+  void DrawUi(const std::vector<engine::UiDrawItem>& items, const engine::SpriteLibrary& sprites);
+
+  // Quads and texts sent this frame (for the benchmark and a debugging eye).
+  int quads = 0;
+  int textPieces = 0;
+
+ private:
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // v0 is the top of the region
+    float aspect = 1;                       // region width / height
+    bool placeholder = false;
+  };
+  Picture PictureOf(const std::string& sprite, const std::string& file, bool missing, int x, int y, int w, int h);
+  // A quad from the unit square: `place` maps (s, t) in [0, 1]² (t up) to screen pixels.
+  void Polygon(SDL_Texture* texture, const std::vector<engine::Vector2>& screen, const std::vector<SDL_FPoint>& uv,
+               SDL_Color color, bool fan);
+  // Corners lower left, lower right, upper right, upper left, as both draw lists give them.
+  void Placeholder(const std::array<engine::Vector2, 4>& corners, const std::string& name, SDL_Color color);
+  void DrawLines(const std::vector<TextLine>& lines, const std::string& font, int pixels, float lineSpacing,
+                 engine::Vector2 topLeft, float boxWidth, int horizontal, float alpha);
+  void DrawLinesTurned(const std::vector<TextLine>& lines, const std::string& font, int pixels, float lineSpacing,
+                       engine::Vector2 topLeft, float boxWidth, int horizontal, float alpha, float rotation,
+                       engine::Vector2 pivot);
+  void UiImage(const engine::UiDrawItem& item, const engine::SpriteLibrary& sprites);
+  void UiText(const engine::UiDrawItem& item);
+  void WorldText(const engine::DrawItem& item);
+  SDL_FPoint Flip(engine::Vector2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }
+
+  SDL_Renderer* renderer_;
+  ImageStore& images_;
+  TextCache& texts_;
+  int width_ = 1, height_ = 1;
+};
+
+SDL_Color ToSdl(engine::Color c);
+
+}  // namespace desktop

@@ -1,0 +1,157 @@
+// The game in a real window under Xvfb, as a player sees it: `seabed --screenshot` on a fresh
+// data directory, the PNG read back and held against the widget rectangles written beside it.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/math.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Shot {
+  SDL_Surface* pixels = nullptr;  // ARGB8888
+  nlohmann::json widgets;
+  ~Shot() {
+    if (pixels) SDL_FreeSurface(pixels);
+  }
+  uint32_t At(int x, int y) const {
+    const auto* row = static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(y) * pixels->pitch;
+    uint32_t v = 0;
+    std::memcpy(&v, row + static_cast<ptrdiff_t>(x) * 4, 4);
+    return v & 0xFFFFFFu;
+  }
+  const nlohmann::json* Find(const std::regex& path, const char* kind) const {
+    for (const auto& w : widgets["widgets"]) {
+      if (w["kind"] == kind && std::regex_search(w["path"].get<std::string>(), path)) return &w;
+    }
+    return nullptr;
+  }
+};
+
+int Distance(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  return d;
+}
+
+uint32_t FromHex(const std::string& hex) {
+  engine::Color c;
+  engine::Color::Parse(hex, c);
+  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+}
+
+// Pixels of the rectangle within `tolerance` of the colour.
+int CountNear(const Shot& shot, const nlohmann::json& widget, uint32_t colour, int tolerance) {
+  const auto& r = widget["rect"];
+  const int x0 = std::max(0, static_cast<int>(r[0].get<float>())), y0 = std::max(0, static_cast<int>(r[1].get<float>()));
+  const int x1 = std::min(shot.pixels->w, static_cast<int>(r[0].get<float>() + r[2].get<float>()));
+  const int y1 = std::min(shot.pixels->h, static_cast<int>(r[1].get<float>() + r[3].get<float>()));
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) n += Distance(shot.At(x, y), colour) <= tolerance ? 1 : 0;
+  }
+  return n;
+}
+
+// Plays a fresh game for `after` seconds (clicking the widgets then) and reads the picture.
+bool TakeShot(const std::string& name, double after, const std::vector<std::string>& clicks, Shot& out) {
+  const fs::path dir = fs::path(SEABED_SMOKE_DIR) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path png = dir / "shot.png";
+  // Leak checking is off for the window: the X and D-Bus libraries keep their one-time
+  // allocations to the end by design. The dummy sound driver stands in for a sound card.
+  std::string command = "xvfb-run -a -s '-screen 0 1024x1280x24' env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" +
+                        std::string(SEABED_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() +
+                        "' --fresh --window 540x960 --screenshot '" + png.string() + "' --after " + std::to_string(after);
+  for (const std::string& c : clicks) command += " --click-widget '" + c + "'";
+  command += " > '" + (dir / "log.txt").string() + "' 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    std::ifstream log(dir / "log.txt");
+    ADD_FAILURE() << "seabed failed: " << command << "\n" << std::string(std::istreambuf_iterator<char>(log), {});
+    return false;
+  }
+  SDL_Surface* loaded = IMG_Load(png.string().c_str());
+  if (!loaded) {
+    ADD_FAILURE() << "cannot read " << png << ": " << IMG_GetError();
+    return false;
+  }
+  out.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  std::ifstream json(png.string() + ".json");
+  out.widgets = nlohmann::json::parse(json, nullptr, false);
+  return out.pixels && !out.widgets.is_discarded();
+}
+
+class DesktopSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian: xvfb)";
+  }
+};
+
+TEST_F(DesktopSmoke, LoaderScreenShowsItsArtWhereTheLayoutPutsIt) {
+  Shot shot;
+  ASSERT_TRUE(TakeShot("loader", 1.0, {}, shot));
+  ASSERT_EQ(shot.pixels->w, 540);
+  ASSERT_EQ(shot.pixels->h, 960);
+  // Not blank: a picture has many colours, a cleared window one.
+  std::map<uint32_t, int> colours;
+  for (int y = 0; y < shot.pixels->h; y += 4) {
+    for (int x = 0; x < shot.pixels->w; x += 4) ++colours[shot.At(x, y)];
+  }
+  EXPECT_GT(colours.size(), 100u);
+  const nlohmann::json* logo = shot.Find(std::regex("/Canvas/Logo$"), "Image");
+  ASSERT_NE(logo, nullptr) << shot.widgets.dump(1);
+  // The title's golden letters (warm against the blue sea, whatever the fade) are inside the
+  // logo's rectangle, and no placeholder's magenta is.
+  const auto& r = (*logo)["rect"];
+  int warm = 0;
+  for (int y = static_cast<int>(r[1].get<float>()); y < static_cast<int>(r[1].get<float>() + r[3].get<float>()); ++y) {
+    for (int x = static_cast<int>(r[0].get<float>()); x < static_cast<int>(r[0].get<float>() + r[2].get<float>()); ++x) {
+      const uint32_t p = shot.At(x, y);
+      const int red = static_cast<int>(p >> 16 & 0xFF), blue = static_cast<int>(p & 0xFF);
+      warm += red > 140 && red - blue > 50 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(warm, 2000);
+  EXPECT_LT(CountNear(shot, *logo, 0xFF00FF, 30), 20);
+}
+
+TEST_F(DesktopSmoke, HudShowsTheGoldAmountWhereTheLayoutPutsIt) {
+  Shot shot;
+  ASSERT_TRUE(TakeShot("hud", 6, {}, shot));
+  const nlohmann::json* gold = shot.Find(std::regex("Gold[A-Za-z]*/.*Amount$|GoldPanel.*Text"), "Text");
+  if (!gold) GTEST_SKIP() << "the HUD's gold text is not in the content yet";
+  EXPECT_FALSE((*gold)["text"].get<std::string>().empty());
+  EXPECT_GT(CountNear(shot, *gold, FromHex((*gold)["color"]), 60), 15) << gold->dump();
+}
+
+TEST_F(DesktopSmoke, ClickOnTheShopButtonOpensTheShop) {
+  Shot before;
+  ASSERT_TRUE(TakeShot("hud-before-click", 6, {}, before));
+  const std::regex button("(Shop|Store)(Btn|Button)$");
+  const nlohmann::json* shop = before.Find(button, "Image");
+  if (!shop) GTEST_SKIP() << "the HUD's shop button is not in the content yet";
+  Shot after;
+  ASSERT_TRUE(TakeShot("shop", 6, {(*shop)["path"].get<std::string>()}, after));
+  EXPECT_EQ(before.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the shop was open before the click";
+  EXPECT_NE(after.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the click did not open the shop";
+}
+
+}  // namespace
