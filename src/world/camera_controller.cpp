@@ -41,10 +41,17 @@ void CameraController::Describe(engine::Fields<CameraController>& f) {
 void CameraController::Awake() {
   Instance = this;
   FindCameras();
+  // The screens pause and release the camera through the hooks, whether or not a rig is there.
+  GameHooks& hooks = GameHooks::Of(world());
+  hooks.setCameraPause.Set(this, [this](bool value) { pause = value; });
+  hooks.setCameraMove.Set(this, [this](bool value) { move = value; });
 }
 
 void CameraController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  GameHooks& hooks = GameHooks::Of(world());
+  hooks.setCameraPause.Clear(this);
+  hooks.setCameraMove.Clear(this);
 }
 
 void CameraController::FindCameras() {
