@@ -4,9 +4,13 @@
 #include "platform/fields.h"
 #include "platform/platform_types.h"
 #include "shop/shop_types.h"
+#include "ui/ui_types.h"
+#include "world/world_types.h"
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
   engine::RegisterPlatformTypes(registry);
   RegisterCoreTypes(registry);
+  RegisterWorldTypes(registry);
   RegisterShopTypes(registry);
+  RegisterUiTypes(registry);
 }

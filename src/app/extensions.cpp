@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include "app/expectations.h"
+#include "app/record_source.h"
 
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -51,6 +52,6 @@ void RegisterScenarioExtensions() {
   done = true;
   RegisterExpectationSource("clock", ClockValue);
   RegisterExpectationSource("hit", HitValue);
-  // Sources of values beyond the scene's objects register here, e.g.
-  //   RegisterExpectationSource("record", RecordValue);   // expect record Player.Gold == 2990
+  RegisterExpectationSource("record", RecordValue);
+  // Sources of values beyond the scene's objects register here.
 }

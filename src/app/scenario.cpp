@@ -201,6 +201,9 @@ class LineParser {
     }
     if (command == "start") return Words(1, error) && Kind(K::Start);
     if (command == "restart") return Words(1, error) && Kind(K::Restart);
+    // The application going to the background and coming back (OnApplicationPause).
+    if (command == "pause") return Words(1, error) && Kind(K::Pause);
+    if (command == "resume") return Words(1, error) && Kind(K::Resume);
     if (command == "frames") {
       uint64_t n = 0;
       if (!Words(2, error) || !Whole(1, n, error)) return false;

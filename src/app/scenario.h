@@ -60,6 +60,8 @@ struct Step {
     ClockSet,
     Date,
     Restart,
+    Pause,
+    Resume,
     Expect,
     Call,
     Set,

@@ -230,6 +230,12 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       host_->Restart();
       touching_ = false;  // the new world has no finger down
       return true;
+    case K::Pause:
+      world().SetApplicationPaused(true);
+      return true;
+    case K::Resume:
+      world().SetApplicationPaused(false);
+      return true;
     case K::TouchDown: {
       if (touching_) {
         failure = "  a finger is already down (touch up first)\n";

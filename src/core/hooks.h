@@ -140,4 +140,10 @@ struct GameHooks {
 
   // Order board (filled by OrderUI): OrderUI.CheckOrders(), after the inventory changed.
   Hook<void()> checkOrders;
+
+  // Camera control (filled by CameraController) --------------------------------------------
+  // The screens open and close while the camera rig may not be there (tests, the loader).
+  // `pause`: a panel is open and camera input is off. `move`: the world may be dragged.
+  Hook<void(bool)> setCameraPause;
+  Hook<void(bool)> setCameraMove;
 };

@@ -1,0 +1,38 @@
+#include "ui/complete_ui.h"
+
+#include "platform/fields.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/world.h"
+
+void CompleteUI::Describe(engine::Fields<CompleteUI>& f) {
+  DescribeBase(f);
+  f.add("amountText", &CompleteUI::amountText);
+  f.property("amount", [](const CompleteUI& c) { return c.amountText ? c.amountText->text : std::string(); });
+  f.method("Show", &CompleteUI::Show);
+  f.method("Hide", &CompleteUI::Hide);
+  f.method("Completed", &CompleteUI::Completed);
+}
+
+void CompleteUI::Start() {
+  if (engine::GameObject* b = gameObject->Find("Background"))
+    background = b->GetComponent<engine::CanvasGroup>();
+  panel = gameObject->Find("Panel");
+}
+
+void CompleteUI::SetContent(Callback method, int amount) {
+  Method = std::move(method);
+  if (amountText) amountText->text = std::to_string(amount);
+}
+
+void CompleteUI::Show() {
+  ShowFrame(background, panel ? &panel->transform : nullptr, "Complete");
+}
+
+void CompleteUI::Hide() {
+  HideFrame(background, panel ? &panel->transform : nullptr, "Complete");
+}
+
+void CompleteUI::Completed() {
+  if (Method) Method();
+}

@@ -1,0 +1,60 @@
+#include "ui/population_panel.h"
+
+#include <string>
+
+#include "core/player_manager.h"
+#include "platform/fields.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/slider.h"
+#include "platform/world.h"
+
+void PopulationPanel::Describe(engine::Fields<PopulationPanel>& f) {
+  DescribeBase(f);
+  f.property("population", [](const PopulationPanel& p) { return p.population; });
+  f.property("capacity", [](const PopulationPanel& p) { return p.capacity; });
+  f.property("temp", [](const PopulationPanel& p) { return p.temp; });
+  f.method("AddPopulation", &PopulationPanel::AddPopulation);
+  f.method("AddTemp", &PopulationPanel::AddTemp);
+  f.method("UpgradeCapacity", &PopulationPanel::UpgradeCapacity);
+}
+
+void PopulationPanel::Awake() {
+  if (engine::GameObject* b = gameObject->Find("Bar")) bar = b->GetComponent<engine::Slider>();
+  if (engine::GameObject* t = gameObject->Find("Bar/Amount")) amountText = t->GetComponent<engine::Text>();
+  if (engine::GameObject* t = gameObject->Find("Bar/TempBar")) tempBar = t->GetComponent<engine::Slider>();
+  if (PlayerManager* player = PlayerManager::Instance; player && player->GetData()) {
+    population = player->GetData()->Population;
+    capacity = player->GetData()->PopulationCapacity;
+    temp = player->GetData()->TempPopulation;
+  }
+  ShowContent();
+}
+
+void PopulationPanel::ShowContent() {
+  if (amountText) amountText->text = std::to_string(population) + "/" + std::to_string(capacity);
+  for (engine::Slider* slider : {bar.get(), tempBar.get()}) {
+    if (slider) slider->SetMaxValue(static_cast<float>(capacity));
+  }
+  if (bar) bar->SetValue(static_cast<float>(population));
+  if (tempBar) tempBar->SetValue(static_cast<float>(temp));
+  if (PlayerManager* player = PlayerManager::Instance) {
+    player->SetData("Population", population);
+    player->SetData("Capacity", capacity);
+    player->SetData("Temp", temp);
+  }
+}
+
+void PopulationPanel::AddPopulation(int amount) {
+  population += amount;
+  ShowContent();
+}
+
+void PopulationPanel::AddTemp(int amount) {
+  temp += amount;
+  ShowContent();
+}
+
+void PopulationPanel::UpgradeCapacity() {
+  if (PlayerManager* player = PlayerManager::Instance) capacity += player->PopulationMultiplier();
+  ShowContent();
+}

@@ -1,0 +1,85 @@
+#include "ui/resource_panels.h"
+
+#include <string>
+
+#include "core/inventory.h"
+#include "core/player_manager.h"
+#include "core/products.h"
+#include "platform/fields.h"
+#include "platform/ui/graphic.h"
+#include "platform/world.h"
+
+namespace {
+template <class T>
+T* Part(const engine::GameObject& from, const char* path) {
+  engine::GameObject* o = from.Find(path);
+  return o ? o->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+void GoldPanel::Describe(engine::Fields<GoldPanel>& f) {
+  DescribeBase(f);
+  f.property("gold", [](const GoldPanel& p) { return p.gold; });
+}
+void HCPanel::Describe(engine::Fields<HCPanel>& f) {
+  DescribeBase(f);
+  f.property("hc", [](const HCPanel& p) { return p.hc; });
+}
+void EnergyPanel::Describe(engine::Fields<EnergyPanel>& f) {
+  DescribeBase(f);
+  f.property("energy", [](const EnergyPanel& p) { return p.energy; });
+}
+void WastePanel::Describe(engine::Fields<WastePanel>& f) {
+  DescribeBase(f);
+  f.property("waste", [](const WastePanel& p) { return p.waste; });
+}
+
+void ResourcePanel::Awake() {
+  amountText = Part<engine::Text>(*gameObject, "Panel/Background/Amount");
+  if (PlayerManager* player = PlayerManager::Instance) player->UpdateData.Add(this, [this] { Refresh(); });
+  Refresh();
+}
+
+void ResourcePanel::OnDestroy() {
+  if (PlayerManager* player = PlayerManager::Instance) player->UpdateData.RemoveAll(this);
+}
+
+void ResourcePanel::Refresh() {
+  PlayerManager* player = PlayerManager::Instance;
+  if (!player || !player->GetData()) return;
+  Shown() = Read(*player->GetData());
+  if (amountText) amountText->text = std::to_string(Shown());
+}
+
+void ResourcePanel::EnterItem(int amount) {
+  if (PlayerManager* player = PlayerManager::Instance) player->SetData(Resource(), Shown() + amount);
+}
+
+void FruitPanel::Describe(engine::Fields<FruitPanel>& f) {
+  DescribeBase(f);
+  f.add("productName", &FruitPanel::productName);
+  f.method("SetProduct", &FruitPanel::SetProduct);
+}
+
+void FruitPanel::Awake() {
+  icon = Part<engine::Image>(*gameObject, "Target");
+  amountText = Part<engine::Text>(*gameObject, "Point/Amount");
+}
+
+void FruitPanel::SetProduct(std::string product) {
+  productName = std::move(product);
+  Draw();
+}
+
+void FruitPanel::Draw() {
+  if (Products* catalogue = Products::Instance) {
+    if (const Products::Product* product = catalogue->FindProduct(productName); product && icon)
+      icon->sprite = product->Icon;
+  }
+  if (Inventory* inventory = Inventory::Instance; inventory && amountText)
+    amountText->text = std::to_string(inventory->FindItem(productName, 0)->Amount);
+}
+
+void FruitPanel::EnterItem(int /*amount*/) {
+  Draw();
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The HUD panels of the player's resources. Gold, HC, energy and waste each keep the value they
+// show, read it from the player record when they are created (the waste panel each time it is
+// enabled), and re-read it after every change of any resource (PlayerManager::UpdateData). A
+// pickup landing on one sets the resource to the shown value plus its amount.
+//
+// FruitPanel shows a creature's product with the amount held; its pickups credited the
+// inventory when they were set up, so a landing only redraws it.
+#include <string>
+
+#include "core/records/data_structures.h"
+#include "platform/component.h"
+#include "ui/side_panel.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+class ResourcePanel : public SidePanel {
+ public:
+  // "Panel/Background/Amount".
+  engine::Ref<engine::Text> amountText;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void EnterItem(int amount) override;
+  // Reads the shown value from the player record and draws it.
+  void Refresh();
+
+ protected:
+  // The name PlayerManager::SetData takes, and the shown value field.
+  virtual const char* Resource() const = 0;
+  virtual int& Shown() = 0;
+  virtual int Read(const DataStructures::PlayerData& data) const = 0;
+};
+
+class GoldPanel : public ResourcePanel {
+ public:
+  SEABED_COMPONENT(GoldPanel)
+  static void Describe(engine::Fields<GoldPanel>& f);
+  int gold = 0;
+
+ protected:
+  const char* Resource() const override { return "Gold"; }
+  int& Shown() override { return gold; }
+  int Read(const DataStructures::PlayerData& d) const override { return d.Gold; }
+};
+
+class HCPanel : public ResourcePanel {
+ public:
+  SEABED_COMPONENT(HCPanel)
+  static void Describe(engine::Fields<HCPanel>& f);
+  int hc = 0;
+
+ protected:
+  const char* Resource() const override { return "HC"; }
+  int& Shown() override { return hc; }
+  int Read(const DataStructures::PlayerData& d) const override { return d.HC; }
+};
+
+class EnergyPanel : public ResourcePanel {
+ public:
+  SEABED_COMPONENT(EnergyPanel)
+  static void Describe(engine::Fields<EnergyPanel>& f);
+  int energy = 0;
+
+ protected:
+  const char* Resource() const override { return "Energy"; }
+  int& Shown() override { return energy; }
+  int Read(const DataStructures::PlayerData& d) const override { return d.Energy; }
+};
+
+class WastePanel : public ResourcePanel {
+ public:
+  SEABED_COMPONENT(WastePanel)
+  static void Describe(engine::Fields<WastePanel>& f);
+  int waste = 0;
+
+  void OnEnable() override { Refresh(); }
+
+ protected:
+  const char* Resource() const override { return "Waste"; }
+  int& Shown() override { return waste; }
+  int Read(const DataStructures::PlayerData& d) const override { return d.Waste; }
+};
+
+class FruitPanel : public SidePanel {
+ public:
+  SEABED_COMPONENT(FruitPanel)
+  static void Describe(engine::Fields<FruitPanel>& f);
+
+  // The product shown: the one of the creature selected in the creature panel.
+  std::string productName = "Fruit";
+  engine::Ref<engine::Image> icon;       // "Target"
+  engine::Ref<engine::Text> amountText;  // "Point/Amount"
+
+  // The creature panel names the selected creature's product.
+  void SetProduct(std::string product);
+  void Draw();
+  void EnterItem(int amount) override;
+
+  void Awake() override;
+  void OnEnable() override { Draw(); }
+};

@@ -1,0 +1,34 @@
+#include "ui/storage_panel.h"
+
+#include <string>
+
+#include "platform/fields.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/slider.h"
+#include "platform/world.h"
+#include "world/storage.h"
+
+void StoragePanel::Describe(engine::Fields<StoragePanel>& f) {
+  DescribeBase(f);
+  f.property("text", [](const StoragePanel& p) { return p.amountText ? p.amountText->text : std::string(); });
+  f.method("Draw", &StoragePanel::Draw);
+}
+
+void StoragePanel::Start() {
+  storage = world().FindObjectOfType<Storage>(true);
+  if (engine::GameObject* bar = gameObject->Find("Panel/Background/CapacityBar"))
+    capacityBar = bar->GetComponent<engine::Slider>();
+  if (engine::GameObject* text = gameObject->Find("Panel/Background/CapacityBar/Amount"))
+    amountText = text->GetComponent<engine::Text>();
+  Draw();
+}
+
+void StoragePanel::Draw() {
+  const Storage* s = storage.get();
+  if (!s) return;
+  if (capacityBar) {
+    capacityBar->SetMaxValue(static_cast<float>(s->capacity));
+    capacityBar->SetValue(static_cast<float>(s->count));
+  }
+  if (amountText) amountText->text = std::to_string(s->count) + "/" + std::to_string(s->capacity);
+}

@@ -1,0 +1,342 @@
+#include "ui/storage_ui.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/inventory.h"
+#include "core/object_pooler.h"
+#include "platform/anim/transform_tweens.h"
+#include "platform/fields.h"
+#include "platform/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/world.h"
+#include "ui/item.h"
+#include "ui/ui_controller.h"
+#include "world/storage.h"
+
+namespace {
+// Upper case as the en-US culture writes it; the catalogue's names are plain ASCII.
+std::string UpperCase(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+template <class T>
+T* Part(const engine::GameObject& from, const char* path) {
+  engine::GameObject* o = from.Find(path);
+  return o ? o->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+// StorageProductItem -------------------------------------------------------------------------------
+
+void StorageProductItem::Describe(engine::Fields<StorageProductItem>& f) {
+  DescribeBase(f);
+  f.method("Click", &StorageProductItem::Click);
+}
+
+void StorageProductItem::Awake() {
+  rectTransform = GetComponent<engine::RectTransform>();
+  if (auto* button = GetComponent<engine::Button>()) button->onClick.Add(this, [this] { Click(); });
+}
+
+engine::Vector2 StorageProductItem::ScreenCenter() const {
+  return rectTransform ? rectTransform->GetScreenRect().center() : engine::Vector2{};
+}
+
+void StorageProductItem::Click() {
+  OnClickEvent.Invoke(this, ScreenCenter());
+}
+
+// StorageSell ------------------------------------------------------------------------------------------
+
+void StorageSell::Describe(engine::Fields<StorageSell>& f) {
+  f.add("itemText", &StorageSell::itemText);
+  f.add("amountText", &StorageSell::amountText);
+  f.add("priceText", &StorageSell::priceText);
+  f.add("removeBtn", &StorageSell::removeBtn);
+  f.add("addBtn", &StorageSell::addBtn);
+  f.add("icon", &StorageSell::icon);
+  f.property("amountRemaning", [](const StorageSell& s) { return s.amountRemaning; });
+  f.property("isShow", [](const StorageSell& s) { return s.isShow; });
+  f.property("item", [](const StorageSell& s) { return s.item; });
+  f.method("AddAmount", &StorageSell::AddAmount);
+  f.method("RemoveAmount", &StorageSell::RemoveAmount);
+  f.method("Hide", &StorageSell::Hide);
+}
+
+void StorageSell::OnEnable() {
+  panel = gameObject->Find("Panel");
+}
+
+int StorageSell::Held() const {
+  return item ? item->Amount : 0;
+}
+
+int StorageSell::Price() const {
+  const StorageProductItem* entry = item.get();
+  return entry && entry->Product ? amountRemaning * entry->Product->SalePrice : 0;
+}
+
+void StorageSell::SetContent(StorageProductItem* entry) {
+  item = entry;
+  if (!entry) return;
+  if (icon && entry->Product) icon->sprite = entry->Product->Icon;
+  if (itemText) itemText->text = UpperCase(entry->Product ? entry->Product->Name : entry->Name);
+  amountRemaning = std::max(1, entry->Amount / 2);
+  UpdateContent();
+}
+
+void StorageSell::UpdateContent() {
+  if (amountText) amountText->text = "x" + std::to_string(amountRemaning);
+  if (priceText) priceText->text = std::to_string(Price());
+  if (removeBtn) removeBtn->interactable = amountRemaning > 1;
+  if (addBtn) addBtn->interactable = amountRemaning < Held();
+}
+
+void StorageSell::AddAmount() {
+  if (amountRemaning >= Held()) return;
+  UIController::Sound(kSoundAmount);
+  ++amountRemaning;
+  UpdateContent();
+}
+
+void StorageSell::RemoveAmount() {
+  if (amountRemaning <= 1) return;
+  UIController::Sound(kSoundAmount);
+  --amountRemaning;
+  UpdateContent();
+}
+
+void StorageSell::Show(engine::Vector2 position) {
+  if (isShow) return;
+  UIController::Sound(kSoundOpens);
+  isShow = true;
+  gameObject->SetActive(true);
+  engine::GameObject* p = panel.get();
+  if (!p) return;
+  if (auto* rect = p->GetComponent<engine::RectTransform>()) rect->SetScreenPosition(position);
+  world().tweens.Kill(HideTag());
+  engine::ScaleTo(p->transform, 1.0f, 0.3f)->SetEase(engine::Ease::OutBack).SetId(ShowTag());
+}
+
+void StorageSell::Hide() {
+  if (!isShow) return;
+  isShow = false;
+  world().tweens.Kill(ShowTag());
+  engine::Ref<engine::GameObject> self = gameObject;
+  auto hidden = [self] {
+    if (engine::GameObject* o = self.get()) o->SetActive(false);
+  };
+  if (engine::GameObject* p = panel.get()) {
+    engine::ScaleTo(p->transform, 0.0f, 0.3f)
+        ->SetEase(engine::Ease::InBack)
+        .SetId(HideTag())
+        .OnComplete(hidden);
+  } else {
+    hidden();
+  }
+}
+
+void StorageSell::Sell() {
+  StorageProductItem* entry = item.get();
+  if (!entry) return;
+  const int gold = Price();
+  if (Inventory* inventory = Inventory::Instance) inventory->RemoveItem(entry->Name, amountRemaning);
+  ObjectPooler* pooler = ObjectPooler::Instance;
+  engine::GameObject* pickup =
+      pooler
+          ? pooler->SpawnFromPool("Gold", Item::WorldPointOf(entry->ScreenCenter()), engine::Vector3::zero())
+          : nullptr;
+  if (Item* coin = pickup ? pickup->GetComponent<Item>() : nullptr) coin->SetData(kPickupSpeed, gold);
+}
+
+// StorageContent -------------------------------------------------------------------------------------
+
+void StorageContent::Describe(engine::Fields<StorageContent>& f) {
+  f.add("content", &StorageContent::content);
+  f.add("productItem", &StorageContent::productItem);
+  f.add("sellPanel", &StorageContent::sellPanel);
+  f.add("amountText", &StorageContent::amountText);
+  f.property("isShow", [](const StorageContent& c) { return c.isShow; });
+  f.property("currentItems", [](const StorageContent& c) { return c.currentItems; });
+  f.property("capacityText",
+             [](const StorageContent& c) { return c.amountText ? c.amountText->text : std::string(); });
+  f.method("ShowContent", &StorageContent::ShowContent);
+  f.method("HideContent", &StorageContent::HideContent);
+  f.method("HideSellPanel", &StorageContent::HideSellPanel);
+  f.method("SellProduct", &StorageContent::SellProduct);
+}
+
+void StorageContent::Awake() {
+  if (engine::GameObject* parent = gameObject->parent()) canvas = parent->GetComponent<engine::Canvas>();
+  background = Part<engine::CanvasGroup>(*gameObject, "Background");
+  panel = gameObject->Find("Panel");
+  storage = world().FindObjectOfType<Storage>(true);
+}
+
+void StorageContent::ClearItems() {
+  for (const auto& entry : currentItems) {
+    if (!entry) continue;
+    // Out of the list's layout now; gone at the end of the frame.
+    entry->gameObject->SetActive(false);
+    world().Destroy(entry->gameObject);
+  }
+  currentItems.clear();
+}
+
+void StorageContent::SetContent() {
+  ClearItems();
+  if (!storage) storage = world().FindObjectOfType<Storage>(true);
+  Inventory* inventory = Inventory::Instance;
+  if (inventory && content) {
+    std::vector<const DataStructures::InventoryData::Item*> held;
+    for (const auto& item : inventory->Items()) {
+      if (item && item->Amount > 0) held.push_back(item.get());
+    }
+    std::stable_sort(held.begin(), held.end(), [](const auto* a, const auto* b) {
+      return a->Name.value_or(std::string()) < b->Name.value_or(std::string());
+    });
+    for (const auto* item : held) {
+      std::string error;
+      engine::GameObject* copy = world().Instantiate(productItem.name, content->gameObject, &error);
+      auto* entry = copy ? copy->GetComponent<StorageProductItem>() : nullptr;
+      if (!entry) {
+        engine::Log::Line("StorageContent: cannot make a list entry from \"" + productItem.name +
+                          "\": " + error);
+        if (copy) world().Destroy(copy);
+        continue;
+      }
+      const std::string name = item->Name.value_or(std::string());
+      entry->Product = Products::Instance ? Products::Instance->FindProduct(name) : nullptr;
+      entry->SetContent(name, item->Amount);
+      entry->OnClickEvent.Add(this,
+                              [this](StorageProductItem* e, engine::Vector2 at) { ItemClickEvent(e, at); });
+      currentItems.emplace_back(entry);
+    }
+  }
+  if (amountText && storage)
+    amountText->text =
+        "CAPACITY: " + std::to_string(storage->count) + "/" + std::to_string(storage->capacity);
+}
+
+void StorageContent::ShowContent() {
+  if (isShow) return;
+  gameObject->SetActive(true);
+  SetContent();
+  PauseCameraControl(world(), true);
+  isShow = true;
+  if (canvas) canvas->SetEnabled(true);
+  world().tweens.Kill(HideTag());
+  OpenPanelTweens(*this, background, panel ? &panel->transform : nullptr, 0.3f, ShowTag());
+}
+
+void StorageContent::HideContent() {
+  if (!isShow) return;
+  PauseCameraControl(world(), false);
+  isShow = false;
+  world().tweens.Kill(ShowTag());
+  engine::Ref<StorageContent> self = this;
+  ClosePanelTweens(*this, background, panel ? &panel->transform : nullptr, 0.2f, HideTag(), [self] {
+    if (!self) return;
+    auto* owner =
+        self->gameObject->parent() ? self->gameObject->parent()->GetComponent<StorageUI>() : nullptr;
+    // The storage-full pop-up shares the canvas.
+    if (self->canvas && !(owner && owner->FullPanelShown())) self->canvas->SetEnabled(false);
+    self->gameObject->SetActive(false);
+  });
+}
+
+void StorageContent::ItemClickEvent(StorageProductItem* entry, engine::Vector2 position) {
+  ShowSellPanel(entry, position);
+}
+
+void StorageContent::ShowSellPanel(StorageProductItem* entry, engine::Vector2 position) {
+  if (!sellPanel) return;
+  sellPanel->SetContent(entry);
+  sellPanel->Show(position);
+}
+
+void StorageContent::HideSellPanel() {
+  if (sellPanel) sellPanel->Hide();
+  SetContent();
+}
+
+void StorageContent::SellProduct() {
+  if (sellPanel) sellPanel->Sell();
+  HideSellPanel();
+}
+
+// StorageUI ----------------------------------------------------------------------------------------------
+
+void StorageUI::Describe(engine::Fields<StorageUI>& f) {
+  DescribeBase(f);
+  f.property("fullShown", [](const StorageUI& s) { return s.FullPanelShown(); });
+  f.method("ShowContent", &StorageUI::ShowContent);
+  f.method("HideContent", &StorageUI::HideContent);
+  f.method("ShowFullPanel", &StorageUI::ShowFullPanel);
+  f.method("HideFullPanel", &StorageUI::HideFullPanel);
+}
+
+void StorageUI::Awake() {
+  ContentUI::Awake();
+  fullBackground = Part<engine::CanvasGroup>(*gameObject, "FullPanel/Background");
+  fullPanel = gameObject->Find("FullPanel/Panel");
+  content = Part<StorageContent>(*gameObject, "Content");
+}
+
+// Opening and closing only announce a change: closing a list that is not open (every building
+// panel is closed when the level-up screen opens) must not bring the HUD's bars back over it.
+void StorageUI::ShowContent(bool playSound) {
+  StorageContent* list = content.get();
+  if (!list || list->isShow) return;
+  if (playSound) UIController::Sound(kSoundOpens);
+  SetIsShow(true);
+  list->ShowContent();
+  ShowEvent.Invoke("Storage", true);
+}
+
+void StorageUI::HideContent(bool playSound) {
+  StorageContent* list = content.get();
+  if (!list || !list->isShow) return;
+  if (playSound) UIController::Sound(kSoundCloses);
+  _isShow = fullShown_;
+  list->HideContent();
+  ShowEvent.Invoke("Storage", false);
+}
+
+void StorageUI::ShowFullPanel() {
+  if (fullShown_) return;
+  fullShown_ = true;
+  SetIsShow(true);
+  PauseCameraControl(world(), true);
+  world().tweens.Kill(HideTag());
+  if (canvas) canvas->SetEnabled(true);
+  engine::GameObject* panelObject = fullPanel.get();
+  if (panelObject && panelObject->parent()) panelObject->parent()->SetActive(true);
+  OpenPanelTweens(*this, fullBackground, panelObject ? &panelObject->transform : nullptr, 0.3f, ShowTag());
+  ShowEvent.Invoke("Storage", true);
+}
+
+void StorageUI::HideFullPanel() {
+  if (!fullShown_) return;
+  fullShown_ = false;
+  _isShow = content && content->isShow;
+  world().tweens.Kill(ShowTag());
+  ShowEvent.Invoke("Storage", false);
+  engine::GameObject* panelObject = fullPanel.get();
+  engine::Ref<StorageUI> self = this;
+  engine::Ref<engine::GameObject> holder = panelObject ? panelObject->parent() : nullptr;
+  ClosePanelTweens(*this, fullBackground, panelObject ? &panelObject->transform : nullptr, 0.3f, HideTag(),
+                   [self, holder] {
+                     if (!self) return;
+                     PauseCameraControl(self->world(), false);
+                     const bool listShown = self->content && self->content->isShow;
+                     if (self->canvas && !listShown) self->canvas->SetEnabled(false);
+                     if (engine::GameObject* h = holder.get()) h->SetActive(false);
+                   });
+}

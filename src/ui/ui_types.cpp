@@ -1,0 +1,47 @@
+#include "ui/ui_types.h"
+
+#include "platform/fields.h"
+#include "ui/complete_ui.h"
+#include "ui/content_ui.h"
+#include "ui/drop_ui.h"
+#include "ui/hud.h"
+#include "ui/info_ui.h"
+#include "ui/item.h"
+#include "ui/level_panel.h"
+#include "ui/population_panel.h"
+#include "ui/popup.h"
+#include "ui/product_item.h"
+#include "ui/resource_panels.h"
+#include "ui/side_panel.h"
+#include "ui/storage_panel.h"
+#include "ui/storage_ui.h"
+#include "ui/ui_controller.h"
+
+// The panels read the player's record on creation, after the core managers (which wake first
+// by their own order); the controller collects the panels and screens once they exist.
+void RegisterUiTypes(engine::TypeRegistry& registry) {
+  registry.Register<ContentUI>();
+  registry.Register<SidePanel>();
+  registry.Register<UIController>();
+  registry.Register<HUD>();
+  registry.Register<Item>();
+  registry.Register<GoldPanel>();
+  registry.Register<HCPanel>();
+  registry.Register<EnergyPanel>();
+  registry.Register<WastePanel>();
+  registry.Register<FruitPanel>();
+  registry.Register<PopulationPanel>();
+  registry.Register<LevelPanel>();
+  registry.Register<StoragePanel>();
+  registry.Register<InfoUI>();
+  registry.Register<InfoUIForObstacles>();
+  registry.Register<TimeUI>();
+  registry.Register<CompleteUI>();
+  registry.Register<ProductItem>();
+  registry.Register<StorageProductItem>();
+  registry.Register<StorageSell>();
+  registry.Register<StorageContent>();
+  registry.Register<StorageUI>();
+  registry.Register<DropUI>();
+  registry.Register<Popup>();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The base of every building type: the selection controller calls Choose() on the building the
+// player taps, Leave(hideUI) on the one selected before, and CutFocus() on the selected one
+// while the camera pans. All three do nothing here; each building type overrides what it needs.
+#include "platform/component.h"
+
+namespace engine {
+class SpriteRenderer;
+}
+class PlaceableObject;
+
+class SelectableObject : public engine::Component {
+ public:
+  SEABED_COMPONENT(SelectableObject)
+  static void Describe(engine::Fields<SelectableObject>& f);
+  // Building types describe these first, then their own fields (in a .cpp with platform/fields.h
+  // and platform/render/sprite.h).
+  template <class F>
+  static void DescribeBase(F& f) {
+    f.property("spriteRenderer", [](const SelectableObject& s) { return s.spriteRenderer; });
+    f.method("Choose", &SelectableObject::Choose);
+    f.method("Leave", &SelectableObject::Leave);
+    f.method("CutFocus", &SelectableObject::CutFocus);
+  }
+
+  // The renderer of the child "Sprite", if there is one.
+  engine::Ref<engine::SpriteRenderer> spriteRenderer;
+  // The PlaceableObject on the same object (its footprint and edit mode).
+  engine::Ref<::PlaceableObject> placeableObject;
+
+  ::PlaceableObject* PlaceableObject() const { return placeableObject.get(); }
+
+  virtual void Choose() {}
+  virtual void Leave(bool /*hideUI*/) {}
+  virtual void CutFocus() {}
+
+  // The building is being moved (its PlaceableObject is in edit mode): building types ignore
+  // taps then.
+  bool IsEditing() const;
+
+  void Awake() override;
+};
