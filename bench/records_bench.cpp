@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -74,6 +75,26 @@ void Deserialize(benchmark::State& state, const T& record) {
     benchmark::DoNotOptimize(back.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+// The same reads with the records kept, as the store keeps them for the whole run: freeing
+// them afterwards is left out of the time (the .NET figure leaves it to its collector too).
+// One iteration is a batch of 64 reads.
+template <class T>
+void DeserializeKept(benchmark::State& state, const T& record) {
+  const std::vector<uint8_t> bytes = Bytes(record);
+  engine::nrbf::Error error;
+  constexpr int kBatch = 64;
+  std::vector<std::unique_ptr<T>> kept;
+  kept.reserve(kBatch);
+  for (auto _ : state) {
+    kept.clear();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBatch; ++i)
+      kept.push_back(records::Deserialize<T>(bytes, error));
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
 }
 
 // A whole save: serialize, check the key, write the temporary file, flush, rename, flush the folder.
@@ -220,6 +241,12 @@ void BM_Serialize_Inventory200(benchmark::State& s) {
 void BM_Deserialize_Inventory200(benchmark::State& s) {
   Deserialize(s, Inventory());
 }
+void BM_DeserializeKept_ProcessData(benchmark::State& s) {
+  DeserializeKept(s, kProcess);
+}
+void BM_DeserializeKept_Inventory200(benchmark::State& s) {
+  DeserializeKept(s, Inventory());
+}
 void BM_Save_ProcessData(benchmark::State& s) {
   Save(s, TypicalProcess());
 }
@@ -251,6 +278,8 @@ BENCHMARK(BM_Serialize_ProcessData);
 BENCHMARK(BM_Deserialize_ProcessData);
 BENCHMARK(BM_Serialize_Inventory200);
 BENCHMARK(BM_Deserialize_Inventory200);
+BENCHMARK(BM_DeserializeKept_ProcessData)->UseManualTime();
+BENCHMARK(BM_DeserializeKept_Inventory200)->UseManualTime();
 BENCHMARK(BM_AllocationFloor_Inventory200);
 BENCHMARK(BM_Save_ProcessData)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_RawWriteFlushRename_ProcessData)->UseRealTime()->MinTime(1.0);

@@ -3,6 +3,7 @@
 #include "core/core_types.h"
 #include "platform/fields.h"
 #include "platform/platform_types.h"
+#include "production/production_types.h"
 #include "shop/shop_types.h"
 #include "ui/ui_types.h"
 #include "world/world_types.h"
@@ -11,6 +12,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   engine::RegisterPlatformTypes(registry);
   RegisterCoreTypes(registry);
   RegisterWorldTypes(registry);
+  RegisterProductionTypes(registry);
   RegisterShopTypes(registry);
   RegisterUiTypes(registry);
 }

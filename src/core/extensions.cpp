@@ -20,6 +20,13 @@ std::string ConvertTimeToStringV2(engine::TimeSpan time) {
   return std::to_string(time.Seconds()) + "SEC";
 }
 
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
 void Deactive(MainTimer& timer, engine::GameObject* obj, float seconds) {
   engine::Ref<engine::GameObject> target = obj;
   timer.Add(MainTimer::Callback([target] {

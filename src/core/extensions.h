@@ -18,6 +18,8 @@ namespace Extensions {
 std::string ConvertTimeToString(engine::TimeSpan time);
 // "1H", "1MIN" or "9SEC": only the largest part.
 std::string ConvertTimeToStringV2(engine::TimeSpan time);
+// Names in capitals, as the en-US culture writes them (the catalogue's names are plain ASCII).
+std::string UpperCase(std::string text);
 // Deactivates obj after seconds through the timer (empty tag), if obj still exists then.
 void Deactive(MainTimer& timer, engine::GameObject* obj, float seconds);
 // For every i from the front: swap element i with a random one at i or after.

@@ -126,6 +126,11 @@ struct GameHooks {
   Hook<void()> tutorialFocusObject;
   // ClearTools(): removes the tutorial's pointers.
   Hook<void()> tutorialClearTools;
+  // The current step's count of reported actions (the record's Action).
+  Hook<int()> tutorialActionCount{0};
+  // LoadState(): starts the current step once the camera's opening zoom has ended. When no
+  // tutorial fills it, the camera releases itself as a finished tutorial would.
+  Hook<void()> tutorialLoadState;
 
   // Daily tasks (filled by DailyTasksManager) ----------------------------------------------
   // IncrementTask(taskID, amount).

@@ -2,6 +2,7 @@
 
 #include "platform/fields.h"
 #include "platform/render/sprite.h"
+#include "world/placeable_object.h"
 
 void SelectableObject::Describe(engine::Fields<SelectableObject>& f) {
   DescribeBase(f);
@@ -10,11 +11,11 @@ void SelectableObject::Describe(engine::Fields<SelectableObject>& f) {
 void SelectableObject::Awake() {
   if (engine::GameObject* sprite = gameObject->Find("Sprite"))
     spriteRenderer = sprite->GetComponent<engine::SpriteRenderer>();
-  // placeableObject: set once the grid's PlaceableObject exists (the world's placement code).
+  placeableObject = GetComponent<::PlaceableObject>();
+  // Every building type lets its selection go when the player starts moving it.
+  if (::PlaceableObject* placeable = placeableObject.get()) {
+    placeable->EditEvent.Add(this, [this] { Leave(true); }, "Leave");
+  }
 }
 
-bool SelectableObject::IsEditing() const {
-  // Nothing on the map can be moved until placeable objects exist; the placement code answers
-  // here from PlaceableObject::Editing.
-  return false;
-}
+bool SelectableObject::IsEditing() const { return placeableObject && placeableObject->Editing; }

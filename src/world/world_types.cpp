@@ -1,11 +1,49 @@
 #include "world/world_types.h"
 
 #include "platform/fields.h"
-#include "platform/render/sprite.h"
+#include "world/build.h"
+#include "world/building_system.h"
+#include "world/building_ui.h"
+#include "world/builds.h"
+#include "world/camera_controller.h"
+#include "world/cell.h"
+#include "world/construction.h"
+#include "world/construction_ui.h"
+#include "world/cursor_ui.h"
+#include "world/debug_store_entry.h"
+#include "world/drag_controller.h"
+#include "world/grid_controller.h"
+#include "world/placeable_object.h"
+#include "world/placement_controller.h"
+#include "world/select_controller.h"
 #include "world/selectable_object.h"
 #include "world/storage.h"
+
+// Execution orders: the grid wakes before anything that computes a footprint, the registry
+// starts before the objects it numbers (they read their records under their final names in
+// their own Start), and the placeable objects start before the building types beside them.
+namespace WorldOrder {
+constexpr int kBuildingSystem = -650;
+constexpr int kBuilds = -600;
+constexpr int kPlaceableObject = -500;
+}  // namespace WorldOrder
 
 void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<SelectableObject>();
   registry.Register<Storage>();
+  registry.Register<BuildingSystem>(WorldOrder::kBuildingSystem);
+  registry.Register<Cell>();
+  registry.Register<GridController>();
+  registry.Register<CameraController>();
+  registry.Register<Builds>(WorldOrder::kBuilds);
+  registry.Register<PlaceableObject>(WorldOrder::kPlaceableObject);
+  registry.Register<Build>();
+  registry.Register<Construction>();
+  registry.Register<SelectController>();
+  registry.Register<DragController>();
+  registry.Register<PlacementController>();
+  registry.Register<BuildingUI>();
+  registry.Register<ConstructionUI>();
+  registry.Register<CursorUI>();
+  registry.Register<DebugStoreEntry>();
 }

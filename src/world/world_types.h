@@ -2,5 +2,7 @@
 namespace engine {
 class TypeRegistry;
 }
-// Registers the world's types: the buildings' base and the buildings.
+
+// The world's component types: the buildings' base, the grid, the camera rig, placeable objects
+// and their registry, selection and dragging, construction sites and their panels, the storage.
 void RegisterWorldTypes(engine::TypeRegistry& registry);

@@ -139,7 +139,27 @@ TEST_F(DesktopSmoke, HudShowsTheGoldAmountWhereTheLayoutPutsIt) {
   const nlohmann::json* gold = shot.Find(std::regex("Gold[A-Za-z]*/.*Amount$|GoldPanel.*Text"), "Text");
   if (!gold) GTEST_SKIP() << "the HUD's gold text is not in the content yet";
   EXPECT_FALSE((*gold)["text"].get<std::string>().empty());
-  EXPECT_GT(CountNear(shot, *gold, FromHex((*gold)["color"]), 60), 15) << gold->dump();
+  // Letters in the text's colour, on something else: a label the colour of its panel is unreadable.
+  const uint32_t ink = FromHex((*gold)["color"]);
+  const auto& r = (*gold)["rect"];
+  const int area = static_cast<int>(r[2].get<float>() * r[3].get<float>());
+  EXPECT_GT(CountNear(shot, *gold, ink, 60), 15) << gold->dump();
+  EXPECT_GT(area - CountNear(shot, *gold, ink, 150), area / 4) << "the gold amount does not stand out: " << gold->dump();
+}
+
+TEST_F(DesktopSmoke, ClickOnTheGoldPlusButtonShowsMoreGold) {
+  Shot before;
+  ASSERT_TRUE(TakeShot("hud-gold", 6, {}, before));
+  const nlohmann::json* add = before.Find(std::regex("GoldPanel/AddBtn$"), "Image");
+  if (!add) GTEST_SKIP() << "the HUD's gold button is not in the content yet";
+  Shot after;
+  ASSERT_TRUE(TakeShot("hud-gold-click", 6, {(*add)["path"].get<std::string>()}, after));
+  const std::regex amount("GoldPanel/.*Amount$");
+  ASSERT_NE(before.Find(amount, "Text"), nullptr);
+  ASSERT_NE(after.Find(amount, "Text"), nullptr);
+  const int was = std::stoi((*before.Find(amount, "Text"))["text"].get<std::string>());
+  const int is = std::stoi((*after.Find(amount, "Text"))["text"].get<std::string>());
+  EXPECT_GT(is, was) << "the click on the gold button did not reach the HUD";
 }
 
 TEST_F(DesktopSmoke, ClickOnTheShopButtonOpensTheShop) {
@@ -148,6 +168,9 @@ TEST_F(DesktopSmoke, ClickOnTheShopButtonOpensTheShop) {
   const std::regex button("(Shop|Store)(Btn|Button)$");
   const nlohmann::json* shop = before.Find(button, "Image");
   if (!shop) GTEST_SKIP() << "the HUD's shop button is not in the content yet";
+  std::ifstream root(fs::path(SEABED_CONTENT_DIR) / "templates/ui/root.json");
+  const std::string rootText{std::istreambuf_iterator<char>(root), {}};
+  if (rootText.find("StoreUI") == std::string::npos) GTEST_SKIP() << "the shop screen (StoreUI) is not in the content yet";
   Shot after;
   ASSERT_TRUE(TakeShot("shop", 6, {(*shop)["path"].get<std::string>()}, after));
   EXPECT_EQ(before.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the shop was open before the click";

@@ -15,6 +15,7 @@ if(TARGET seabed_desktop)
   target_link_libraries(desktop_smoke PRIVATE seabed_desktop GTest::gtest GTest::gtest_main)
   target_compile_definitions(desktop_smoke PRIVATE
     SEABED_EXECUTABLE="$<TARGET_FILE:seabed>"
+    SEABED_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
     SEABED_SMOKE_DIR="${CMAKE_CURRENT_BINARY_DIR}/desktop-smoke")
   add_dependencies(desktop_smoke seabed)
   seabed_warnings(desktop_smoke)

@@ -21,9 +21,8 @@ inline void Put8(std::vector<uint8_t>& out, uint8_t v) {
 }
 
 inline void PutBytes(std::vector<uint8_t>& out, const void* p, size_t n) {
-  const size_t at = out.size();
-  out.resize(at + n);
-  if (n) std::memcpy(out.data() + at, p, n);
+  const auto* b = static_cast<const uint8_t*>(p);
+  out.insert(out.end(), b, b + n);
 }
 
 inline void Put32(std::vector<uint8_t>& out, int32_t v) {
@@ -213,6 +212,21 @@ bool Writer::Record(const ClassInfo& cls, const void* object, int32_t id) {
   metadata_.push_back({{&cls, false}, id});
   Put8(out, 0x05);
   Put32(out, id);
+  // The metadata bytes depend only on the class and on which DateTime? members have a value;
+  // they are kept from the first time, for every later stream.
+  uint64_t variant = 0;
+  for (size_t i = 0; i < cls.members.size() && i < 64; ++i) {
+    if (cls.members[i].kind == MemberKind::NullableDateTime && cls.members[i].In<OptionalDateTime>(object)) {
+      variant |= uint64_t{1} << i;
+    }
+  }
+  for (const CachedMetadata& c : cachedMetadata_) {
+    if (c.cls == &cls && c.variant == variant) {
+      PutBytes(out, c.bytes.data(), c.bytes.size());
+      return Members(cls, object);
+    }
+  }
+  const size_t metadataStart = out.size();
   PutLps(out, cls.name);
   Put32(out, static_cast<int32_t>(cls.members.size()));
   for (const Member& m : cls.members)
@@ -256,6 +270,11 @@ bool Writer::Record(const ClassInfo& cls, const void* object, int32_t id) {
     }
   }
   Put32(out, kLibraryId);
+  if (cls.members.size() <= 64 && cachedMetadata_.size() < 256) {
+    cachedMetadata_.push_back(
+        {&cls, variant,
+         std::vector<uint8_t>(out.begin() + static_cast<std::ptrdiff_t>(metadataStart), out.end())});
+  }
   return Members(cls, object);
 }
 

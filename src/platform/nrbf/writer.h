@@ -67,6 +67,12 @@ class Writer {
   // The object or string BinaryFormatter's id generator saw last: a reference to anything
   // else that already has an id moves its counter on by one.
   int32_t lastId_ = 0;
+  struct CachedMetadata {
+    const ClassInfo* cls;
+    uint64_t variant;  // which DateTime? members had a value
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<CachedMetadata> cachedMetadata_;
 };
 
 }  // namespace engine::nrbf

@@ -1,0 +1,144 @@
+// A frame's drawing with a settlement on screen: 300 buildings seen through the isometric-style
+// main camera plus a HUD of bars, icons and amounts. Timed in two halves: building the draw
+// lists (platform, every front end pays it) and drawing them with SDL into an offscreen
+// picture through the software renderer (the slowest renderer the window falls back to).
+// Goal: both together well under the 16 ms of a 60 frames-a-second frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/render/sprite.h"
+#include "platform/render/world_draw_list.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_draw_list.h"
+#include "platform/world.h"
+
+#if SEABED_BENCH_DESKTOP
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "app/desktop/frame_drawer.h"
+#include "app/desktop/image_store.h"
+#include "app/desktop/text_cache.h"
+#endif
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 1080, kHeight = 1920;
+const char* kBuildings[] = {"building_house", "building_algae_farm", "building_farm", "building_bakery",
+                            "building_energy_hub", "building_storage"};
+
+void Settlement(World& world, int width = kWidth, int height = kHeight) {
+  world.Get<Screen>().Resize(width, height);
+  auto& sprites = world.Get<SpriteLibrary>();
+  const char* codes[] = {"1F3E0", "1FAB4", "1F331", "1F9C1", "1F50B", "1F4E6"};
+  for (int i = 0; i < 6; ++i) {
+    sprites.Add({kBuildings[i], std::string("art/openmoji/") + codes[i] + ".png", 0, 0, 128, 128, 64, {0.5f, 0.1f}});
+  }
+  sprites.Add({"icon_gold", "art/openmoji/1FA99.png", 0, 0, 128, 128, 128, {0.5f, 0.5f}});
+  sprites.Add({"ui_panel", "art/ui/panel.png", 0, 0, 96, 96, 100, {0.5f, 0.5f}});
+
+  // The rig looks down on the ground plane (x-z) from above and to the side.
+  GameObject* camObject = world.CreateObject("Main Camera");
+  auto* cam = camObject->AddComponent<Camera>();
+  cam->isMain = true;
+  cam->orthographicSize = 19;
+  camObject->transform.SetRotation(Quaternion::Euler(35, 45, 0));
+  camObject->transform.SetPosition(camObject->transform.rotation() * Vector3(0, 0, -60));
+
+  for (int i = 0; i < 300; ++i) {
+    GameObject* b = world.CreateObject("Building" + std::to_string(i));
+    b->transform.SetPosition({static_cast<float>(i % 20) * 1.0f - 10, 0, static_cast<float>(i / 20) * 1.0f - 7});
+    auto* r = b->AddComponent<SpriteRenderer>();
+    r->sprite.name = kBuildings[i % 6];
+    r->sortingOrder = i % 3;
+  }
+
+  GameObject* hud = world.CreateObject("HUD");
+  hud->AddComponent<RectTransform>();
+  auto* canvas = hud->AddComponent<Canvas>();
+  canvas->referenceResolution = {1080, 1920};
+  canvas->matchWidthOrHeight = 0.5f;
+  auto widget = [&](GameObject* parent, const std::string& name, Vector2 at, Vector2 size) {
+    GameObject* o = world.CreateObject(name, parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 1};
+    rt->pivot = {0, 1};
+    rt->anchoredPosition = at;
+    rt->sizeDelta = size;
+    return o;
+  };
+  for (int i = 0; i < 8; ++i) {
+    GameObject* panel = widget(hud, "Panel" + std::to_string(i), {20.0f + static_cast<float>(i % 4) * 260, -20.0f - static_cast<float>(i / 4) * 110}, {240, 90});
+    panel->AddComponent<Image>()->sprite.name = "ui_panel";
+    widget(panel, "Icon", {5, -5}, {80, 80})->AddComponent<Image>()->sprite.name = "icon_gold";
+    auto* text = widget(panel, "Amount", {90, -20}, {140, 50})->AddComponent<Text>();
+    text->text = "<color=#ffd700>" + std::to_string(3000 + i * 125) + "</color>";
+    text->fontSize = 40;
+  }
+  for (int i = 0; i < 5; ++i) {
+    GameObject* button = widget(hud, "Button" + std::to_string(i), {40.0f + static_cast<float>(i) * 205, -1720}, {180, 180});
+    button->AddComponent<Image>()->sprite.name = "ui_panel";
+    widget(button, "Icon", {30, -20}, {120, 120})->AddComponent<Image>()->sprite.name = kBuildings[i];
+  }
+  world.RunFrame(1.0 / 60);
+}
+
+void BM_DrawLists(benchmark::State& state) {
+  World world;
+  Settlement(world);
+  Camera* cam = Camera::main();
+  size_t worldItems = 0, uiItems = 0;
+  for (auto _ : state) {
+    auto w = BuildWorldDrawList(world, *cam);
+    auto u = BuildUiDrawList(world);
+    worldItems = w.size();
+    uiItems = u.size();
+    benchmark::DoNotOptimize(w);
+    benchmark::DoNotOptimize(u);
+  }
+  state.counters["world_items"] = static_cast<double>(worldItems);
+  state.counters["ui_items"] = static_cast<double>(uiItems);
+}
+BENCHMARK(BM_DrawLists)->Unit(benchmark::kMicrosecond);
+
+#if SEABED_BENCH_DESKTOP
+void BM_DrawFrameSoftware(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  World world;
+  Settlement(world, width, height);
+  Camera* cam = Camera::main();
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  TTF_Init();
+  {
+    desktop::ImageStore images(renderer, {SEABED_CONTENT_DIR, SEABED_GENERATED_DIR});
+    desktop::TextCache texts(renderer, desktop::FontFiles::Find());
+    desktop::FrameDrawer drawer(renderer, images, texts);
+    drawer.SetOutputSize(width, height);
+    for (auto _ : state) {
+      drawer.Clear(cam->backgroundColor);
+      drawer.DrawWorld(BuildWorldDrawList(world, *cam));
+      drawer.DrawUi(BuildUiDrawList(world), world.Get<SpriteLibrary>());
+      SDL_RenderFlush(renderer);
+    }
+    state.counters["quads"] = drawer.quads;
+    state.counters["missing"] = static_cast<double>(images.missingSprites().size());
+  }
+  TTF_Quit();
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+}
+BENCHMARK(BM_DrawFrameSoftware)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+#include "production/plant_info_ui.h"
+
+#include "core/extensions.h"
+#include "core/inventory.h"
+#include "core/products.h"
+#include "platform/fields.h"
+#include "platform/ui/graphic.h"
+
+void PlantInfoUI::Describe(engine::Fields<PlantInfoUI>& f) {
+  f.add("nameText", &PlantInfoUI::nameText);
+  f.add("priceText", &PlantInfoUI::priceText);
+  f.add("storageText", &PlantInfoUI::storageText);
+  f.add("timeText", &PlantInfoUI::timeText);
+  f.add("pricePanel", &PlantInfoUI::pricePanel);
+  f.add("freePanel", &PlantInfoUI::freePanel);
+  f.method("SetContent", &PlantInfoUI::SetContent);
+}
+
+namespace {
+template <class T>
+void FindChild(engine::GameObject& root, engine::Ref<T>& slot, const char* path) {
+  if (slot) return;
+  engine::GameObject* child = root.Find(path);
+  if (!child) return;
+  if constexpr (std::is_same_v<T, engine::GameObject>) {
+    slot = child;
+  } else {
+    slot = child->GetComponent<T>();
+  }
+}
+
+// Held amount without adding an empty entry to the inventory for a product never held.
+int HeldAmount(const std::string& name) {
+  if (!Inventory::Instance || !Inventory::Instance->data) return 0;
+  for (const auto& item : Inventory::Instance->Items()) {
+    if (item && item->Name == name) return item->Amount;
+  }
+  return 0;
+}
+}  // namespace
+
+void PlantInfoUI::Awake() {
+  FindChild(*gameObject, nameText, "Panel/Top/PlantName");
+  FindChild(*gameObject, priceText, "Panel/Top/PricePanel/Amount");
+  FindChild(*gameObject, storageText, "Panel/Middle/StoragePanel/Amount");
+  FindChild(*gameObject, timeText, "Panel/Middle/TimePanel/TimeText");
+  FindChild(*gameObject, pricePanel, "Panel/Top/PricePanel");
+  FindChild(*gameObject, freePanel, "Panel/Top/FreeText");
+}
+
+void PlantInfoUI::SetContent(const std::string& name) {
+  const Products::Product* product = Products::Instance ? Products::Instance->FindProduct(name) : nullptr;
+  if (!product) return;
+  if (nameText) nameText->text = Extensions::UpperCase(product->Name);
+  const bool free = product->PurchasePrice == 0;
+  if (pricePanel) pricePanel->SetActive(product->PurchasePrice > 0);
+  if (freePanel) freePanel->SetActive(free);
+  if (priceText) priceText->text = std::to_string(product->PurchasePrice);
+  if (timeText)
+    timeText->text = Extensions::ConvertTimeToString(engine::TimeSpan::FromSeconds(product->TotalSeconds));
+  if (storageText) storageText->text = std::to_string(HeldAmount(product->Name));
+}

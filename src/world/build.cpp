@@ -1,0 +1,89 @@
+#include "world/build.h"
+
+#include "core/player_manager.h"
+#include "core/records/data_structures.h"
+#include "core/store_inventory.h"
+#include "platform/fields.h"
+#include "platform/render/sprite.h"
+#include "platform/world.h"
+#include "world/builds.h"
+#include "world/construction.h"
+#include "world/pickups.h"
+#include "world/placeable_object.h"
+#include "world/store_entry.h"
+#include "world/world_timer.h"
+
+void Build::Describe(engine::Fields<Build>& f) {
+  f.add("xpAmount", &Build::xpAmount);
+  f.add("constructionRender", &Build::constructionRender);
+  f.add("template", &Build::buildTemplate);
+  f.add("canAddedContinuously", &Build::canAddedContinuously);
+  f.add("addedPositionZ", &Build::addedPositionZ);
+  f.add("IsInventory", &Build::IsInventory);
+  f.property("item", [](const Build& b) { return b.item; });
+  f.method("PlaceEvent", &Build::PlaceEvent);
+}
+
+void Build::Awake() {
+  placeableObject = GetComponent<PlaceableObject>();
+  if (placeableObject) placeableObject->PlaceEvent.Add(this, [this] { PlaceEvent(); }, "PlaceEvent");
+}
+
+IStoreEntry* Build::Entry() const { return dynamic_cast<IStoreEntry*>(item.get()); }
+
+void Build::SetItem(engine::Component* entry, bool isInventory) {
+  item = entry;
+  IsInventory = isInventory;
+}
+
+int Build::Price() const {
+  const IStoreEntry* entry = Entry();
+  return entry ? entry->ItemPrice() : 0;
+}
+
+bool Build::CheckBuild() const {
+  const PlayerManager* player = PlayerManager::Instance;
+  return player && player->data && player->data->Gold < Price();
+}
+
+void Build::PlaceEvent() {
+  IStoreEntry* entry = Entry();
+  if (entry && entry->ItemNeedPopulation() > 0) entry->AddNeedPopulation(10);
+  if (IsInventory && entry && StoreInventory::Instance) StoreInventory::Instance->RemoveItem(entry->ItemName(), 1);
+  if (!constructionRender.empty() && placeableObject && placeableObject->spriteRenderer) {
+    placeableObject->spriteRenderer->sprite = constructionRender;
+  }
+  if (PlayerManager* player = PlayerManager::Instance; player && player->data) {
+    player->SetData("Gold", player->data->Gold - Price());
+  }
+  // What the entry promised is read now: the shop may rebuild its entries before the delay ends.
+  const int addedPopulation = entry ? entry->ItemAddedPopulation() : 0;
+  WorldTimer::After(*this, "CreateBuilding", kCreateDelay, [this, addedPopulation] { CreateBuilding(addedPopulation); });
+}
+
+void Build::CreateBuilding(int addedPopulation) {
+  Builds* registry = Builds::Instance;
+  if (!registry || !placeableObject) return;
+  PlaceableObject& ghost = *placeableObject;
+  const engine::Vector3 position = transform().position();
+  const bool flip = ghost.Flipped();
+  PlaceableObject* built = registry->Create(buildTemplate, position, transform().rotation());
+  if (built) {
+    built->name = built->name + "_" + std::to_string(registry->GetBuildId(built->name));
+    built->hasBuildData = true;
+    // The ghost's orientation, taken the way a saved one is: the whole footprint turns.
+    built->LoadBuild(DataStructures::PlacementData(built->name, position, flip));
+    if (Construction* site = built->GetComponent<Construction>()) {
+      site->Process(ghost.name, xpAmount, addedPopulation);
+    } else if (xpAmount > 0 && !IsInventory) {
+      const float speed = world().random.Range(2.0f, 4.0f);
+      WorldPickups::Spawn("XP", position, -transform().right() * speed, kPickupSpeed, xpAmount);
+    }
+    // Registered a moment later, on the new object's behalf: the ghost is gone by then.
+    engine::Ref<PlaceableObject> made(built);
+    WorldTimer::After(*built, "AddBuild", kRegisterDelay, [made] {
+      if (made && Builds::Instance) Builds::Instance->AddBuild(*made);
+    });
+  }
+  world().Destroy(gameObject);
+}

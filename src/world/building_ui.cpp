@@ -1,0 +1,70 @@
+#include "world/building_ui.h"
+
+#include "platform/fields.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_tweens.h"
+#include "platform/world.h"
+#include "world/drag_controller.h"
+
+void BuildingUI::Describe(engine::Fields<BuildingUI>& f) {
+  ContentUI::DescribeBase(f);
+  f.add("topPanel", &BuildingUI::topPanel);
+  f.add("bottomPanel", &BuildingUI::bottomPanel);
+  f.add("releaseBtn", &BuildingUI::releaseBtn);
+  f.add("intentoryBtn", &BuildingUI::intentoryBtn);
+  f.method("Show", &BuildingUI::Show);
+  f.method("Hide", &BuildingUI::Hide);
+  f.method("ReleaseEnabled", &BuildingUI::ReleaseEnabled);
+}
+
+void BuildingUI::Awake() {
+  ContentUI::Awake();
+  const auto rect = [this](const char* path) -> engine::RectTransform* {
+    engine::GameObject* o = gameObject->Find(path);
+    return o ? o->GetComponent<engine::RectTransform>() : nullptr;
+  };
+  const auto button = [this](const char* path) -> engine::Button* {
+    engine::GameObject* o = gameObject->Find(path);
+    return o ? o->GetComponent<engine::Button>() : nullptr;
+  };
+  if (!topPanel) topPanel = rect("TopPanel");
+  if (!bottomPanel) bottomPanel = rect("BottomPanel");
+  if (!releaseBtn) releaseBtn = button("BottomPanel/ReleaseBtn");
+  if (!intentoryBtn) intentoryBtn = button("BottomPanel/InventoryBtn");
+}
+
+void BuildingUI::Show(bool isInventory) {
+  if (isShow()) return;
+  SetIsShow(true);
+  world().tweens.Kill(HideTag());
+  if (canvas) canvas->SetEnabled(true);
+  if (intentoryBtn) intentoryBtn->gameObject->SetActive(isInventory);
+  if (topPanel) engine::TweenAnchoredPosition(*topPanel, {0, -30}, kSlideSeconds)->SetId(ShowTag());
+  if (bottomPanel) engine::TweenAnchoredPosition(*bottomPanel, {0, 50}, kSlideSeconds)->SetId(ShowTag());
+  Invoke("AnnounceShown", [this] { ShowEvent.Invoke("Building", true); }, 0.1f);
+}
+
+void BuildingUI::Hide() {
+  if (DragController* drag = DragController::Instance) drag->PutBackSelectedObject();
+  CancelInvoke("AnnounceShown");
+  ShowEvent.Invoke("Building", false);
+  world().tweens.Kill(ShowTag());
+  if (topPanel) engine::TweenAnchoredPosition(*topPanel, {0, 150}, kSlideSeconds)->SetId(HideTag());
+  engine::Ref<BuildingUI> self(this);
+  const auto hidden = [self] {
+    if (!self) return;
+    self->SetIsShow(false);
+    if (self->canvas) self->canvas->SetEnabled(false);
+  };
+  if (bottomPanel) {
+    engine::TweenAnchoredPosition(*bottomPanel, {0, -240}, kSlideSeconds)->SetId(HideTag()).OnComplete(hidden);
+  } else {
+    hidden();
+  }
+}
+
+void BuildingUI::ReleaseEnabled(bool value) {
+  if (releaseBtn) releaseBtn->interactable = value;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The edit panel, shown while an existing object is moved: put down (saved), into the
+// inventory, rotate and cancel. It slides in from the screen's edges; the drag controller
+// enables the put-down control only while the object stands on a legal cell.
+#include "platform/component.h"
+#include "ui/content_ui.h"
+#include "ui/screens.h"
+
+namespace engine {
+class Button;
+class RectTransform;
+}  // namespace engine
+
+class BuildingUI : public ContentUI, public IHidable {
+ public:
+  SEABED_COMPONENT(BuildingUI)
+  static void Describe(engine::Fields<BuildingUI>& f);
+
+  engine::Ref<engine::RectTransform> topPanel;     // "TopPanel"
+  engine::Ref<engine::RectTransform> bottomPanel;  // "BottomPanel"
+  engine::Ref<engine::Button> releaseBtn;          // "BottomPanel/ReleaseBtn"
+  engine::Ref<engine::Button> intentoryBtn;        // "BottomPanel/InventoryBtn"
+
+  static constexpr float kSlideSeconds = 0.25f;
+
+  void Show(bool isInventory);
+  // Also what the UI controller calls when other panels clear the interaction panels: an
+  // object still held goes back where it was (a ghost from the shop goes away).
+  void Hide() override;
+  void ReleaseEnabled(bool value);
+
+  void Awake() override;
+};

@@ -1,0 +1,204 @@
+#include "world/camera_controller.h"
+
+#include <algorithm>
+
+#include "core/hooks.h"
+#include "platform/anim/transform_tweens.h"
+#include "platform/fields.h"
+#include "platform/input.h"
+#include "platform/world.h"
+#include "world/world_timer.h"
+
+CameraController* CameraController::Instance = nullptr;
+
+void CameraController::Describe(engine::Fields<CameraController>& f) {
+  f.add("minZoom", &CameraController::minZoom);
+  f.add("maxZoom", &CameraController::maxZoom);
+  f.add("zoomTouchSensitivity", &CameraController::zoomTouchSensitivity);
+  f.add("touchSensitivity", &CameraController::touchSensitivity);
+  f.add("threshold", &CameraController::threshold);
+  f.add("damping", &CameraController::damping);
+  f.add("minLimit", &CameraController::minLimit);
+  f.add("maxLimit", &CameraController::maxLimit);
+  f.add("boundary", &CameraController::boundary);
+  f.add("speed", &CameraController::speed);
+  f.add("openingDelay", &CameraController::openingDelay);
+  f.add("openingZoom", &CameraController::openingZoom);
+  f.add("openingDuration", &CameraController::openingDuration);
+  f.add("move", &CameraController::move);
+  f.add("pause", &CameraController::pause);
+  f.property("cam", [](const CameraController& c) { return c.cam; });
+  f.property("focusCamera", [](const CameraController& c) { return c.focusCamera; });
+  f.property("itemCamera", [](const CameraController& c) { return c.itemCamera; });
+  f.property("hudCamera", [](const CameraController& c) { return c.hudCamera; });
+  f.property("_3DUICamera", [](const CameraController& c) { return c._3DUICamera; });
+  f.property("uiCamera", [](const CameraController& c) { return c.uiCamera; });
+  f.property("Panning", [](const CameraController& c) { return c.Panning(); });
+  f.property("Zooming", [](const CameraController& c) { return c.Zooming(); });
+  f.property("size", [](const CameraController& c) { return c.Size(); });
+}
+
+void CameraController::Awake() {
+  Instance = this;
+  FindCameras();
+  // The screens pause and release the camera through the hooks, whether or not a rig is there.
+  GameHooks& hooks = GameHooks::Of(world());
+  hooks.setCameraPause.Set(this, [this](bool value) { pause = value; });
+  hooks.setCameraMove.Set(this, [this](bool value) { move = value; });
+}
+
+void CameraController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+  GameHooks& hooks = GameHooks::Of(world());
+  hooks.setCameraPause.Clear(this);
+  hooks.setCameraMove.Clear(this);
+}
+
+void CameraController::FindCameras() {
+  const auto find = [this](engine::Ref<engine::Camera>& slot, const char* path) {
+    if (slot) return;
+    if (engine::GameObject* o = gameObject->Find(path)) slot = o->GetComponent<engine::Camera>();
+  };
+  find(cam, "Main Camera");
+  find(focusCamera, "Main Camera/Focus Camera");
+  find(itemCamera, "Main Camera/Item Camera");
+  find(hudCamera, "Main Camera/HUD Camera");
+  find(_3DUICamera, "Main Camera/3D UI Camera");
+  find(uiCamera, "Main Camera/UI Camera");
+}
+
+void CameraController::Start() {
+  FindCameras();
+  const engine::Screen& screen = world().Get<engine::Screen>();
+  theScreenWidth = screen.width;
+  theScreenHeight = screen.height;
+  // Input stays off through the opening zoom; the tutorial releases it when it has loaded.
+  move = false;
+  pause = true;
+  WorldTimer::After(*this, "OpeningZoom", openingDelay, [this] {
+    ZoomCameraBySize(openingZoom, openingDuration, [this] {
+      GameHooks& hooks = GameHooks::Of(world());
+      if (hooks.tutorialLoadState.IsSet()) {
+        hooks.tutorialLoadState();
+      } else {
+        // No tutorial in this game: what a finished tutorial does, the camera is free.
+        move = true;
+        pause = false;
+      }
+    });
+  });
+}
+
+float CameraController::Size() const { return cam ? cam->orthographicSize : 0.0f; }
+
+void CameraController::SetSize(float size) {
+  for (engine::Camera* c : {cam.get(), focusCamera.get(), itemCamera.get(), hudCamera.get()}) {
+    if (c) c->orthographicSize = size;
+  }
+}
+
+void CameraController::LateUpdate() {
+  if (pause) return;
+  HandleTouches();
+}
+
+void CameraController::HandleTouches() {
+  const engine::Input& input = world().Get<engine::Input>();
+  const int count = input.touchCount();
+  if (count == 2) {
+    const engine::Vector2 p0 = input.GetTouch(0).position;
+    const engine::Vector2 p1 = input.GetTouch(1).position;
+    if (wasZoomingLastFrame) {
+      const float offset = engine::Vector2::Distance(p0, p1) -
+                           engine::Vector2::Distance(lastZoomPositions[0], lastZoomPositions[1]);
+      ZoomCamera(offset, zoomTouchSensitivity, damping);
+    }
+    lastZoomPositions = {p0, p1};
+    wasZoomingLastFrame = true;
+    pinchHeld_ = true;
+    panning_ = false;
+    return;
+  }
+  if (count != 1) {
+    const float size = Size();
+    const float settled = engine::Mathf::Clamp(size, minZoom, maxZoom);
+    SetSize(size + (settled - size) * engine::Mathf::Clamp01(world().clock.deltaTime * 5.0f));
+    zooming_ = false;
+    wasZoomingLastFrame = false;
+    pinchHeld_ = count >= 3;
+    if (count == 0) panning_ = false;
+    return;
+  }
+  if (!move || zooming_ || pinchHeld_) return;
+  wasZoomingLastFrame = false;
+  const engine::Touch& touch = input.GetTouch(0);
+  if (touch.phase == engine::TouchPhase::Began) {
+    lastPanPosition = touch.position;
+    panFingerId = touch.fingerId;
+    panning_ = false;
+  } else if (touch.phase == engine::TouchPhase::Moved && touch.fingerId == panFingerId) {
+    if (engine::Vector2::Distance(touch.position, lastPanPosition) > threshold) panning_ = true;
+    if (panning_) PanCamera(touch.position, touchSensitivity);
+  } else {
+    panning_ = false;
+  }
+}
+
+void CameraController::PanCamera(engine::Vector2 newPanPosition, float panSpeed) {
+  if (!cam) return;
+  const engine::Vector2 deltaScreen = lastPanPosition - newPanPosition;
+  const engine::Vector3 d = cam->ScreenToViewportPoint({deltaScreen.x, deltaScreen.y, 0});
+  const float size = Size();
+  transform().Translate({d.x * size * panSpeed, 0, d.y * size * panSpeed});
+  engine::Vector3 p = transform().position();
+  p.x = engine::Mathf::Clamp(p.x, minLimit.x, maxLimit.x);
+  p.z = engine::Mathf::Clamp(p.z, minLimit.y, maxLimit.y);
+  transform().SetPosition(p);
+  lastPanPosition = newPanPosition;
+}
+
+void CameraController::ZoomCamera(float offset, float zoomSpeed, float zoomDamping) {
+  if (offset == 0) {
+    zooming_ = false;
+    return;
+  }
+  zooming_ = true;
+  SetSize(engine::Mathf::Clamp(Size() - offset * zoomSpeed, minZoom - 0.5f * zoomDamping, maxZoom + zoomDamping));
+}
+
+void CameraController::ZoomCameraBySize(float size, float duration, std::function<void()> done) {
+  const float target = engine::Mathf::Clamp(size, minZoom, maxZoom);
+  engine::Camera* doneOn = hudCamera ? hudCamera.get() : cam.get();
+  engine::Ref<CameraController> self(this);
+  for (engine::Camera* c : {cam.get(), focusCamera.get(), itemCamera.get(), hudCamera.get()}) {
+    if (!c) continue;
+    engine::Ref<engine::Camera> camera(c);
+    auto tween = world().tweens.To<float>(
+        c, [camera] { return camera ? camera->orthographicSize : 0.0f; },
+        [camera](float v) {
+          if (camera) camera->orthographicSize = v;
+        },
+        target, duration);
+    if (c == doneOn && done) {
+      tween->OnComplete([self, done] {
+        if (self) done();
+      });
+    }
+  }
+}
+
+void CameraController::FocusTarget(engine::Vector3 position, float duration) {
+  engine::MoveTo(transform(), position + transform().up() * 10.0f, duration);
+}
+
+void CameraController::MovePosition() {
+  const engine::Vector2 pointer = world().Get<engine::Input>().pointerPosition();
+  const float step = speed * Size() * world().clock.deltaTime;
+  engine::Vector3 delta{};
+  if (pointer.x > static_cast<float>(theScreenWidth) - boundary) delta.x += step;
+  if (pointer.x < boundary) delta.x -= step;
+  // The screen's y runs along the rig's z on the ground, as it does for panning.
+  if (pointer.y > static_cast<float>(theScreenHeight) - boundary) delta.z += step;
+  if (pointer.y < boundary) delta.z -= step;
+  if (delta.x != 0 || delta.z != 0) transform().Translate(delta);
+}

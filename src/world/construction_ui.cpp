@@ -1,0 +1,98 @@
+#include "world/construction_ui.h"
+
+#include "core/hooks.h"
+#include "platform/fields.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_tweens.h"
+#include "platform/world.h"
+#include "world/drag_controller.h"
+
+void ConstructionUI::Describe(engine::Fields<ConstructionUI>& f) {
+  ContentUI::DescribeBase(f);
+  f.add("bottomPanel", &ConstructionUI::bottomPanel);
+  f.add("placeBtn", &ConstructionUI::placeBtn);
+  f.add("m_PressDelay", &ConstructionUI::m_PressDelay);
+  f.method("Show", &ConstructionUI::Show);
+  f.method("Hide", &ConstructionUI::Hide);
+  f.method("PlaceEnabled", &ConstructionUI::PlaceEnabled);
+  f.method("Place", &ConstructionUI::Place);
+  f.method("Cancel", &ConstructionUI::Cancel);
+}
+
+void ConstructionUI::Awake() {
+  ContentUI::Awake();
+  if (!bottomPanel) {
+    if (engine::GameObject* o = gameObject->Find("BottomPanel")) bottomPanel = o->GetComponent<engine::RectTransform>();
+  }
+  if (!placeBtn) {
+    if (engine::GameObject* o = gameObject->Find("BottomPanel/PlaceBtn")) placeBtn = o->GetComponent<engine::Button>();
+  }
+}
+
+void ConstructionUI::Show() {
+  if (isShow()) return;
+  SetIsShow(true);
+  world().tweens.Kill(HideTag());
+  if (canvas) canvas->SetEnabled(true);
+  if (bottomPanel) engine::TweenAnchoredPosition(*bottomPanel, {0, 30}, kSlideSeconds)->SetId(ShowTag());
+  ShowEvent.Invoke("Construction", true);
+}
+
+void ConstructionUI::Hide() {
+  GameHooks& hooks = GameHooks::Of(world());
+  if (hooks.tutorialRunning()) hooks.tutorialClearTools();
+  if (DragController* drag = DragController::Instance) drag->PutBackSelectedObject();
+  ShowEvent.Invoke("Construction", false);
+  world().tweens.Kill(ShowTag());
+  engine::Ref<ConstructionUI> self(this);
+  const auto hidden = [self] {
+    if (!self) return;
+    self->SetIsShow(false);
+    if (self->canvas) self->canvas->SetEnabled(false);
+  };
+  if (bottomPanel) {
+    engine::TweenAnchoredPosition(*bottomPanel, {0, -240}, kSlideSeconds)->SetId(HideTag()).OnComplete(hidden);
+  } else {
+    hidden();
+  }
+}
+
+void ConstructionUI::PlaceEnabled(bool value) {
+  if (placeBtn) placeBtn->interactable = value;
+}
+
+void ConstructionUI::Place() {
+  const float now = static_cast<float>(world().clock.time);
+  if (now - m_LastPressTime < m_PressDelay) return;
+  m_LastPressTime = now;
+  GameHooks& hooks = GameHooks::Of(world());
+  if (hooks.tutorialRunning()) {
+    const std::string focus = hooks.tutorialFocusName();
+    const bool buying = hooks.tutorialAction() == "Buying";
+    const int n = hooks.tutorialActionCount();
+    if (focus == "Algae Farm") {
+      if (!buying || n > 2) return;
+      if (n == 2) hooks.tutorialSetAction(false);
+    } else if (focus == "Energy Hub" || focus == "Small House") {
+      if (!buying || n > 0) return;
+      hooks.tutorialSetAction(false);
+    }
+    hooks.tutorialFocusObject();
+  }
+  if (DragController* drag = DragController::Instance) drag->Release(false);
+}
+
+void ConstructionUI::Cancel() {
+  GameHooks& hooks = GameHooks::Of(world());
+  if (hooks.tutorialRunning()) {
+    if (hooks.tutorialFocusName() == "Algae Farm" && hooks.tutorialAction() == "Buying" &&
+        hooks.tutorialActionCount() < 3) {
+      return;
+    }
+    hooks.tutorialClearTools();
+  }
+  if (DragController* drag = DragController::Instance) drag->DestroySelectedObject();
+  Hide();
+}

@@ -1,0 +1,247 @@
+#include "world/drag_controller.h"
+
+#include "core/hooks.h"
+#include "core/player_manager.h"
+#include "core/store_inventory.h"
+#include "platform/fields.h"
+#include "platform/input.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_tweens.h"
+#include "platform/world.h"
+#include "ui/hud.h"
+#include "ui/ui_controller.h"
+#include "world/build.h"
+#include "world/building_system.h"
+#include "world/building_ui.h"
+#include "world/builds.h"
+#include "world/camera_controller.h"
+#include "world/construction_ui.h"
+#include "world/placeable_object.h"
+#include "world/placement_controller.h"
+#include "world/store_entry.h"
+#include "world/world_timer.h"
+
+DragController* DragController::Instance = nullptr;
+
+void DragController::Describe(engine::Fields<DragController>& f) {
+  f.add("threshold", &DragController::threshold);
+  f.add("pickUpDelay", &DragController::pickUpDelay);
+  f.add("pickUpFill", &DragController::pickUpFill);
+  f.add("mask", &DragController::mask);
+  f.add("cam", &DragController::cam);
+  f.add("placement", &DragController::placement);
+  f.property("selectedObj", [](const DragController& d) { return d.selectedObj; });
+  f.property("tempObj", [](const DragController& d) { return d.tempObj; });
+  f.property("Dragging", [](const DragController& d) { return d.dragging; });
+  f.property("origPosition", [](const DragController& d) { return d.origPosition; });
+  f.method("Release", &DragController::Release);
+  f.method("ResetDrag", &DragController::ResetDrag);
+  f.method("RotateObject", &DragController::RotateObject);
+  f.method("TakeToInventory", &DragController::TakeToInventory);
+  f.method("DestroySelectedObject", &DragController::DestroySelectedObject);
+  f.method("CancelDrag", &DragController::CancelDrag);
+}
+
+void DragController::Awake() { Instance = this; }
+
+void DragController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+engine::Camera* DragController::Camera() const { return cam ? cam.get() : engine::Camera::main(); }
+
+namespace {
+UIController* Ui() { return UIController::Current(); }
+BuildingUI* EditPanel() {
+  UIController* ui = Ui();
+  return ui ? dynamic_cast<BuildingUI*>(ui->BuildingUI.get()) : nullptr;
+}
+ConstructionUI* PlacementPanel() {
+  UIController* ui = Ui();
+  return ui ? dynamic_cast<ConstructionUI*>(ui->ConstructionUI.get()) : nullptr;
+}
+void HideArrow(PlaceableObject* obj) {
+  if (!obj || !obj->arrow) return;
+  obj->arrow->fillAmount = 0;
+  obj->arrow->gameObject->SetActive(false);
+}
+}  // namespace
+
+void DragController::Update() {
+  const CameraController* camera = CameraController::Instance;
+  if ((camera && (camera->Panning() || camera->Zooming())) || GameHooks::Of(world()).tutorialRunning()) {
+    CancelPendingPickUp();
+    return;
+  }
+  const engine::Input& input = world().Get<engine::Input>();
+  if (input.touchCount() > 0 &&
+      world().Get<engine::EventSystem>().IsPointerOverGameObject(input.GetTouch(0).fingerId)) {
+    return;
+  }
+  if (input.touchCount() != 1) return;
+  const engine::Touch& touch = input.GetTouch(0);
+  if (touch.phase == engine::TouchPhase::Began) CheckDragToObject();
+  if (dragging) return;
+  if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled) {
+    CancelDrag();
+  } else if (engine::Vector2::Distance(touch.position, inputPosition) > threshold) {
+    CancelDrag();
+  }
+}
+
+void DragController::CancelPendingPickUp() {
+  // Without an object in edit mode this is a whole cancel, so a half-filled arrow does not stay.
+  if (!dragging) {
+    CancelDrag();
+    return;
+  }
+  WorldTimer::Dismiss(*this, "PickUp", kDraggingTag);
+  world().tweens.Kill(kDraggingTag);
+}
+
+void DragController::CheckDragToObject() {
+  if (const CameraController* camera = CameraController::Instance; camera && (!camera->move || camera->pause)) return;
+  const engine::Camera* camera = Camera();
+  if (!camera) return;
+  inputPosition = world().Get<engine::Input>().pointerPosition();
+  const auto hit =
+      world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(inputPosition), engine::Physics::kInfinity, mask);
+  if (!hit) return;
+  PlaceableObject* obj = hit->gameObject->GetComponent<PlaceableObject>();
+  if (!obj) return;
+  tempObj = obj;
+  if (obj->Editing || obj->Unlock || dragging || selectedObj) return;
+  engine::Ref<PlaceableObject> pressed(obj);
+  WorldTimer::After(*this, "PickUp", pickUpDelay, [this, pressed] {
+    if (!pressed || tempObj != pressed) return;
+    origPosition = pressed->transform().position();
+    engine::Image* fill = pressed->arrow.get();
+    if (!fill) {
+      PickUp();
+      return;
+    }
+    fill->gameObject->SetActive(true);
+    engine::Ref<DragController> self(this);
+    engine::TweenFillAmount(*fill, 1, pickUpFill)->SetEase(engine::Ease::Linear).SetId(kDraggingTag).OnComplete([self] {
+      if (self) self->PickUp();
+    });
+  }, kDraggingTag);
+}
+
+void DragController::PickUp() {
+  if (!tempObj || dragging) return;
+  selectedObj = tempObj;
+  if (BuildingUI* panel = EditPanel()) panel->Show(selectedObj->takeInventory);
+  SelectObject(selectedObj.get());
+}
+
+void DragController::CancelDrag() {
+  WorldTimer::Dismiss(*this, "PickUp", kDraggingTag);
+  world().tweens.Kill(kDraggingTag);
+  HideArrow(selectedObj.get());
+  selectedObj = nullptr;
+  HideArrow(tempObj.get());
+  tempObj = nullptr;
+}
+
+void DragController::SelectObject(PlaceableObject* point) {
+  PlaceableObject* obj = selectedObj.get();
+  if (!obj) return;
+  origPosition = obj->transform().position();
+  HideArrow(obj);
+  UIController::Sound(kSoundSelect);
+  obj->OpenEditMode();
+  if (placement) placement->SetSelectObject(point);
+  dragging = true;
+  // The edit starts from a legal position (notRelease is clear), so the put-down controls
+  // start enabled, whatever the previous edit left them at.
+  ReleaseEnabled(true);
+}
+
+void DragController::DragObject(bool notRelease, bool cancel, bool save, bool edit) {
+  if (notRelease) return;
+  PlaceableObject* obj = selectedObj.get();
+  UIController::Sound(kSoundDrag);
+  if (obj) obj->CloseEditMode(cancel, save);
+  if (placement) placement->ClearSelectObject();
+  selectedObj = nullptr;
+  dragging = false;
+  if (!edit) {
+    if (BuildingUI* panel = EditPanel()) panel->Hide();
+  }
+}
+
+void DragController::Release(bool save) {
+  PlaceableObject* obj = selectedObj.get();
+  if (!obj) return;
+  Build* ghost = obj->GetComponent<Build>();
+  if (ghost && ghost->CheckBuild()) {
+    if (UIController* ui = Ui(); ui && ui->HUD) ui->HUD->ShowEnoughGoldPanel();
+    return;
+  }
+  if (obj->notRelease) return;  // the put-down is refused on an illegal cell; nothing else happens
+  const engine::Vector3 nextPosition = obj->transform().position() + obj->transform().right() * (ghost ? ghost->AddedPositionZ() : 0.0f);
+  IStoreEntry* entry = ghost ? ghost->Entry() : nullptr;
+  const bool repeat = ghost && ghost->canAddedContinuously && entry;
+  DragObject(false, false, save, false);
+  if (repeat) {
+    const PlayerManager* player = PlayerManager::Instance;
+    const int temp = player && player->data ? player->data->TempPopulation : 0;
+    if (temp >= entry->ItemNeedPopulation()) {
+      entry->Buy(nextPosition);
+      return;
+    }
+  }
+  if (ConstructionUI* panel = PlacementPanel()) panel->Hide();
+}
+
+void DragController::ResetDrag() {
+  PlaceableObject* obj = selectedObj.get();
+  if (!obj || !dragging) return;
+  obj->transform().SetPosition(origPosition);
+  DragObject(false, true, true, false);
+}
+
+void DragController::PutBackSelectedObject() {
+  PlaceableObject* obj = selectedObj.get();
+  if (!obj) return;
+  if (obj->GetComponent<Build>()) {
+    DestroySelectedObject();
+    return;
+  }
+  obj->transform().SetPosition(origPosition);
+  DragObject(false, true, true, true);
+}
+
+void DragController::RotateObject() {
+  if (PlaceableObject* obj = selectedObj.get()) obj->Rotate(true);
+}
+
+void DragController::TakeToInventory() {
+  PlaceableObject* obj = selectedObj.get();
+  if (!obj || !dragging) return;
+  if (StoreInventory::Instance) StoreInventory::Instance->AddItem(obj->storeName, 1);
+  if (Builds::Instance) Builds::Instance->RemoveBuild(*obj);
+  obj->TakeToInventory();
+  world().Destroy(obj->gameObject);
+  selectedObj = nullptr;
+  if (placement) placement->ClearSelectObject();
+  dragging = false;
+  if (BuildingUI* panel = EditPanel()) panel->Hide();
+}
+
+void DragController::DestroySelectedObject() {
+  PlaceableObject* obj = selectedObj.get();
+  if (!obj) return;
+  if (placement) placement->ClearSelectObject();
+  world().Destroy(obj->gameObject);
+  selectedObj = nullptr;
+  dragging = false;
+}
+
+void DragController::ReleaseEnabled(bool value) {
+  if (BuildingUI* panel = EditPanel()) panel->ReleaseEnabled(value);
+  if (ConstructionUI* panel = PlacementPanel()) panel->PlaceEnabled(value);
+}

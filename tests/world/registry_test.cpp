@@ -1,0 +1,91 @@
+// The registry in the game scene: ids of the default objects and of new ones, recreation of the
+// saved objects, and the record operations.
+#include <gtest/gtest.h>
+
+#include "core/records/data_manager.h"
+#include "core/records/save_manager_local.h"
+#include "world/builds.h"
+#include "world/placeable_object.h"
+#include "world_support.h"
+
+namespace {
+
+using worldtest::CellCenter;
+
+class RegistryTest : public worldtest::GameWorld {
+ protected:
+  // A "Builds" record on disk, as an earlier run left it.
+  void SaveEntries(std::vector<std::pair<std::string, std::string>> entries) {
+    DataStructures::BuildData data;
+    int x = 6;
+    for (auto& [kind, id] : entries) {
+      data.AddBuild(std::make_unique<DataStructures::BuildData::Build>(
+          kind, std::make_unique<DataStructures::PlacementData>(id, CellCenter(x, 6), false)));
+      x += 3;
+    }
+    SaveManagerLocal(*directory).SaveData(&data, "Builds");
+  }
+  PlaceableObject* Obj(const std::string& path) { return Find<PlaceableObject>("Builds/" + path); }
+};
+
+TEST_F(RegistryTest, DefaultObjectsAreNumberedInSceneOrderAndNewOnesGoOnFromThere) {
+  StartGame();
+  EXPECT_EQ(Obj("House A")->name, "House_0");
+  EXPECT_EQ(Obj("House B")->name, "House_1");
+  EXPECT_EQ(Obj("House C")->name, "House_2");
+  EXPECT_EQ(Obj("Storage")->name, "Storage_0");
+  EXPECT_EQ(Builds::Instance->GetBuildId("House"), 3);
+  EXPECT_EQ(Builds::Instance->GetBuildId("House"), 4);
+  EXPECT_EQ(Builds::Instance->GetBuildId("Small_House"), 0);
+  EXPECT_EQ(Builds::Instance->allBuild.size(), 5u);
+}
+
+TEST_F(RegistryTest, SavedObjectsAreRecreatedAndTheNextIdFollowsTheHighestSavedOne) {
+  SaveEntries({{"House", "House_7"}, {"Small_House", "Small_House_0"}, {"Windmill", "Windmill_2"}});
+  StartGame();
+  PlaceableObject* seven = Builds::Instance->FindBuildInObject("House_7");
+  ASSERT_NE(seven, nullptr);
+  EXPECT_TRUE(seven->hasBuildData);
+  EXPECT_EQ(seven->transform().position(), CellCenter(6, 6));
+  EXPECT_NE(Builds::Instance->FindBuildInObject("Small_House_0"), nullptr);
+  EXPECT_FALSE(Builds::Instance->IsLoadedBuild("Windmill_2")) << "not in the catalogue: not recreated";
+  EXPECT_EQ(Obj("House A")->name, "House_0");
+  EXPECT_EQ(Builds::Instance->GetBuildId("House"), 8);
+  EXPECT_EQ(Builds::Instance->GetBuildId("Small_House"), 1);
+}
+
+TEST_F(RegistryTest, AnEntryIsNamedByItsIdWithoutTheLastNumber) {
+  for (auto [id, kind] : {std::pair{"Small_House_3", "Small_House"}, std::pair{"House_12", "House"},
+                          std::pair{"Lantern", "Lantern"}}) {
+    EXPECT_EQ(Builds::AssetNameOf(id), kind);
+  }
+}
+
+TEST_F(RegistryTest, AddingSettingAndRemovingAnEntrySaveTheRecordEachTime) {
+  StartGame();
+  PlaceableObject* made = Builds::Instance->Create(*Builds::Instance->FindBuild("Small_House"), CellCenter(12, 12), {});
+  ASSERT_NE(made, nullptr);
+  made->name = "Small_House_" + std::to_string(Builds::Instance->GetBuildId("Small_House"));
+  made->LoadBuild(DataStructures::PlacementData(made->name, CellCenter(12, 12), false));
+  Builds::Instance->AddBuild(*made);
+  auto saved = OnDisk<DataStructures::BuildData>("Builds");
+  ASSERT_EQ(saved->Builds.size(), 1u);
+  EXPECT_EQ(*saved->Builds[0]->Name, "Small_House");
+  EXPECT_EQ(*saved->Builds[0]->Data->Id, "Small_House_0");
+
+  made->data->Position = std::vector<float>{1, 2, 3};
+  Builds::Instance->SetBuild(*made);
+  saved = OnDisk<DataStructures::BuildData>("Builds");
+  EXPECT_FLOAT_EQ((*saved->Builds[0]->Data->Position)[2], 3);
+
+  Builds::Instance->AddEnergyHub();
+  Builds::Instance->AddBakery();
+  Builds::Instance->AddBakery();
+  Builds::Instance->RemoveBuild(*made);
+  saved = OnDisk<DataStructures::BuildData>("Builds");
+  EXPECT_TRUE(saved->Builds.empty());
+  EXPECT_EQ(saved->EnergyHubCount, 1);
+  EXPECT_EQ(saved->BakeryCount, 2);
+}
+
+}  // namespace
