@@ -126,13 +126,20 @@ TEST_F(StorageScreenTest, TheBuildingIgnoresTapsWhileTheEditPanelIsOpen) {
 
 TEST_F(StorageScreenTest, TappingTheBuildingSquashesItsSprite) {
   engine::Transform& sprite = storage->spriteRenderer->transform();
+  const engine::Vector3 rest = sprite.localScale;
   storage->Choose();
   Seconds(0.15);
-  EXPECT_NEAR(sprite.localScale.x, 1.1f, 0.01f);
-  EXPECT_NEAR(sprite.localScale.y, 0.9f, 0.01f);
+  EXPECT_NEAR(sprite.localScale.x, rest.x * 1.1f, 0.01f * rest.x);
+  EXPECT_NEAR(sprite.localScale.y, rest.y * 0.9f, 0.01f * rest.y);
   Seconds(0.2);
-  EXPECT_FLOAT_EQ(sprite.localScale.x, 1);
-  EXPECT_FLOAT_EQ(sprite.localScale.y, 1);
+  EXPECT_FLOAT_EQ(sprite.localScale.x, rest.x);
+  EXPECT_FLOAT_EQ(sprite.localScale.y, rest.y);
+  storage->Choose();
+  Seconds(0.05);
+  storage->Leave(false);
+  storage->Choose();
+  Seconds(0.4);
+  EXPECT_FLOAT_EQ(sprite.localScale.x, rest.x) << "a squash started mid-squash ends at the rest scale";
 }
 
 struct Sale {
