@@ -8,14 +8,7 @@
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
-
-namespace {
-template <class T>
-T* Part(const engine::GameObject& from, const char* path) {
-  engine::GameObject* o = from.Find(path);
-  return o ? o->GetComponent<T>() : nullptr;
-}
-}  // namespace
+#include "ui/parts.h"
 
 void GoldPanel::Describe(engine::Fields<GoldPanel>& f) {
   DescribeBase(f);
@@ -35,7 +28,7 @@ void WastePanel::Describe(engine::Fields<WastePanel>& f) {
 }
 
 void ResourcePanel::Awake() {
-  amountText = Part<engine::Text>(*gameObject, "Panel/Background/Amount");
+  amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/Amount");
   if (PlayerManager* player = PlayerManager::Instance) player->UpdateData.Add(this, [this] { Refresh(); });
   Refresh();
 }
@@ -62,8 +55,8 @@ void FruitPanel::Describe(engine::Fields<FruitPanel>& f) {
 }
 
 void FruitPanel::Awake() {
-  icon = Part<engine::Image>(*gameObject, "Target");
-  amountText = Part<engine::Text>(*gameObject, "Point/Amount");
+  icon = FindPart<engine::Image>(*gameObject, "Target");
+  amountText = FindPart<engine::Text>(*gameObject, "Point/Amount");
 }
 
 void FruitPanel::SetProduct(std::string product) {

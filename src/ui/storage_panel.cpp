@@ -6,6 +6,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "world/storage.h"
 
 void StoragePanel::Describe(engine::Fields<StoragePanel>& f) {
@@ -22,10 +23,8 @@ void StoragePanel::Start() {
 // Hidden panels start only when a pickup first shows them; one landing may come sooner.
 void StoragePanel::FindParts() {
   storage = world().FindObjectOfType<Storage>(true);
-  if (engine::GameObject* bar = gameObject->Find("Panel/Background/CapacityBar"))
-    capacityBar = bar->GetComponent<engine::Slider>();
-  if (engine::GameObject* text = gameObject->Find("Panel/Background/CapacityBar/Amount"))
-    amountText = text->GetComponent<engine::Text>();
+  capacityBar = FindPart<engine::Slider>(*gameObject, "Panel/Background/CapacityBar");
+  amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/CapacityBar/Amount");
 }
 
 void StoragePanel::Draw() {
