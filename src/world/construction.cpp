@@ -83,7 +83,7 @@ void Construction::OnEnable() {
   // The registry names the site after creating it: its record is read a moment later.
   WorldTimer::After(*this, "LoadAndCheck", 0.1f, [this] {
     LoadData();
-    process.StartPolling();
+    StartChecking();
   });
 }
 
@@ -124,7 +124,13 @@ void Construction::Process(const std::string& name, int xp, int population) {
   data->Process->Time = world().clock.UtcNow();
   processing = true;
   SaveData();
-  process.StartPolling();
+  StartChecking();
+}
+
+void Construction::StartChecking() {
+  // The poll goes through CheckProcess, which applies the site's duration (none when free).
+  CancelInvoke(TimedProcess::kPollMethod);
+  InvokeRepeating(TimedProcess::kPollMethod, [this] { CheckProcess(); }, 0, TimedProcess::kPollInterval);
 }
 
 void Construction::CheckProcess() {
