@@ -10,8 +10,8 @@
 #include "world/builds.h"
 #include "world/camera_controller.h"
 #include "world/drag_controller.h"
-#include "world/placement_controller.h"
 #include "world/placeable_object.h"
+#include "world/placement_controller.h"
 #include "world_support.h"
 
 namespace {
@@ -105,7 +105,8 @@ TEST_F(DragTest, AShortTapOnTheGroundMovesTheHeldObjectThereAndALongerOneDoesNot
   const engine::Vector3 placed = house->transform().position();
   const engine::Vector2 far = Screen(CellCenter(-6, 5));
   Down(far);
-  for (int i = 0; i < 30; ++i) MoveTo(far + engine::Vector2{static_cast<float>(1 + i % 2), 0});
+  for (int i = 0; i < 30; ++i)
+    MoveTo(far + engine::Vector2{static_cast<float>(1 + i % 2), 0});
   Up(far);
   EXPECT_EQ(house->transform().position(), placed);
 }
