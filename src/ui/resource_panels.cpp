@@ -76,8 +76,14 @@ void FruitPanel::Draw() {
     if (const Products::Product* product = catalogue->FindProduct(productName); product && icon)
       icon->sprite = product->Icon;
   }
-  if (Inventory* inventory = Inventory::Instance; inventory && amountText)
-    amountText->text = std::to_string(inventory->FindItem(productName, 0)->Amount);
+  // Read without FindItem, which would add an empty entry to the record for a product never held.
+  int held = 0;
+  if (const Inventory* inventory = Inventory::Instance) {
+    for (const auto& item : inventory->Items()) {
+      if (item && item->Name == productName) held = item->Amount;
+    }
+  }
+  if (amountText) amountText->text = std::to_string(held);
 }
 
 void FruitPanel::EnterItem(int /*amount*/) {

@@ -15,15 +15,21 @@ void StoragePanel::Describe(engine::Fields<StoragePanel>& f) {
 }
 
 void StoragePanel::Start() {
+  FindParts();
+  Draw();
+}
+
+// Hidden panels start only when a pickup first shows them; one landing may come sooner.
+void StoragePanel::FindParts() {
   storage = world().FindObjectOfType<Storage>(true);
   if (engine::GameObject* bar = gameObject->Find("Panel/Background/CapacityBar"))
     capacityBar = bar->GetComponent<engine::Slider>();
   if (engine::GameObject* text = gameObject->Find("Panel/Background/CapacityBar/Amount"))
     amountText = text->GetComponent<engine::Text>();
-  Draw();
 }
 
 void StoragePanel::Draw() {
+  if (!storage) FindParts();
   const Storage* s = storage.get();
   if (!s) return;
   if (capacityBar) {

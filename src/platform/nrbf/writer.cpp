@@ -1,7 +1,9 @@
 #include "platform/nrbf/writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "platform/nrbf/format.h"
@@ -12,24 +14,62 @@ namespace engine::nrbf {
 static_assert(std::endian::native == std::endian::little,
               "the writer copies little-endian values as they are");
 
+// The stream being written: the caller's vector used as raw storage, sized up ahead and cut
+// to length at the end, so that each value costs a bounds check and a copy.
+class Writer::ByteSink {
+ public:
+  explicit ByteSink(std::vector<uint8_t>& v) : v_(v) {
+    // The last stream's length is the best guess for this one (a record is written again and again).
+    v_.resize(std::max<size_t>(v_.size(), 256));
+    at_ = v_.data();
+    end_ = at_ + v_.size();
+  }
+  void Put8(uint8_t b) {
+    if (at_ == end_) Grow(1);
+    *at_++ = b;
+  }
+  void PutBytes(const void* p, size_t n) {
+    if (static_cast<size_t>(end_ - at_) < n) Grow(n);
+    if (n) std::memcpy(at_, p, n);
+    at_ += n;
+  }
+  size_t size() const { return static_cast<size_t>(at_ - v_.data()); }
+  const uint8_t* data() const { return v_.data(); }
+  ~ByteSink() { v_.resize(size()); }
+  ByteSink(const ByteSink&) = delete;
+  ByteSink& operator=(const ByteSink&) = delete;
+
+ private:
+  void Grow(size_t n) {
+    const size_t pos = size();
+    v_.resize(std::max(v_.size() * 2, pos + n));
+    at_ = v_.data() + pos;
+    end_ = v_.data() + v_.size();
+  }
+  std::vector<uint8_t>& v_;
+  uint8_t* at_;
+  uint8_t* end_;
+};
+
 namespace {
+
+using ByteSink = Writer::ByteSink;
 
 constexpr int32_t kLibraryId = 2;
 
-inline void Put8(std::vector<uint8_t>& out, uint8_t v) {
-  out.push_back(v);
+inline void Put8(ByteSink& out, uint8_t v) {
+  out.Put8(v);
 }
 
-inline void PutBytes(std::vector<uint8_t>& out, const void* p, size_t n) {
-  const auto* b = static_cast<const uint8_t*>(p);
-  out.insert(out.end(), b, b + n);
+inline void PutBytes(ByteSink& out, const void* p, size_t n) {
+  out.PutBytes(p, n);
 }
 
-inline void Put32(std::vector<uint8_t>& out, int32_t v) {
+inline void Put32(ByteSink& out, int32_t v) {
   PutBytes(out, &v, 4);
 }
 
-inline void PutLength(std::vector<uint8_t>& out, size_t n) {
+inline void PutLength(ByteSink& out, size_t n) {
   auto v = static_cast<uint32_t>(n);
   while (v >= 0x80) {
     Put8(out, static_cast<uint8_t>(v | 0x80));
@@ -38,12 +78,12 @@ inline void PutLength(std::vector<uint8_t>& out, size_t n) {
   Put8(out, static_cast<uint8_t>(v));
 }
 
-inline void PutLps(std::vector<uint8_t>& out, std::string_view s) {
+inline void PutLps(ByteSink& out, std::string_view s) {
   PutLength(out, s.size());
   PutBytes(out, s.data(), s.size());
 }
 
-void PutNulls(std::vector<uint8_t>& out, int64_t n) {
+void PutNulls(ByteSink& out, int64_t n) {
   if (n <= 0) return;
   if (n == 1) {
     Put8(out, 0x0A);
@@ -60,7 +100,7 @@ void PutNulls(std::vector<uint8_t>& out, int64_t n) {
 
 bool Writer::Fail(std::string message) {
   error_->message = std::move(message);
-  error_->offset = out_->size();
+  error_->offset = sink_->size();
   return false;
 }
 
@@ -72,7 +112,7 @@ int32_t* Writer::Metadata(const ClassInfo* cls, bool list) {
 }
 
 void Writer::PutListName(const ClassInfo& element) {
-  std::vector<uint8_t>& out = *out_;
+  ByteSink& out = *sink_;
   const std::string& lib = schema_.libraryName;
   PutLength(out, kListPrefix.size() + element.name.size() + 2 + lib.size() + 2);
   PutBytes(out, kListPrefix.data(), kListPrefix.size());
@@ -82,11 +122,11 @@ void Writer::PutListName(const ClassInfo& element) {
   PutBytes(out, "]]", 2);
 }
 
-bool Writer::Write(const ClassInfo& type, const void* object, std::vector<uint8_t>& out, Error& error) {
-  out_ = &out;
+bool Writer::Write(const ClassInfo& type, const void* object, std::vector<uint8_t>& bytes, Error& error) {
+  ByteSink out(bytes);  // cuts `bytes` to what was written when it goes
+  sink_ = &out;
   error_ = &error;
   error = Error{};
-  out.clear();
   queue_.clear();
   metadata_.clear();
   for (uint32_t slot : usedStrings_)
@@ -137,12 +177,28 @@ bool Writer::Write(const ClassInfo& type, const void* object, std::vector<uint8_
 namespace {
 
 uint64_t HashText(std::string_view s) {
-  uint64_t h = 14695981039346656037ull;
+  if (s.size() > 24) return std::hash<std::string_view>{}(s);
+  uint64_t h = 14695981039346656037ull;  // FNV-1a: short texts (ids, names) are most of them
   for (const char c : s) {
     h ^= static_cast<unsigned char>(c);
     h *= 1099511628211ull;
   }
   return h;
+}
+
+// Most strings are short and ASCII, which is valid UTF-8 as it is.
+bool ShortAscii(std::string_view s) {
+  if (s.size() > 32) return false;
+  uint64_t any = 0;
+  size_t k = 0;
+  for (; k + 8 <= s.size(); k += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + k, 8);
+    any |= word;
+  }
+  for (; k < s.size(); ++k)
+    any |= static_cast<unsigned char>(s[k]);
+  return (any & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
@@ -180,7 +236,7 @@ void Writer::AddString(std::string_view text, uint64_t hash, int32_t id) {
 }
 
 bool Writer::PutString(const std::string& text, const Member& m, const ClassInfo& cls) {
-  std::vector<uint8_t>& out = *out_;
+  ByteSink& out = *sink_;
   const uint64_t hash = HashText(text);
   if (const int32_t* id = FindString(text, hash)) {
     // Equal text is written once; later uses refer to it, as to one .NET string instance.
@@ -190,7 +246,8 @@ bool Writer::PutString(const std::string& text, const Member& m, const ClassInfo
     Put32(out, *id);
     return true;
   }
-  if (!IsValidUtf8(text)) return Fail("member " + m.name + " of " + cls.name + " is not valid UTF-8");
+  if (!ShortAscii(text) && !IsValidUtf8(text))
+    return Fail("member " + m.name + " of " + cls.name + " is not valid UTF-8");
   if (text.size() > 0x7FFFFFFF) return Fail("member " + m.name + " of " + cls.name + " is too long");
   const int32_t id = next_++;
   AddString(text, hash, id);
@@ -202,7 +259,7 @@ bool Writer::PutString(const std::string& text, const Member& m, const ClassInfo
 }
 
 bool Writer::Record(const ClassInfo& cls, const void* object, int32_t id) {
-  std::vector<uint8_t>& out = *out_;
+  ByteSink& out = *sink_;
   if (const int32_t* meta = Metadata(&cls, false)) {
     Put8(out, 0x01);
     Put32(out, id);
@@ -272,14 +329,13 @@ bool Writer::Record(const ClassInfo& cls, const void* object, int32_t id) {
   Put32(out, kLibraryId);
   if (cls.members.size() <= 64 && cachedMetadata_.size() < 256) {
     cachedMetadata_.push_back(
-        {&cls, variant,
-         std::vector<uint8_t>(out.begin() + static_cast<std::ptrdiff_t>(metadataStart), out.end())});
+        {&cls, variant, std::vector<uint8_t>(out.data() + metadataStart, out.data() + out.size())});
   }
   return Members(cls, object);
 }
 
 bool Writer::Members(const ClassInfo& cls, const void* object) {
-  std::vector<uint8_t>& out = *out_;
+  ByteSink& out = *sink_;
   for (const Member& m : cls.members) {
     switch (m.kind) {
       case MemberKind::Int32:
@@ -361,7 +417,7 @@ bool Writer::Members(const ClassInfo& cls, const void* object) {
 }
 
 void Writer::ListRecord(const ClassInfo& element, const void* slot, int32_t id) {
-  std::vector<uint8_t>& out = *out_;
+  ByteSink& out = *sink_;
   const ClassOps& ops = element.ops;
   if (const int32_t* meta = Metadata(&element, true)) {
     Put8(out, 0x01);
@@ -395,7 +451,7 @@ void Writer::ListRecord(const ClassInfo& element, const void* slot, int32_t id) 
 }
 
 void Writer::ListItems(const ClassInfo& element, const void* slot, int32_t id) {
-  std::vector<uint8_t>& out = *out_;
+  ByteSink& out = *sink_;
   const ClassOps& ops = element.ops;
   const size_t size = ops.listSize(slot);
   const int32_t capacity = ops.listCapacity(slot);
@@ -425,7 +481,7 @@ void Writer::ListItems(const ClassInfo& element, const void* slot, int32_t id) {
 }
 
 bool Writer::StructArrayRecord(const ClassInfo& element, const void* slot, int32_t id) {
-  std::vector<uint8_t>& out = *out_;
+  ByteSink& out = *sink_;
   const ClassOps& ops = element.ops;
   const size_t size = ops.arraySize(slot);
   Put8(out, 0x07);

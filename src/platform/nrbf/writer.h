@@ -26,6 +26,9 @@ class Writer {
   // .NET could not read back: a string that is not UTF-8, a DateTime outside its range.
   bool Write(const ClassInfo& type, const void* object, std::vector<uint8_t>& out, Error& error);
 
+ public:
+  class ByteSink;
+
  private:
   enum class Pending : uint8_t { Object, List, ListItems, SingleArray, StructArray };
   struct Item {
@@ -56,7 +59,7 @@ class Writer {
   };
 
   const Schema& schema_;
-  std::vector<uint8_t>* out_ = nullptr;
+  ByteSink* sink_ = nullptr;
   Error* error_ = nullptr;
   int32_t next_ = 0;
   std::vector<Item> queue_;
