@@ -4,6 +4,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 
 void CompleteUI::Describe(engine::Fields<CompleteUI>& f) {
   DescribeBase(f);
@@ -15,8 +16,7 @@ void CompleteUI::Describe(engine::Fields<CompleteUI>& f) {
 }
 
 void CompleteUI::Start() {
-  if (engine::GameObject* b = gameObject->Find("Background"))
-    background = b->GetComponent<engine::CanvasGroup>();
+  background = FindPart<engine::CanvasGroup>(*gameObject, "Background");
   panel = gameObject->Find("Panel");
 }
 

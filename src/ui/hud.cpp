@@ -12,6 +12,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "ui/screens.h"
 #include "ui/ui_controller.h"
 
@@ -22,11 +23,6 @@ constexpr float kPopupSeconds = 0.3f;
 constexpr float kBarSeconds = 0.25f;
 constexpr float kRewardSlideSeconds = 0.5f;
 
-template <class T>
-T* Part(const engine::GameObject& from, const char* path) {
-  engine::GameObject* o = from.Find(path);
-  return o ? o->GetComponent<T>() : nullptr;
-}
 }  // namespace
 
 void HUD::Describe(engine::Fields<HUD>& f) {
@@ -56,23 +52,23 @@ void HUD::Describe(engine::Fields<HUD>& f) {
 
 void HUD::Awake() {
   const engine::GameObject& hud = *gameObject;
-  leftTopPanel = Part<engine::RectTransform>(hud, "SafeAreaFilter/LeftTopPanel");
-  rightTopPanel = Part<engine::RectTransform>(hud, "Panel/RightTopPanel");
-  bottomPanel = Part<engine::RectTransform>(hud, "Panel/BottomPanel");
-  rewardPanel = Part<engine::RectTransform>(hud, "Panel/RewardPanel");
-  orderPopupView = Part<engine::RectTransform>(hud, "Panel/BottomPanel/RightPanel/OrderBtn/Popup");
-  rewardBar = Part<engine::Slider>(hud, "Panel/RewardPanel/Content/Bar");
-  rewardAmountText = Part<engine::Text>(hud, "Panel/RewardPanel/Content/Bar/Amount");
-  orderAmountText = Part<engine::Text>(hud, "Panel/BottomPanel/RightPanel/OrderBtn/Popup/Amount");
+  leftTopPanel = FindPart<engine::RectTransform>(hud, "SafeAreaFilter/LeftTopPanel");
+  rightTopPanel = FindPart<engine::RectTransform>(hud, "Panel/RightTopPanel");
+  bottomPanel = FindPart<engine::RectTransform>(hud, "Panel/BottomPanel");
+  rewardPanel = FindPart<engine::RectTransform>(hud, "Panel/RewardPanel");
+  orderPopupView = FindPart<engine::RectTransform>(hud, "Panel/BottomPanel/RightPanel/OrderBtn/Popup");
+  rewardBar = FindPart<engine::Slider>(hud, "Panel/RewardPanel/Content/Bar");
+  rewardAmountText = FindPart<engine::Text>(hud, "Panel/RewardPanel/Content/Bar/Amount");
+  orderAmountText = FindPart<engine::Text>(hud, "Panel/BottomPanel/RightPanel/OrderBtn/Popup/Amount");
   enoughContent = hud.Find("Panel/NotEnoughPanel");
   enoughGoldContent = hud.Find("Panel/NotEnoughGoldPanel");
   enoughHcContent = hud.Find("Panel/NotEnoughHCPanel");
   enoughPanel = hud.Find("Panel/NotEnoughPanel/Panel");
   enoughGoldPanel = hud.Find("Panel/NotEnoughGoldPanel/Panel");
   enoughHcPanel = hud.Find("Panel/NotEnoughHCPanel/Panel");
-  enoughBackground = Part<engine::CanvasGroup>(hud, "Panel/NotEnoughPanel/Background");
-  enoughGoldBackground = Part<engine::CanvasGroup>(hud, "Panel/NotEnoughGoldPanel/Background");
-  enoughHcBackground = Part<engine::CanvasGroup>(hud, "Panel/NotEnoughHCPanel/Background");
+  enoughBackground = FindPart<engine::CanvasGroup>(hud, "Panel/NotEnoughPanel/Background");
+  enoughGoldBackground = FindPart<engine::CanvasGroup>(hud, "Panel/NotEnoughGoldPanel/Background");
+  enoughHcBackground = FindPart<engine::CanvasGroup>(hud, "Panel/NotEnoughHCPanel/Background");
 }
 
 // Not-enough pop-ups -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 
 namespace {
 // The bar runs over the duration and shows the elapsed seconds; returns the time left.
@@ -75,7 +76,7 @@ void TimeUI::Describe(engine::Fields<TimeUI>& f) {
 
 void TimeUI::Awake() {
   if (fill) return;
-  if (engine::GameObject* child = gameObject->Find("Fill")) fill = child->GetComponent<engine::Image>();
+  fill = FindPart<engine::Image>(*gameObject, "Fill");
 }
 
 void TimeUI::SetContent(float seconds) {

@@ -11,6 +11,7 @@
 #include "platform/render/text_mesh.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "ui/side_panel.h"
 #include "ui/ui_controller.h"
 
@@ -30,10 +31,8 @@ void Item::Describe(engine::Fields<Item>& f) {
 
 void Item::Awake() {
   sfx = GetComponentInChildren<engine::AudioSource>(true);
-  if (engine::GameObject* sprite = gameObject->Find("Sprite"))
-    spriteRenderer = sprite->GetComponent<engine::SpriteRenderer>();
-  if (engine::GameObject* text = gameObject->Find("Amount"))
-    amountText = text->GetComponent<engine::TextMesh>();
+  spriteRenderer = FindPart<engine::SpriteRenderer>(*gameObject, "Sprite");
+  amountText = FindPart<engine::TextMesh>(*gameObject, "Amount");
   trail = gameObject->Find("Sprite/Trail");
 }
 

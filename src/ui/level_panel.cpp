@@ -9,6 +9,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "ui/population_panel.h"
 
 void LevelPanel::Describe(engine::Fields<LevelPanel>& f) {
@@ -25,9 +26,8 @@ int LevelPanel::CapFor(int multiplier, int level) {
 
 void LevelPanel::Awake() {
   populationPanel = world().FindObjectOfType<::PopulationPanel>(true);
-  if (engine::GameObject* text = gameObject->Find("Icon/LevelText"))
-    levelText = text->GetComponent<engine::Text>();
-  if (engine::GameObject* bar = gameObject->Find("XP")) xpBar = bar->GetComponent<engine::Slider>();
+  levelText = FindPart<engine::Text>(*gameObject, "Icon/LevelText");
+  xpBar = FindPart<engine::Slider>(*gameObject, "XP");
   LoadData();
   ShowContent();
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 
 void PopulationPanel::Describe(engine::Fields<PopulationPanel>& f) {
   DescribeBase(f);
@@ -19,9 +20,9 @@ void PopulationPanel::Describe(engine::Fields<PopulationPanel>& f) {
 }
 
 void PopulationPanel::Awake() {
-  if (engine::GameObject* b = gameObject->Find("Bar")) bar = b->GetComponent<engine::Slider>();
-  if (engine::GameObject* t = gameObject->Find("Bar/Amount")) amountText = t->GetComponent<engine::Text>();
-  if (engine::GameObject* t = gameObject->Find("Bar/TempBar")) tempBar = t->GetComponent<engine::Slider>();
+  bar = FindPart<engine::Slider>(*gameObject, "Bar");
+  amountText = FindPart<engine::Text>(*gameObject, "Bar/Amount");
+  tempBar = FindPart<engine::Slider>(*gameObject, "Bar/TempBar");
   if (PlayerManager* player = PlayerManager::Instance; player && player->GetData()) {
     population = player->GetData()->Population;
     capacity = player->GetData()->PopulationCapacity;

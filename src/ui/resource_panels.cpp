@@ -8,14 +8,7 @@
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
-
-namespace {
-template <class T>
-T* Part(const engine::GameObject& from, const char* path) {
-  engine::GameObject* o = from.Find(path);
-  return o ? o->GetComponent<T>() : nullptr;
-}
-}  // namespace
+#include "ui/parts.h"
 
 void GoldPanel::Describe(engine::Fields<GoldPanel>& f) {
   DescribeBase(f);
@@ -35,7 +28,7 @@ void WastePanel::Describe(engine::Fields<WastePanel>& f) {
 }
 
 void ResourcePanel::Awake() {
-  amountText = Part<engine::Text>(*gameObject, "Panel/Background/Amount");
+  amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/Amount");
   if (PlayerManager* player = PlayerManager::Instance) player->UpdateData.Add(this, [this] { Refresh(); });
   Refresh();
 }
@@ -62,8 +55,8 @@ void FruitPanel::Describe(engine::Fields<FruitPanel>& f) {
 }
 
 void FruitPanel::Awake() {
-  icon = Part<engine::Image>(*gameObject, "Target");
-  amountText = Part<engine::Text>(*gameObject, "Point/Amount");
+  icon = FindPart<engine::Image>(*gameObject, "Target");
+  amountText = FindPart<engine::Text>(*gameObject, "Point/Amount");
 }
 
 void FruitPanel::SetProduct(std::string product) {
@@ -76,8 +69,14 @@ void FruitPanel::Draw() {
     if (const Products::Product* product = catalogue->FindProduct(productName); product && icon)
       icon->sprite = product->Icon;
   }
-  if (Inventory* inventory = Inventory::Instance; inventory && amountText)
-    amountText->text = std::to_string(inventory->FindItem(productName, 0)->Amount);
+  // Read without FindItem, which would add an empty entry to the record for a product never held.
+  int held = 0;
+  if (const Inventory* inventory = Inventory::Instance) {
+    for (const auto& item : inventory->Items()) {
+      if (item && item->Name == productName) held = item->Amount;
+    }
+  }
+  if (amountText) amountText->text = std::to_string(held);
 }
 
 void FruitPanel::EnterItem(int /*amount*/) {

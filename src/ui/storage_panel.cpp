@@ -6,6 +6,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "world/storage.h"
 
 void StoragePanel::Describe(engine::Fields<StoragePanel>& f) {
@@ -15,15 +16,19 @@ void StoragePanel::Describe(engine::Fields<StoragePanel>& f) {
 }
 
 void StoragePanel::Start() {
-  storage = world().FindObjectOfType<Storage>(true);
-  if (engine::GameObject* bar = gameObject->Find("Panel/Background/CapacityBar"))
-    capacityBar = bar->GetComponent<engine::Slider>();
-  if (engine::GameObject* text = gameObject->Find("Panel/Background/CapacityBar/Amount"))
-    amountText = text->GetComponent<engine::Text>();
+  FindParts();
   Draw();
 }
 
+// Hidden panels start only when a pickup first shows them; one landing may come sooner.
+void StoragePanel::FindParts() {
+  storage = world().FindObjectOfType<Storage>(true);
+  capacityBar = FindPart<engine::Slider>(*gameObject, "Panel/Background/CapacityBar");
+  amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/CapacityBar/Amount");
+}
+
 void StoragePanel::Draw() {
+  if (!storage) FindParts();
   const Storage* s = storage.get();
   if (!s) return;
   if (capacityBar) {

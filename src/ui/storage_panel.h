@@ -24,4 +24,7 @@ class StoragePanel : public SidePanel {
 
   void Start() override;
   void OnEnable() override { Draw(); }
+
+ private:
+  void FindParts();
 };

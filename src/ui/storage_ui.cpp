@@ -1,8 +1,8 @@
 #include "ui/storage_ui.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/extensions.h"
 #include "core/inventory.h"
 #include "core/object_pooler.h"
 #include "platform/anim/transform_tweens.h"
@@ -14,23 +14,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "ui/item.h"
+#include "ui/parts.h"
 #include "ui/ui_controller.h"
 #include "world/storage.h"
-
-namespace {
-// Upper case as the en-US culture writes it; the catalogue's names are plain ASCII.
-std::string UpperCase(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-template <class T>
-T* Part(const engine::GameObject& from, const char* path) {
-  engine::GameObject* o = from.Find(path);
-  return o ? o->GetComponent<T>() : nullptr;
-}
-}  // namespace
 
 // StorageProductItem -------------------------------------------------------------------------------
 
@@ -86,7 +72,7 @@ void StorageSell::SetContent(StorageProductItem* entry) {
   item = entry;
   if (!entry) return;
   if (icon && entry->Product) icon->sprite = entry->Product->Icon;
-  if (itemText) itemText->text = UpperCase(entry->Product ? entry->Product->Name : entry->Name);
+  if (itemText) itemText->text = Extensions::UpperCase(entry->Product ? entry->Product->Name : entry->Name);
   amountRemaning = std::max(1, entry->Amount / 2);
   UpdateContent();
 }
@@ -174,7 +160,7 @@ void StorageContent::Describe(engine::Fields<StorageContent>& f) {
 
 void StorageContent::Awake() {
   if (engine::GameObject* parent = gameObject->parent()) canvas = parent->GetComponent<engine::Canvas>();
-  background = Part<engine::CanvasGroup>(*gameObject, "Background");
+  background = FindPart<engine::CanvasGroup>(*gameObject, "Background");
   panel = gameObject->Find("Panel");
   storage = world().FindObjectOfType<Storage>(true);
 }
@@ -284,9 +270,9 @@ void StorageUI::Describe(engine::Fields<StorageUI>& f) {
 
 void StorageUI::Awake() {
   ContentUI::Awake();
-  fullBackground = Part<engine::CanvasGroup>(*gameObject, "FullPanel/Background");
+  fullBackground = FindPart<engine::CanvasGroup>(*gameObject, "FullPanel/Background");
   fullPanel = gameObject->Find("FullPanel/Panel");
-  content = Part<StorageContent>(*gameObject, "Content");
+  content = FindPart<StorageContent>(*gameObject, "Content");
 }
 
 // Opening and closing only announce a change: closing a list that is not open (every building

@@ -26,10 +26,14 @@ void Build::Describe(engine::Fields<Build>& f) {
 
 void Build::Awake() {
   placeableObject = GetComponent<PlaceableObject>();
-  if (placeableObject) placeableObject->PlaceEvent.Add(this, [this] { PlaceEvent(); }, "PlaceEvent");
+  if (placeableObject)
+    placeableObject->PlaceEvent.Add(
+        this, [this] { PlaceEvent(); }, "PlaceEvent");
 }
 
-IStoreEntry* Build::Entry() const { return dynamic_cast<IStoreEntry*>(item.get()); }
+IStoreEntry* Build::Entry() const {
+  return dynamic_cast<IStoreEntry*>(item.get());
+}
 
 void Build::SetItem(engine::Component* entry, bool isInventory) {
   item = entry;
@@ -49,7 +53,8 @@ bool Build::CheckBuild() const {
 void Build::PlaceEvent() {
   IStoreEntry* entry = Entry();
   if (entry && entry->ItemNeedPopulation() > 0) entry->AddNeedPopulation(10);
-  if (IsInventory && entry && StoreInventory::Instance) StoreInventory::Instance->RemoveItem(entry->ItemName(), 1);
+  if (IsInventory && entry && StoreInventory::Instance)
+    StoreInventory::Instance->RemoveItem(entry->ItemName(), 1);
   if (!constructionRender.empty() && placeableObject && placeableObject->spriteRenderer) {
     placeableObject->spriteRenderer->sprite = constructionRender;
   }
@@ -58,7 +63,8 @@ void Build::PlaceEvent() {
   }
   // What the entry promised is read now: the shop may rebuild its entries before the delay ends.
   const int addedPopulation = entry ? entry->ItemAddedPopulation() : 0;
-  WorldTimer::After(*this, "CreateBuilding", kCreateDelay, [this, addedPopulation] { CreateBuilding(addedPopulation); });
+  WorldTimer::After(*this, "CreateBuilding", kCreateDelay,
+                    [this, addedPopulation] { CreateBuilding(addedPopulation); });
 }
 
 void Build::CreateBuilding(int addedPopulation) {

@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/physics/physics.h"
 #include "platform/world.h"
+#include "world/camera_controller.h"
 #include "world/placeable_object.h"
 
 BuildingSystem* BuildingSystem::Instance = nullptr;
@@ -26,7 +27,7 @@ void BuildingSystem::Describe(engine::Fields<BuildingSystem>& f) {
 
 void BuildingSystem::Awake() {
   Instance = this;
-  if (!cam) cam = engine::Camera::main();
+  if (!cam) cam = CameraController::MainCamera();
   if (gridLayout) grid = gridLayout->gameObject->GetComponent<engine::Grid>();
 }
 
@@ -35,7 +36,7 @@ void BuildingSystem::OnDestroy() {
 }
 
 engine::Vector3 BuildingSystem::GetMouseWorldPosition() const {
-  const engine::Camera* camera = cam ? cam.get() : engine::Camera::main();
+  const engine::Camera* camera = cam ? cam.get() : CameraController::MainCamera();
   if (!camera) return {};
   engine::World& w = world();
   const engine::Ray ray = camera->ScreenPointToRay(w.Get<engine::Input>().pointerPosition());
@@ -105,7 +106,8 @@ bool BuildingSystem::CanBePlaced(engine::Vector3 startPosition, engine::Vector3I
   return !IsDead(mainBlock[i]) && !CheckRoads(roadBlock[i]);
 }
 
-void BuildingSystem::Fill(engine::Vector3 startPosition, engine::Vector3Int size, const engine::TileRef& tile) {
+void BuildingSystem::Fill(engine::Vector3 startPosition, engine::Vector3Int size,
+                          const engine::TileRef& tile) {
   if (!mainTilemap) return;
   const engine::Vector3Int start = CellOf(startPosition);
   mainTilemap->BoxFill(start, tile, start.x, start.y, start.x + size.x, start.y + size.y);
@@ -119,9 +121,13 @@ void BuildingSystem::ClearArea(engine::Vector3 startPosition, engine::Vector3Int
   Fill(startPosition, size, engine::TileRef{});
 }
 
-void BuildingSystem::TakeArea(const PlaceableObject& owner) { TakeArea(owner.GetStartPosition(), owner.Size); }
+void BuildingSystem::TakeArea(const PlaceableObject& owner) {
+  TakeArea(owner.GetStartPosition(), owner.Size);
+}
 
-void BuildingSystem::ClearArea(const PlaceableObject& owner) { ClearArea(owner.GetStartPosition(), owner.Size); }
+void BuildingSystem::ClearArea(const PlaceableObject& owner) {
+  ClearArea(owner.GetStartPosition(), owner.Size);
+}
 
 bool BuildingSystem::CheckRoads(const std::vector<engine::TileRef>& tiles) const {
   return std::any_of(tiles.begin(), tiles.end(), [this](const engine::TileRef& t) { return CheckRoads(t); });
@@ -159,6 +165,7 @@ std::array<engine::Vector3, 4> BuildingSystem::ColliderVertices(const engine::Bo
 engine::Vector3Int BuildingSystem::SizeInCells(const engine::Transform& owner,
                                                const std::array<engine::Vector3, 4>& vertices) const {
   std::array<engine::Vector3Int, 4> cells{};
-  for (size_t i = 0; i < 4; ++i) cells[i] = CellOf(owner.TransformPoint(vertices[i]));
+  for (size_t i = 0; i < 4; ++i)
+    cells[i] = CellOf(owner.TransformPoint(vertices[i]));
   return {std::abs(cells[0].x - cells[1].x), std::abs(cells[0].y - cells[3].y), 1};
 }

@@ -48,7 +48,8 @@ class BuildingSystem : public engine::Component {
   // The centre of the cell that contains the position.
   engine::Vector3 SnapCoordinateToGrid(engine::Vector3 position) const;
   // Tiles of the box, x fastest, then y; the box's z only repeats rows (every entry is read at z 0).
-  std::vector<engine::TileRef> GetTilesBlock(const engine::BoundsInt& area, const engine::Tilemap& tilemap) const;
+  std::vector<engine::TileRef> GetTilesBlock(const engine::BoundsInt& area,
+                                             const engine::Tilemap& tilemap) const;
 
   // Whether the whole footprint may be placed: no cell is dead and no cell holds a road.
   bool CanBePlaced(const PlaceableObject& placeableObject) const;
@@ -73,7 +74,8 @@ class BuildingSystem : public engine::Component {
 
   // Footprint helpers shared by every owner of cells (objects, land fields, obstacles).
   static std::array<engine::Vector3, 4> ColliderVertices(const engine::BoxCollider& collider);
-  engine::Vector3Int SizeInCells(const engine::Transform& owner, const std::array<engine::Vector3, 4>& vertices) const;
+  engine::Vector3Int SizeInCells(const engine::Transform& owner,
+                                 const std::array<engine::Vector3, 4>& vertices) const;
   engine::Vector3Int CellOf(engine::Vector3 world) const;
 
   void Awake() override;

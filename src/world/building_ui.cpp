@@ -43,7 +43,8 @@ void BuildingUI::Show(bool isInventory) {
   if (intentoryBtn) intentoryBtn->gameObject->SetActive(isInventory);
   if (topPanel) engine::TweenAnchoredPosition(*topPanel, {0, -30}, kSlideSeconds)->SetId(ShowTag());
   if (bottomPanel) engine::TweenAnchoredPosition(*bottomPanel, {0, 50}, kSlideSeconds)->SetId(ShowTag());
-  Invoke("AnnounceShown", [this] { ShowEvent.Invoke("Building", true); }, 0.1f);
+  Invoke(
+      "AnnounceShown", [this] { ShowEvent.Invoke("Building", true); }, 0.1f);
 }
 
 void BuildingUI::Hide() {
@@ -59,7 +60,9 @@ void BuildingUI::Hide() {
     if (self->canvas) self->canvas->SetEnabled(false);
   };
   if (bottomPanel) {
-    engine::TweenAnchoredPosition(*bottomPanel, {0, -240}, kSlideSeconds)->SetId(HideTag()).OnComplete(hidden);
+    engine::TweenAnchoredPosition(*bottomPanel, {0, -240}, kSlideSeconds)
+        ->SetId(HideTag())
+        .OnComplete(hidden);
   } else {
     hidden();
   }

@@ -88,7 +88,8 @@ namespace {
 // The number after the last "_" of an id; false when it is not one.
 bool NumberOf(const std::string& id, int& out) {
   const size_t cut = id.rfind('_');
-  const std::string_view digits = cut == std::string::npos ? std::string_view(id) : std::string_view(id).substr(cut + 1);
+  const std::string_view digits =
+      cut == std::string::npos ? std::string_view(id) : std::string_view(id).substr(cut + 1);
   if (digits.empty()) return false;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
   return ec == std::errc() && end == digits.data() + digits.size();
@@ -195,7 +196,8 @@ void Builds::AddBuild(PlaceableObject& obj) {
   if (obj.spriteRenderer && obj.data) obj.data->IsFlip = obj.spriteRenderer->flipX;
   auto placement = PlacementOf(obj);
   if (obj.spriteRenderer) placement->IsFlip = obj.spriteRenderer->flipX;
-  Data().AddBuild(std::make_unique<DataStructures::BuildData::Build>(AssetNameOf(obj.name), std::move(placement)));
+  Data().AddBuild(
+      std::make_unique<DataStructures::BuildData::Build>(AssetNameOf(obj.name), std::move(placement)));
   allBuild.emplace_back(&obj);
   SaveData();
 }

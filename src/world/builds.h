@@ -70,7 +70,8 @@ class Builds : public engine::Component {
   void SaveData();
 
   // Creates a catalogue template as a child of the registry, woken, at a world position.
-  PlaceableObject* Create(const engine::TemplateRef& asset, engine::Vector3 position, engine::Quaternion rotation);
+  PlaceableObject* Create(const engine::TemplateRef& asset, engine::Vector3 position,
+                          engine::Quaternion rotation);
   // The asset name of an id: every part but the last "_n" (Small_House_3 gives Small_House).
   static std::string AssetNameOf(const std::string& id);
   // The PlaceableObject name a template gives its root, or "" when it has none.

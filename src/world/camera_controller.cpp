@@ -11,6 +11,11 @@
 
 CameraController* CameraController::Instance = nullptr;
 
+engine::Camera* CameraController::MainCamera() {
+  if (Instance && Instance->cam) return Instance->cam.get();
+  return engine::Camera::main();
+}
+
 void CameraController::Describe(engine::Fields<CameraController>& f) {
   f.add("minZoom", &CameraController::minZoom);
   f.add("maxZoom", &CameraController::maxZoom);
@@ -89,7 +94,9 @@ void CameraController::Start() {
   });
 }
 
-float CameraController::Size() const { return cam ? cam->orthographicSize : 0.0f; }
+float CameraController::Size() const {
+  return cam ? cam->orthographicSize : 0.0f;
+}
 
 void CameraController::SetSize(float size) {
   for (engine::Camera* c : {cam.get(), focusCamera.get(), itemCamera.get(), hudCamera.get()}) {
@@ -163,7 +170,8 @@ void CameraController::ZoomCamera(float offset, float zoomSpeed, float zoomDampi
     return;
   }
   zooming_ = true;
-  SetSize(engine::Mathf::Clamp(Size() - offset * zoomSpeed, minZoom - 0.5f * zoomDamping, maxZoom + zoomDamping));
+  SetSize(
+      engine::Mathf::Clamp(Size() - offset * zoomSpeed, minZoom - 0.5f * zoomDamping, maxZoom + zoomDamping));
 }
 
 void CameraController::ZoomCameraBySize(float size, float duration, std::function<void()> done) {

@@ -20,6 +20,9 @@ class CameraController : public engine::Component {
   static void Describe(engine::Fields<CameraController>& f);
 
   static CameraController* Instance;
+  // The game's main camera: the rig's, once there is one (the loader's camera is also marked
+  // main while it fades out), else the engine's main camera.
+  static engine::Camera* MainCamera();
 
   float minZoom = 10;
   float maxZoom = 40;

@@ -16,12 +16,17 @@ void Cell::Describe(engine::Fields<Cell>& f) {
 
 void Cell::Awake() {
   border = GetComponent<engine::SpriteRenderer>();
-  if (engine::GameObject* child = gameObject->Find("Fill")) fill = child->GetComponent<engine::SpriteRenderer>();
+  if (engine::GameObject* child = gameObject->Find("Fill"))
+    fill = child->GetComponent<engine::SpriteRenderer>();
 }
 
-void Cell::Show() { gameObject->SetActive(true); }
+void Cell::Show() {
+  gameObject->SetActive(true);
+}
 
-void Cell::Hide() { gameObject->SetActive(false); }
+void Cell::Hide() {
+  gameObject->SetActive(false);
+}
 
 void Cell::Block() {
   if (!gameObject->activeInHierarchy()) return;
@@ -33,7 +38,9 @@ void Cell::Unlock() {
   Paint(bAccessColor, fAccessColor);
 }
 
-void Cell::OnDisable() { Paint(bAccessColor, fAccessColor); }
+void Cell::OnDisable() {
+  Paint(bAccessColor, fAccessColor);
+}
 
 void Cell::Paint(engine::Color borderColor, engine::Color fillColor) {
   if (border) border->color = borderColor;

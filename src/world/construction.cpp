@@ -45,7 +45,9 @@ void Construction::Describe(engine::Fields<Construction>& f) {
 }
 
 namespace {
-GameHooks& Hooks(engine::Component& c) { return GameHooks::Of(c.world()); }
+GameHooks& Hooks(engine::Component& c) {
+  return GameHooks::Of(c.world());
+}
 }  // namespace
 
 void Construction::Awake() {
@@ -83,7 +85,7 @@ void Construction::OnEnable() {
   // The registry names the site after creating it: its record is read a moment later.
   WorldTimer::After(*this, "LoadAndCheck", 0.1f, [this] {
     LoadData();
-    process.StartPolling();
+    StartChecking();
   });
 }
 
@@ -108,7 +110,8 @@ void Construction::LoadData() {
 }
 
 void Construction::SaveData() {
-  if (data && DataManager::Instance) data = DataManager::Instance->SaveData(data, "Constructions/" + SiteName());
+  if (data && DataManager::Instance)
+    data = DataManager::Instance->SaveData(data, "Constructions/" + SiteName());
 }
 
 void Construction::Process(const std::string& name, int xp, int population) {
@@ -127,7 +130,14 @@ void Construction::Process(const std::string& name, int xp, int population) {
   data->Process->Time = world().clock.UtcNow();
   processing = true;
   SaveData();
-  process.StartPolling();
+  StartChecking();
+}
+
+void Construction::StartChecking() {
+  // The poll goes through CheckProcess, which applies the site's duration (none when free).
+  CancelInvoke(TimedProcess::kPollMethod);
+  InvokeRepeating(
+      TimedProcess::kPollMethod, [this] { CheckProcess(); }, 0, TimedProcess::kPollInterval);
 }
 
 void Construction::CheckProcess() {
@@ -138,7 +148,9 @@ void Construction::CheckProcess() {
   process.Check();
 }
 
-void Construction::FinishProcessing() { process.Finish(); }
+void Construction::FinishProcessing() {
+  process.Finish();
+}
 
 void Construction::LoopSound(bool loop) {
   if (sfx && sfx->Source()) sfx->Source()->loop = loop;
@@ -240,7 +252,8 @@ void Construction::DropInBuilding(::PlaceableObject& building) {
   engine::Transform& s = building.spriteRenderer->transform();
   const float rest = building.temp.origSpritePosition.y;
   s.localPosition.y = rest + 2;
-  Tagged(engine::LocalMoveYTo(s, rest + 1.5f, 0.1f), id)->Then(Tagged(engine::LocalMoveYTo(s, rest, 0.15f), id));
+  Tagged(engine::LocalMoveYTo(s, rest + 1.5f, 0.1f), id)
+      ->Then(Tagged(engine::LocalMoveYTo(s, rest, 0.15f), id));
   Tagged(engine::ScaleXTo(s, 1.1f, 0.15f), id)->Then(Tagged(engine::ScaleXTo(s, 1, 0.2f), id));
   engine::Ref<::PlaceableObject> made(&building);
   auto squash = Tagged(engine::ScaleYTo(s, 0.9f, 0.15f), id);

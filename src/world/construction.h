@@ -55,6 +55,7 @@ class Construction : public SelectableObject {
 
  private:
   std::string SiteName() const;
+  void StartChecking();
   void LoopSound(bool loop);
   void DropInBuilding(::PlaceableObject& building);
   TimedProcess process;

@@ -24,10 +24,12 @@ void ConstructionUI::Describe(engine::Fields<ConstructionUI>& f) {
 void ConstructionUI::Awake() {
   ContentUI::Awake();
   if (!bottomPanel) {
-    if (engine::GameObject* o = gameObject->Find("BottomPanel")) bottomPanel = o->GetComponent<engine::RectTransform>();
+    if (engine::GameObject* o = gameObject->Find("BottomPanel"))
+      bottomPanel = o->GetComponent<engine::RectTransform>();
   }
   if (!placeBtn) {
-    if (engine::GameObject* o = gameObject->Find("BottomPanel/PlaceBtn")) placeBtn = o->GetComponent<engine::Button>();
+    if (engine::GameObject* o = gameObject->Find("BottomPanel/PlaceBtn"))
+      placeBtn = o->GetComponent<engine::Button>();
   }
 }
 
@@ -53,7 +55,9 @@ void ConstructionUI::Hide() {
     if (self->canvas) self->canvas->SetEnabled(false);
   };
   if (bottomPanel) {
-    engine::TweenAnchoredPosition(*bottomPanel, {0, -240}, kSlideSeconds)->SetId(HideTag()).OnComplete(hidden);
+    engine::TweenAnchoredPosition(*bottomPanel, {0, -240}, kSlideSeconds)
+        ->SetId(HideTag())
+        .OnComplete(hidden);
   } else {
     hidden();
   }

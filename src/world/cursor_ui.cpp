@@ -3,7 +3,9 @@
 #include "platform/fields.h"
 #include "platform/world.h"
 
-void CursorUI::Describe(engine::Fields<CursorUI>& f) { f.method("ClearPanel", &CursorUI::ClearPanel); }
+void CursorUI::Describe(engine::Fields<CursorUI>& f) {
+  f.method("ClearPanel", &CursorUI::ClearPanel);
+}
 
 namespace {
 // The drop indicator is the farming panel's DropUI; it is known here by its type name only.

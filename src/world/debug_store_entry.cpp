@@ -8,6 +8,7 @@
 #include "world/build.h"
 #include "world/building_system.h"
 #include "world/builds.h"
+#include "world/camera_controller.h"
 #include "world/construction_ui.h"
 #include "world/drag_controller.h"
 #include "world/placeable_object.h"
@@ -23,8 +24,9 @@ void DebugStoreEntry::Describe(engine::Fields<DebugStoreEntry>& f) {
 
 void DebugStoreEntry::Purchase() {
   engine::Vector3 at{};
-  if (const engine::Camera* camera = engine::Camera::main()) {
-    if (auto hit = world().Get<engine::Physics>().Raycast(camera->ViewportPointToRay({0.5f, 0.5f}))) at = hit->point;
+  if (const engine::Camera* camera = CameraController::MainCamera()) {
+    if (auto hit = world().Get<engine::Physics>().Raycast(camera->ViewportPointToRay({0.5f, 0.5f})))
+      at = hit->point;
   }
   Buy(at);
 }

@@ -44,16 +44,22 @@ void DragController::Describe(engine::Fields<DragController>& f) {
   f.method("CancelDrag", &DragController::CancelDrag);
 }
 
-void DragController::Awake() { Instance = this; }
+void DragController::Awake() {
+  Instance = this;
+}
 
 void DragController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-engine::Camera* DragController::Camera() const { return cam ? cam.get() : engine::Camera::main(); }
+engine::Camera* DragController::Camera() const {
+  return cam ? cam.get() : CameraController::MainCamera();
+}
 
 namespace {
-UIController* Ui() { return UIController::Current(); }
+UIController* Ui() {
+  return UIController::Current();
+}
 BuildingUI* EditPanel() {
   UIController* ui = Ui();
   return ui ? dynamic_cast<BuildingUI*>(ui->BuildingUI.get()) : nullptr;
@@ -102,32 +108,39 @@ void DragController::CancelPendingPickUp() {
 }
 
 void DragController::CheckDragToObject() {
-  if (const CameraController* camera = CameraController::Instance; camera && (!camera->move || camera->pause)) return;
+  if (const CameraController* camera = CameraController::Instance; camera && (!camera->move || camera->pause))
+    return;
   const engine::Camera* camera = Camera();
   if (!camera) return;
   inputPosition = world().Get<engine::Input>().pointerPosition();
-  const auto hit =
-      world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(inputPosition), engine::Physics::kInfinity, mask);
+  const auto hit = world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(inputPosition),
+                                                          engine::Physics::kInfinity, mask);
   if (!hit) return;
   PlaceableObject* obj = hit->gameObject->GetComponent<PlaceableObject>();
   if (!obj) return;
   tempObj = obj;
   if (obj->Editing || obj->Unlock || dragging || selectedObj) return;
   engine::Ref<PlaceableObject> pressed(obj);
-  WorldTimer::After(*this, "PickUp", pickUpDelay, [this, pressed] {
-    if (!pressed || tempObj != pressed) return;
-    origPosition = pressed->transform().position();
-    engine::Image* fill = pressed->arrow.get();
-    if (!fill) {
-      PickUp();
-      return;
-    }
-    fill->gameObject->SetActive(true);
-    engine::Ref<DragController> self(this);
-    engine::TweenFillAmount(*fill, 1, pickUpFill)->SetEase(engine::Ease::Linear).SetId(kDraggingTag).OnComplete([self] {
-      if (self) self->PickUp();
-    });
-  }, kDraggingTag);
+  WorldTimer::After(
+      *this, "PickUp", pickUpDelay,
+      [this, pressed] {
+        if (!pressed || tempObj != pressed) return;
+        origPosition = pressed->transform().position();
+        engine::Image* fill = pressed->arrow.get();
+        if (!fill) {
+          PickUp();
+          return;
+        }
+        fill->gameObject->SetActive(true);
+        engine::Ref<DragController> self(this);
+        engine::TweenFillAmount(*fill, 1, pickUpFill)
+            ->SetEase(engine::Ease::Linear)
+            .SetId(kDraggingTag)
+            .OnComplete([self] {
+              if (self) self->PickUp();
+            });
+      },
+      kDraggingTag);
 }
 
 void DragController::PickUp() {
@@ -182,7 +195,8 @@ void DragController::Release(bool save) {
     return;
   }
   if (obj->notRelease) return;  // the put-down is refused on an illegal cell; nothing else happens
-  const engine::Vector3 nextPosition = obj->transform().position() + obj->transform().right() * (ghost ? ghost->AddedPositionZ() : 0.0f);
+  const engine::Vector3 nextPosition =
+      obj->transform().position() + obj->transform().right() * (ghost ? ghost->AddedPositionZ() : 0.0f);
   IStoreEntry* entry = ghost ? ghost->Entry() : nullptr;
   const bool repeat = ghost && ghost->canAddedContinuously && entry;
   DragObject(false, false, save, false);

@@ -2,7 +2,9 @@
 
 #include "platform/fields.h"
 
-void GridController::Describe(engine::Fields<GridController>& f) { f.add("size", &GridController::size); }
+void GridController::Describe(engine::Fields<GridController>& f) {
+  f.add("size", &GridController::size);
+}
 
 engine::Vector3 GridController::GetNearestPointOnGrid(engine::Vector3 position) const {
   const engine::Vector3 own = transform().position();

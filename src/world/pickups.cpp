@@ -6,7 +6,8 @@
 
 namespace WorldPickups {
 
-void Spawn(const std::string& tag, engine::Vector3 position, engine::Vector3 direction, float speed, int amount) {
+void Spawn(const std::string& tag, engine::Vector3 position, engine::Vector3 direction, float speed,
+           int amount) {
   if (!ObjectPooler::Instance) return;
   engine::GameObject* pickup = ObjectPooler::Instance->SpawnFromPool(tag, position, direction);
   if (!pickup) return;

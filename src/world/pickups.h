@@ -7,6 +7,7 @@
 
 namespace WorldPickups {
 
-void Spawn(const std::string& tag, engine::Vector3 position, engine::Vector3 direction, float speed, int amount);
+void Spawn(const std::string& tag, engine::Vector3 position, engine::Vector3 direction, float speed,
+           int amount);
 
 }  // namespace WorldPickups

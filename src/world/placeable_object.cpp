@@ -14,6 +14,7 @@
 #include "platform/world.h"
 #include "world/building_system.h"
 #include "world/builds.h"
+#include "world/camera_controller.h"
 #include "world/cell.h"
 #include "world/drag_controller.h"
 #include "world/select_controller.h"
@@ -21,7 +22,9 @@
 
 namespace {
 
-engine::Vector3 SwapXZ(engine::Vector3 v) { return {v.z, v.y, v.x}; }
+engine::Vector3 SwapXZ(engine::Vector3 v) {
+  return {v.z, v.y, v.x};
+}
 
 engine::Vector3 PositionOf(const DataStructures::PlacementData& d, engine::Vector3 fallback) {
   if (!d.Position || d.Position->size() < 3) return fallback;
@@ -58,10 +61,13 @@ void PlaceableObject::Describe(engine::Fields<PlaceableObject>& f) {
   f.property("showCells", [](const PlaceableObject& p) { return p.showCells; });
   f.property("hasBuildData", [](const PlaceableObject& p) { return p.hasBuildData; });
   f.property("flipped", [](const PlaceableObject& p) { return p.Flipped(); });
-  f.property("colliderCenter", [](const PlaceableObject& p) { return p.coll ? p.coll->center : engine::Vector3{}; });
-  f.property("colliderSize", [](const PlaceableObject& p) { return p.coll ? p.coll->size : engine::Vector3{}; });
+  f.property("colliderCenter",
+             [](const PlaceableObject& p) { return p.coll ? p.coll->center : engine::Vector3{}; });
+  f.property("colliderSize",
+             [](const PlaceableObject& p) { return p.coll ? p.coll->size : engine::Vector3{}; });
   f.property("startCell", [](const PlaceableObject& p) {
-    return BuildingSystem::Instance ? BuildingSystem::Instance->CellOf(p.GetStartPosition()) : engine::Vector3Int{};
+    return BuildingSystem::Instance ? BuildingSystem::Instance->CellOf(p.GetStartPosition())
+                                    : engine::Vector3Int{};
   });
   f.property("savedPosition", [](const PlaceableObject& p) {
     return p.data ? PositionOf(*p.data, engine::Vector3{}) : engine::Vector3{};
@@ -88,7 +94,8 @@ void PlaceableObject::Awake() {
   if (!coll) coll = GetComponent<engine::BoxCollider>();
   if (!meshObstacle) meshObstacle = GetComponent<engine::NavMeshObstacle>();
   // Markers not listed in content are the marker parents' children, in order.
-  const auto collect = [](std::vector<engine::Ref<Cell>>& set, const engine::Ref<engine::GameObject>& parent) {
+  const auto collect = [](std::vector<engine::Ref<Cell>>& set,
+                          const engine::Ref<engine::GameObject>& parent) {
     if (!set.empty() || !parent) return;
     for (engine::GameObject* c : parent->children()) {
       if (Cell* cell = c->GetComponent<Cell>()) set.emplace_back(cell);
@@ -135,7 +142,7 @@ void PlaceableObject::Start() {
     return;
   }
   LoadData();
-  if (hud && !hud->worldCamera) hud->worldCamera = engine::Camera::main();
+  if (hud) hud->worldCamera = CameraController::MainCamera();
   if (takeArea) SetTakeArea(true);
 }
 
@@ -168,9 +175,13 @@ void PlaceableObject::LoadBuild(const DataStructures::PlacementData& placementDa
   SaveData();
 }
 
-bool PlaceableObject::Flipped() const { return spriteRenderer && spriteRenderer->flipX; }
+bool PlaceableObject::Flipped() const {
+  return spriteRenderer && spriteRenderer->flipX;
+}
 
-bool PlaceableObject::UsesCells2() const { return Flipped() && !cells2.empty(); }
+bool PlaceableObject::UsesCells2() const {
+  return Flipped() && !cells2.empty();
+}
 
 void PlaceableObject::Rotate(bool withCells) {
   if (spriteRenderer) {
@@ -211,7 +222,9 @@ engine::Vector3Int PlaceableObject::CalculateSizeInCells() const {
                                   : engine::Vector3Int{0, 0, 1};
 }
 
-engine::Vector3 PlaceableObject::GetStartPosition() const { return transform().TransformPoint(Vertices[0]); }
+engine::Vector3 PlaceableObject::GetStartPosition() const {
+  return transform().TransformPoint(Vertices[0]);
+}
 
 void PlaceableObject::Recalculate() {
   Vertices = GetColliderVertexPositions();
@@ -270,8 +283,12 @@ void PlaceableObject::CheckMarkers(std::vector<engine::Ref<Cell>>& set) {
   }
 }
 
-void PlaceableObject::CheckCells() { CheckMarkers(cells); }
-void PlaceableObject::CheckCells2() { CheckMarkers(cells2); }
+void PlaceableObject::CheckCells() {
+  CheckMarkers(cells);
+}
+void PlaceableObject::CheckCells2() {
+  CheckMarkers(cells2);
+}
 
 void PlaceableObject::Update() {
   if (!showCells) return;
@@ -296,7 +313,8 @@ void PlaceableObject::Update() {
 
 void PlaceableObject::SetSpriteOrders(int childOrder, int ownOrder, const std::string& layer) {
   if (!spriteRenderer) return;
-  for (engine::SpriteRenderer* r : spriteRenderer->gameObject->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+  for (engine::SpriteRenderer* r :
+       spriteRenderer->gameObject->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
     if (r != spriteRenderer.get()) r->sortingOrder = childOrder;
   }
   spriteRenderer->sortingOrder = ownOrder;
@@ -411,7 +429,8 @@ void PlaceableObject::SettleSprite() {
   engine::Transform& s = spriteRenderer->transform();
   const std::string tag = MoveTag();
   const float restY = temp.origSpritePosition.y;
-  Tagged(engine::LocalMoveYTo(s, restY - kSink, 0.1f), tag)->Then(Tagged(engine::LocalMoveYTo(s, restY, 0.15f), tag));
+  Tagged(engine::LocalMoveYTo(s, restY - kSink, 0.1f), tag)
+      ->Then(Tagged(engine::LocalMoveYTo(s, restY, 0.15f), tag));
   Tagged(engine::ScaleXTo(s, temp.localScaleX + kSquash, 0.15f), tag)
       ->Then(Tagged(engine::ScaleXTo(s, temp.localScaleX, 0.2f), tag));
 

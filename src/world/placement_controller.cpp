@@ -26,13 +26,15 @@ void PlacementController::Describe(engine::Fields<PlacementController>& f) {
   f.property("offset", [](const PlacementController& p) { return p.offset; });
 }
 
-engine::Camera* PlacementController::Camera() const { return cam ? cam.get() : engine::Camera::main(); }
+engine::Camera* PlacementController::Camera() const {
+  return cam ? cam.get() : CameraController::MainCamera();
+}
 
 PlaceableObject* PlacementController::HitObject(engine::Vector2 screen) const {
   const engine::Camera* camera = Camera();
   if (!camera) return nullptr;
-  const auto hit =
-      world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(screen), engine::Physics::kInfinity, objectMask);
+  const auto hit = world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(screen),
+                                                          engine::Physics::kInfinity, objectMask);
   return hit ? hit->gameObject->GetComponent<PlaceableObject>() : nullptr;
 }
 
@@ -47,7 +49,9 @@ void PlacementController::SetSelectObject(PlaceableObject* obj) {
   if (obj) offset = obj->transform().position() - GroundPoint();
 }
 
-void PlacementController::ClearSelectObject() { selectedObj = nullptr; }
+void PlacementController::ClearSelectObject() {
+  selectedObj = nullptr;
+}
 
 void PlacementController::Update() {
   CameraController* camera = CameraController::Instance;
@@ -60,7 +64,8 @@ void PlacementController::Update() {
   if (touch.phase == engine::TouchPhase::Ended) {
     dragging = false;
     if (camera) camera->move = true;
-    if (time < maxTapSeconds && engine::Vector2::Distance(touch.position, fingerDown) < threshold) CheckDragToObject();
+    if (time < maxTapSeconds && engine::Vector2::Distance(touch.position, fingerDown) < threshold)
+      CheckDragToObject();
     cooldown = 0;
     time = 0;
     return;
@@ -99,8 +104,8 @@ void PlacementController::CheckDragToObject() {
   if (CameraController* camera = CameraController::Instance) camera->MovePosition();
   const engine::Camera* camera = Camera();
   if (!camera || !selectedObj) return;
-  const auto hit =
-      world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(inputPosition), engine::Physics::kInfinity, mask);
+  const auto hit = world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(inputPosition),
+                                                          engine::Physics::kInfinity, mask);
   if (!hit) return;
   BuildingSystem* buildingSystem = BuildingSystem::Instance;
   if (!buildingSystem) return;

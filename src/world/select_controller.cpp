@@ -20,7 +20,9 @@ void SelectController::Describe(engine::Fields<SelectController>& f) {
   f.method("ClearSelect", &SelectController::ClearSelect);
 }
 
-void SelectController::Awake() { Instance = this; }
+void SelectController::Awake() {
+  Instance = this;
+}
 
 void SelectController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
@@ -58,7 +60,8 @@ void SelectController::Update() {
       if (touch.fingerId == panFingerId) time += cooldown;
       break;
     case engine::TouchPhase::Ended:
-      if (time < maxTapSeconds && engine::Vector2::Distance(touch.position, fingerDown) < threshold) Tap(touch.position);
+      if (time < maxTapSeconds && engine::Vector2::Distance(touch.position, fingerDown) < threshold)
+        Tap(touch.position);
       cooldown = 0;
       time = 0;
       break;
@@ -68,9 +71,10 @@ void SelectController::Update() {
 }
 
 void SelectController::Tap(engine::Vector2 pointer) {
-  const engine::Camera* camera = cam ? cam.get() : engine::Camera::main();
+  const engine::Camera* camera = cam ? cam.get() : CameraController::MainCamera();
   if (!camera) return;
-  const auto hit = world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(pointer), engine::Physics::kInfinity, mask);
+  const auto hit = world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(pointer),
+                                                          engine::Physics::kInfinity, mask);
   SelectableObject* tapped = hit ? hit->gameObject->GetComponent<SelectableObject>() : nullptr;
 
   GameHooks& hooks = GameHooks::Of(world());

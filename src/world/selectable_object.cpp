@@ -14,8 +14,11 @@ void SelectableObject::Awake() {
   placeableObject = GetComponent<::PlaceableObject>();
   // Every building type lets its selection go when the player starts moving it.
   if (::PlaceableObject* placeable = placeableObject.get()) {
-    placeable->EditEvent.Add(this, [this] { Leave(true); }, "Leave");
+    placeable->EditEvent.Add(
+        this, [this] { Leave(true); }, "Leave");
   }
 }
 
-bool SelectableObject::IsEditing() const { return placeableObject && placeableObject->Editing; }
+bool SelectableObject::IsEditing() const {
+  return placeableObject && placeableObject->Editing;
+}

@@ -5,7 +5,9 @@
 
 namespace WorldTimer {
 
-MainTimer* Get() { return GameManager::Instance ? GameManager::Instance->Timer() : nullptr; }
+MainTimer* Get() {
+  return GameManager::Instance ? GameManager::Instance->Timer() : nullptr;
+}
 
 void After(engine::Component& owner, const std::string& method, float seconds, std::function<void()> fn,
            const std::string& tag) {

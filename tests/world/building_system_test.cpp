@@ -51,7 +51,8 @@ TEST_F(BuildingSystemTest, OneRoadTileMakesTheWholeFootprintIllegalAndDeniesOnly
   EXPECT_TRUE(system->CanBePlaced(*obj));
   Road(1, 1);  // footprint index 3
   EXPECT_FALSE(system->CanBePlaced(*obj));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(system->CanBePlaced(*obj, i), i != 3) << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(system->CanBePlaced(*obj, i), i != 3) << i;
 
   // The markers show it while edit mode checks them.
   obj->ShowCells();
@@ -103,7 +104,8 @@ TEST_F(BuildingSystemTest, TheRandomCellIsNeverDeadNorARoadAndIsTheCellsOriginCo
   Paint("dead", -20, -20, 19, 19);
   main->BoxFill({}, {}, -20, 0, 19, 0);
   main->BoxFill({}, {}, 0, -20, 0, 19);
-  for (int x = -20; x < 0; ++x) Road(x, 0);
+  for (int x = -20; x < 0; ++x)
+    Road(x, 0);
   system->randomCellAttempts = 100000;
   for (int i = 0; i < 200; ++i) {
     const auto corner = system->RandomCellPosition();

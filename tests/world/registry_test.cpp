@@ -63,7 +63,8 @@ TEST_F(RegistryTest, AnEntryIsNamedByItsIdWithoutTheLastNumber) {
 
 TEST_F(RegistryTest, AddingSettingAndRemovingAnEntrySaveTheRecordEachTime) {
   StartGame();
-  PlaceableObject* made = Builds::Instance->Create(*Builds::Instance->FindBuild("Small_House"), CellCenter(12, 12), {});
+  PlaceableObject* made =
+      Builds::Instance->Create(*Builds::Instance->FindBuild("Small_House"), CellCenter(12, 12), {});
   ASSERT_NE(made, nullptr);
   made->name = "Small_House_" + std::to_string(Builds::Instance->GetBuildId("Small_House"));
   made->LoadBuild(DataStructures::PlacementData(made->name, CellCenter(12, 12), false));

@@ -26,7 +26,9 @@ constexpr float kCell = 5.8f;
 constexpr double kFrame = 1.0 / 60.0;
 
 // The centre of a cell of a grid at the origin.
-inline engine::Vector3 CellCenter(int x, int y) { return {x * kCell + kCell / 2, 0, y * kCell + kCell / 2}; }
+inline engine::Vector3 CellCenter(int x, int y) {
+  return {x * kCell + kCell / 2, 0, y * kCell + kCell / 2};
+}
 
 class GridWorld : public coretest::CoreWorld {
  protected:
@@ -105,7 +107,8 @@ class GameWorld : public coretest::CoreWorld {
 
   void Seconds(double seconds) {
     const int frames = static_cast<int>(seconds / kFrame + 0.5);
-    for (int i = 0; i < frames; ++i) world->RunFrame(kFrame);
+    for (int i = 0; i < frames; ++i)
+      world->RunFrame(kFrame);
   }
   void Frame() { world->RunFrame(kFrame); }
 

@@ -1,0 +1,224 @@
+// Placing bought ghosts: the charge, the construction site, its countdown across a restart, and
+// the finished building with its pickups.
+#include <gtest/gtest.h>
+
+#include "core/hooks.h"
+#include "core/player_manager.h"
+#include "ui/hud.h"
+#include "ui/info_ui.h"
+#include "ui/item.h"
+#include "ui/ui_controller.h"
+#include "world/build.h"
+#include "world/builds.h"
+#include "world/construction.h"
+#include "world/construction_ui.h"
+#include "world/debug_store_entry.h"
+#include "world/drag_controller.h"
+#include "world/placeable_object.h"
+#include "world_support.h"
+
+namespace {
+
+using worldtest::CellCenter;
+
+class ConstructionTest : public worldtest::GameWorld {
+ protected:
+  void SetUp() override { StartGame(); }
+  DebugStoreEntry& Entry(const std::string& item) {
+    DebugStoreEntry* e = Find<DebugStoreEntry>("Debug Shop/" + item);
+    EXPECT_NE(e, nullptr) << item;
+    return *e;
+  }
+  ConstructionUI& PlacementPanel() {
+    return *dynamic_cast<ConstructionUI*>(UIController::Current()->ConstructionUI.get());
+  }
+  PlaceableObject* Held() { return DragController::Instance->selectedObj.get(); }
+  // Buys the item and puts its ghost down where it appears.
+  void BuyAndPlace(const std::string& item) {
+    Entry(item).Purchase();
+    Seconds(0.5);
+    ASSERT_NE(Held(), nullptr);
+    ASSERT_FALSE(Held()->notRelease) << "the middle of the view is free";
+    PlacementPanel().Place();
+    Seconds(0.6);
+  }
+  Construction* Site(const std::string& name = "Construction Medium") {
+    return Find<Construction>("Builds/" + name);
+  }
+  int Count(const std::string& assetName) {
+    int n = 0;
+    for (PlaceableObject* p : Find("Builds")->GetComponentsInChildren<PlaceableObject>(true)) {
+      const bool placed = p->hasBuildData || p->defaultBuild;  // not a ghost
+      if (placed && Builds::AssetNameOf(p->name) == assetName && !p->gameObject->IsDestroying()) ++n;
+    }
+    return n;
+  }
+  // Active pickups of a pool.
+  int Flying(const std::string& tag) {
+    int n = 0;
+    for (Item* item : world->FindObjectsOfType<Item>()) {
+      if (item->gameObject->name.find(tag) != std::string::npos) ++n;
+    }
+    return n;
+  }
+  DataStructures::PlayerData& Player() { return *PlayerManager::Instance->GetData(); }
+};
+
+TEST_F(ConstructionTest, PlacingAGhostChargesItAndStartsASiteThatBecomesTheBuilding) {
+  const int gold = Player().Gold;
+  BuyAndPlace("House");
+  EXPECT_EQ(Player().Gold, gold - 400);
+  EXPECT_EQ(PlayerManager::Instance->GetData()->TempPopulation, 10) << "the people the house will bring";
+  EXPECT_FALSE(PlacementPanel().isShow());
+  Construction* site = Site();
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->placeableObject->name, "ConstructionMedium_0");
+  EXPECT_TRUE(site->processing);
+  EXPECT_EQ(*site->data->BuildName, "House");
+  EXPECT_EQ(site->data->XP, 20);
+  EXPECT_EQ(site->data->Population, 10);
+  EXPECT_FALSE(site->data->Process->IsFree);
+  EXPECT_TRUE(FileExists("Constructions/ConstructionMedium_0"));
+  auto builds = OnDisk<DataStructures::BuildData>("Builds");
+  ASSERT_EQ(builds->Builds.size(), 1u);
+  EXPECT_EQ(*builds->Builds[0]->Name, "ConstructionMedium");
+
+  world->clock.AdvanceUtc(engine::TimeSpan::FromSeconds(121));
+  Seconds(0.4);
+  EXPECT_TRUE(site->done);
+  EXPECT_TRUE(site->completedView->activeSelf());
+
+  const int xp = Player().XP;
+  site->FinishConstruction();
+  EXPECT_EQ(Flying("XP"), 1);
+  EXPECT_EQ(Flying("Population"), 1);
+  Seconds(3);
+  EXPECT_EQ(Site(), nullptr);
+  PlaceableObject* house = Builds::Instance->FindBuildInObject("House_3");
+  ASSERT_NE(house, nullptr) << "the next house after the three of the scene";
+  EXPECT_EQ(Player().XP, xp + 20);
+  EXPECT_EQ(Player().Population, 10);
+  builds = OnDisk<DataStructures::BuildData>("Builds");
+  ASSERT_EQ(builds->Builds.size(), 1u);
+  EXPECT_EQ(*builds->Builds[0]->Name, "House");
+  EXPECT_FALSE(FileExists("Constructions/ConstructionMedium_0"));
+}
+
+TEST_F(ConstructionTest, AConstructionBoughtDuringTheTutorialIsFree) {
+  engine::GameObject* tutorial = world->CreateObject("Tutorial");
+  GameHooks::Of(*world).tutorialRunning.Set(tutorial, [] { return true; });
+  BuyAndPlace("House");
+  Construction* site = Site();
+  ASSERT_NE(site, nullptr);
+  EXPECT_TRUE(site->data->Process->IsFree);
+  EXPECT_TRUE(site->done) << "the first check finishes it";
+  EXPECT_EQ(site->totalSeconds, 0);
+}
+
+TEST_F(ConstructionTest, TwoPressesOnPlaceWithinTheDelayPutDownOneGhost) {
+  // Decorations are repeatable: putting one down offers the next one at once.
+  Entry("Coral").Purchase();
+  Seconds(0.5);
+  PlaceableObject* first = Held();
+  ASSERT_NE(first, nullptr);
+  const engine::Vector3 at = first->transform().position();
+  PlacementPanel().Place();
+  PlacementPanel().Place();
+  Seconds(0.6);
+  EXPECT_EQ(Count("Coral"), 2) << "the scene's coral and one more";
+  PlaceableObject* next = Held();
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, first);
+  const engine::Vector3 along = at + engine::Vector3{worldtest::kCell, 0, 0};
+  EXPECT_EQ(next->transform().position(), along) << "one cell along";
+  PlacementPanel().Place();
+  Seconds(0.6);
+  EXPECT_EQ(Count("Coral"), 3);
+}
+
+TEST_F(ConstructionTest, AGhostThePlayerCannotPayForStaysWithTheNotEnoughGoldPopup) {
+  PlayerManager::Instance->SetData("Gold", 100);
+  Entry("House").Purchase();
+  Seconds(0.5);
+  PlacementPanel().Place();
+  Seconds(0.6);
+  EXPECT_NE(Held(), nullptr);
+  EXPECT_EQ(Site(), nullptr);
+  EXPECT_EQ(Player().Gold, 100);
+  EXPECT_TRUE(UIController::Current()->HUD->showEnoughPanel);
+}
+
+TEST_F(ConstructionTest, CancellingThePlacementDestroysTheGhostAndChargesNothing) {
+  const int gold = Player().Gold;
+  Entry("House").Purchase();
+  Seconds(0.5);
+  engine::Ref<PlaceableObject> ghost(Held());
+  PlacementPanel().Cancel();
+  Seconds(0.5);
+  EXPECT_FALSE(ghost);
+  EXPECT_EQ(Player().Gold, gold);
+  EXPECT_FALSE(PlacementPanel().isShow());
+  EXPECT_FALSE(DragController::Instance->Dragging());
+}
+
+TEST_F(ConstructionTest, ARepeatedItemRaisesItsPopulationRequirementAndHubsAndBakeriesAreCounted) {
+  DebugStoreEntry& hub = Entry("Energy Hub");
+  PlayerManager::Instance->SetData("Gold", 5000);
+  BuyAndPlace("Energy Hub");
+  EXPECT_EQ(hub.needPopulation, 20) << "10 more for the next one";
+  EXPECT_EQ(Builds::Instance->GetData()->EnergyHubCount, 1);
+  DebugStoreEntry& coral = Entry("Coral");
+  DragController::Instance->DestroySelectedObject();
+  Seconds(0.4);
+  EXPECT_EQ(coral.needPopulation, 0);
+}
+
+TEST_F(ConstructionTest, ASiteWhoseTimeRanOutWhileTheGameWasClosedShowsItsSignAtOnce) {
+  BuyAndPlace("House");
+  ASSERT_NE(Site(), nullptr);
+  Restart();
+  world->clock.AdvanceUtc(engine::TimeSpan::FromSeconds(60));
+  Seconds(0.5);
+  ASSERT_NE(Site(), nullptr);
+  EXPECT_TRUE(Site()->processing) << "half-way: still counting down";
+  EXPECT_FALSE(Site()->completedView->activeSelf());
+  Restart();
+  world->clock.AdvanceUtc(engine::TimeSpan::FromMinutes(3));
+  Seconds(0.5);
+  Construction* site = Site();
+  ASSERT_NE(site, nullptr);
+  EXPECT_TRUE(site->done);
+  EXPECT_TRUE(site->completedView->activeSelf());
+  EXPECT_EQ(site->placeableObject->name, "ConstructionMedium_0");
+}
+
+TEST_F(ConstructionTest, SkippingWithExactlyThePriceInHardCurrencyFinishesAndLeavesNone) {
+  BuyAndPlace("House");
+  Construction* site = Site();
+  ASSERT_NE(site, nullptr);
+  const int price = site->infoUI->HC;
+  ASSERT_GT(price, 0);
+  PlayerManager::Instance->SetData("HC", price - 1);
+  site->SkipProcess();
+  EXPECT_FALSE(site->done);
+  EXPECT_TRUE(UIController::Current()->HUD->showEnoughPanel) << "short by one";
+  UIController::Current()->HUD->HideEnoughHCPanel();
+  PlayerManager::Instance->SetData("HC", price);
+  site->SkipProcess();
+  EXPECT_EQ(Player().HC, 0);
+  EXPECT_TRUE(site->done);
+  EXPECT_TRUE(site->data->Process->Skipped);
+}
+
+TEST_F(ConstructionTest, APurchaseThatAddsNoPopulationSendsOnlyTheExperience) {
+  BuyAndPlace("Algae Farm");
+  Construction* site = Site();
+  ASSERT_NE(site, nullptr);
+  world->clock.AdvanceUtc(engine::TimeSpan::FromMinutes(3));
+  Seconds(0.4);
+  site->FinishConstruction();
+  EXPECT_EQ(Flying("XP"), 1);
+  EXPECT_EQ(Flying("Population"), 0);
+}
+
+}  // namespace
