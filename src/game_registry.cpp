@@ -1,5 +1,6 @@
 #include "game_registry.h"
 
+#include "ambient/ambient_types.h"
 #include "core/core_types.h"
 #include "platform/fields.h"
 #include "platform/platform_types.h"
@@ -15,4 +16,5 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   RegisterProductionTypes(registry);
   RegisterShopTypes(registry);
   RegisterUiTypes(registry);
+  RegisterAmbientTypes(registry);
 }

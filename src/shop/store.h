@@ -48,8 +48,7 @@ class Store : public engine::Component {
   std::vector<Item> items;
   DataStructures::StoreData* data = nullptr;
 
-  // Names the game itself relies on: limited buildings are counted by kind.
-  static constexpr const char* kEnergyHub = "EnergyHub";
+  // Limited items are held to the registry's count of energy hubs, or of bakeries for this name.
   static constexpr const char* kBakery = "Bakery";
   // The requirement's rise per building placed.
   static constexpr int kNeedPopulationStep = 10;

@@ -104,6 +104,9 @@ void Construction::LoadData() {
   }
   if (!data->Process) data->Process = std::make_unique<DataStructures::ProcessData>(SiteName(), isFree);
   process.Bind(*this, data->Process.get());
+  // The poll measures against these from its first run (it calls the process's check directly).
+  if (data->Process->IsFree) totalSeconds = 0;
+  process.duration = totalSeconds;
 }
 
 void Construction::SaveData() {

@@ -70,7 +70,8 @@ void Farmland::Awake() {
   if (!sfx) sfx = GetComponentInChildren<AudioManager>(true);
   if (!animator) animator = GetComponentInChildren<engine::Animator>(true);
   if (!plantRenderer) {
-    if (engine::GameObject* plant = gameObject->Find("Plant")) plantRenderer = plant->GetComponent<engine::SpriteRenderer>();
+    if (engine::GameObject* plant = gameObject->Find("Plant"))
+      plantRenderer = plant->GetComponent<engine::SpriteRenderer>();
   }
   if (!infoUI) {
     if (engine::GameObject* panel = gameObject->Find("HUD/InfoPanel")) infoUI = panel->GetComponent<InfoUI>();
@@ -108,7 +109,9 @@ void Farmland::Start() {
   process.StartPolling();
 }
 
-void Farmland::OnDestroy() { world().tweens.Kill(FocusTag()); }
+void Farmland::OnDestroy() {
+  world().tweens.Kill(FocusTag());
+}
 
 std::string Farmland::UniqueName() const {
   if (const ::PlaceableObject* placed = PlaceableObject()) return placed->name;
@@ -127,6 +130,8 @@ void Farmland::LoadData() {
   }
   product = nullptr;
   if (data->ProductName && Products::Instance) product = Products::Instance->FindProduct(*data->ProductName);
+  // The poll measures against this from its first run.
+  process.duration = product ? product->TotalSeconds : 0;
 }
 
 void Farmland::SaveData() {
@@ -153,7 +158,9 @@ void Farmland::CheckProcess() {
   process.Check();
 }
 
-void Farmland::FinishHarvesting() { process.Finish(); }
+void Farmland::FinishHarvesting() {
+  process.Finish();
+}
 
 void Farmland::Harvesting(const std::string& name) {
   if (!data || data->Time) return;  // growing or ripe
@@ -204,8 +211,8 @@ void Farmland::Collecting(Storage* storage) {
             product->Name, at.position(), at.right() * random.Range(2.0f, 4.0f))) {
       if (Item* item = pickup->GetComponent<Item>()) item->SetData(kPickupSpeed, 1);
     }
-    if (engine::GameObject* xp = ObjectPooler::Instance->SpawnFromPool("XP", at.position(),
-                                                                         -at.right() * random.Range(2.0f, 4.0f))) {
+    if (engine::GameObject* xp = ObjectPooler::Instance->SpawnFromPool(
+            "XP", at.position(), -at.right() * random.Range(2.0f, 4.0f))) {
       if (Item* item = xp->GetComponent<Item>()) item->SetData(kPickupSpeed, product->XP);
     }
   }
@@ -252,7 +259,8 @@ void Farmland::Choose() {
   GameHooks& hooks = GameHooks::Of(world());
   const bool tutorial = hooks.tutorialRunning();
   const auto concernsThisPlot = [&](const char* action) {
-    return gameObject->name.find(hooks.tutorialFocusName()) != std::string::npos && hooks.tutorialAction() == action;
+    return gameObject->name.find(hooks.tutorialFocusName()) != std::string::npos &&
+           hooks.tutorialAction() == action;
   };
   if (harvesting) {
     if (InfoUI* info = infoUI.get()) info->Show();

@@ -1,0 +1,307 @@
+#include "shop/store_item.h"
+
+#include "core/extensions.h"
+#include "core/hooks.h"
+#include "core/player_manager.h"
+#include "core/store_inventory.h"
+#include "platform/camera.h"
+#include "platform/fields.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/world.h"
+#include "shop/store_ui.h"
+#include "ui/ui_controller.h"
+#include "world/build.h"
+#include "world/building_system.h"
+#include "world/builds.h"
+#include "world/construction_ui.h"
+#include "world/drag_controller.h"
+#include "world/placeable_object.h"
+
+namespace {
+const DataStructures::PlayerData* Player() {
+  return PlayerManager::Instance ? PlayerManager::Instance->data : nullptr;
+}
+
+template <class T>
+void FindChild(engine::GameObject& root, engine::Ref<T>& slot, const char* path) {
+  if (slot) return;
+  engine::GameObject* child = root.Find(path);
+  if (!child) return;
+  if constexpr (std::is_same_v<T, engine::GameObject>) {
+    slot = child;
+  } else {
+    slot = child->GetComponent<T>();
+  }
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool value) {
+  if (engine::GameObject* o = object.get()) o->SetActive(value);
+}
+
+void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
+  if (engine::Text* t = label.get()) t->text = text;
+}
+
+std::string Red(const std::string& text) {
+  return "<color=red>" + text + "</color>";
+}
+
+std::string PriceText(int price) {
+  return price == 0 ? std::string(StoreItem::kFree) : std::to_string(price);
+}
+
+// Held in the shop inventory, without adding an empty entry for a name never held.
+int HeldInStoreInventory(const std::string& name) {
+  if (!StoreInventory::Instance || !StoreInventory::Instance->data) return 0;
+  for (const auto& item : StoreInventory::Instance->Items()) {
+    if (item && item->Name == name) return item->Amount;
+  }
+  return 0;
+}
+}  // namespace
+
+// Both kinds of entry -----------------------------------------------------------------------------
+
+void StoreItemContent::AddNeedPopulation(int amount) {
+  itemData.NeedPopulation += amount;
+  Store* store = Store::Instance;
+  if (!store) return;
+  if (Store::Item* item = store->FindItem(itemData.Name)) item->NeedPopulation += amount;
+  store->SaveData();
+}
+
+engine::Vector3 StoreItemContent::ViewCentre() const {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return {};
+  if (auto hit = world().Get<engine::Physics>().Raycast(camera->ViewportPointToRay({0.5f, 0.5f})))
+    return hit->point;
+  engine::Vector3 below = camera->transform().position();
+  below.y = 0;
+  return below;
+}
+
+PlaceableObject* StoreItemContent::CreateGhost(const engine::TemplateRef& ghost, engine::Vector3 position,
+                                               bool isInventory) {
+  Builds* registry = Builds::Instance;
+  DragController* drag = DragController::Instance;
+  if (!registry || !drag || drag->Dragging() || ghost.empty()) return nullptr;
+  if (BuildingSystem* grid = BuildingSystem::Instance) position = grid->SnapCoordinateToGrid(position);
+  PlaceableObject* made = registry->Create(ghost, position, engine::Quaternion::identity());
+  if (!made) return nullptr;
+  if (Build* build = made->GetComponent<Build>()) {
+    if (isInventory) build->canAddedContinuously = false;
+    build->SetItem(this, isInventory);
+  }
+  drag->selectedObj = made;
+  drag->SelectObject(made);
+  return made;
+}
+
+void StoreItemContent::ShowPlacementPanel() {
+  UIController* ui = UIController::Current();
+  if (!ui) return;
+  if (auto* placement = dynamic_cast<ConstructionUI*>(ui->ConstructionUI.get())) placement->Show();
+}
+
+// A shop entry ------------------------------------------------------------------------------------
+
+void StoreItem::Describe(engine::Fields<StoreItem>& f) {
+  f.add("activeColor", &StoreItem::activeColor);
+  f.add("inactiveColor", &StoreItem::inactiveColor);
+  f.add("nameText", &StoreItem::nameText);
+  f.add("amountText", &StoreItem::amountText);
+  f.add("requiredText", &StoreItem::requiredText);
+  f.add("needAmount", &StoreItem::needAmount);
+  f.add("addedAmount", &StoreItem::addedAmount);
+  f.add("limitAmount", &StoreItem::limitAmount);
+  f.add("buyBtn", &StoreItem::buyBtn);
+  f.add("inactiveBtn", &StoreItem::inactiveBtn);
+  f.add("needView", &StoreItem::needView);
+  f.add("addedView", &StoreItem::addedView);
+  f.add("limitView", &StoreItem::limitView);
+  f.add("panel", &StoreItem::panel);
+  f.add("render", &StoreItem::render);
+  f.add("icon", &StoreItem::icon);
+  f.add("line", &StoreItem::line);
+  f.add("buildPanel", &StoreItem::buildPanel);
+  f.property("itemName", [](const StoreItem& s) { return s.itemData.Name; });
+  f.property("category", [](const StoreItem& s) { return s.itemData.Category; });
+  f.property("action", [](const StoreItem& s) { return s.action; });
+  f.method("Buy", static_cast<void (StoreItem::*)()>(&StoreItem::Buy));
+}
+
+void StoreItem::Awake() {
+  engine::GameObject& root = *gameObject;
+  FindChild(root, nameText, "BuildPanel/BuildName");
+  FindChild(root, amountText, "BuyBtn/Content/Amount");
+  FindChild(root, requiredText, "InactiveBtn/Content");
+  FindChild(root, needAmount, "BuildPanel/NeedPanel/Amount");
+  FindChild(root, addedAmount, "BuildPanel/AddedPanel/Amount");
+  FindChild(root, limitAmount, "BuildPanel/LimitPanel/Amount");
+  FindChild(root, buyBtn, "BuyBtn");
+  FindChild(root, inactiveBtn, "InactiveBtn");
+  FindChild(root, needView, "BuildPanel/NeedPanel");
+  FindChild(root, addedView, "BuildPanel/AddedPanel");
+  FindChild(root, limitView, "BuildPanel/LimitPanel");
+  FindChild(root, panel, "BuildPanel");
+  FindChild(root, render, "BuildPanel/Render");
+  FindChild(root, icon, "BuyBtn/Content/Icon");
+  FindChild(root, line, "BuildPanel/Line");
+  FindChild(root, buildPanel, "BuildPanel");
+}
+
+int StoreItem::LimitCount() const {
+  const Builds* registry = Builds::Instance;
+  const DataStructures::BuildData* data = registry ? registry->GetData() : nullptr;
+  if (!data) return 0;
+  return itemData.Name == Store::kBakery ? data->BakeryCount : data->EnergyHubCount;
+}
+
+bool StoreItem::LevelTooLow() const {
+  const auto* player = Player();
+  return player && player->Level < itemData.RequiredLevel;
+}
+
+bool StoreItem::LimitReached() const {
+  return itemData.Limit > 0 && LimitCount() >= itemData.Limit;
+}
+
+bool StoreItem::PopulationShort() const {
+  const auto* player = Player();
+  if (!player) return false;
+  const Store::Item& i = itemData;
+  return (i.NeedPopulation > 0 && player->TempPopulation < i.NeedPopulation) ||
+         (i.AddedPopulation > 0 && player->PopulationCapacity < i.AddedPopulation + player->TempPopulation);
+}
+
+void StoreItem::ShowLocked(const std::string& text) {
+  if (engine::Text* t = nameText.get()) t->color = inactiveColor;
+  if (engine::Image* l = line.get()) l->color = inactiveColor;
+  SetActive(inactiveBtn, true);
+  SetText(requiredText, text);
+}
+
+void StoreItem::SetContent(const Store::Item& item) {
+  itemData = item;
+  SetActive(buyBtn, false);
+  SetActive(inactiveBtn, false);
+  SetActive(needView, false);
+  SetActive(addedView, false);
+  SetActive(limitView, false);
+  if (engine::Button* b = buildPanel.get()) b->interactable = false;
+
+  const auto* player = Player();
+  if (LevelTooLow()) {
+    ShowLocked("Level " + std::to_string(item.RequiredLevel) + " Required");
+  } else {
+    if (item.Limit > 0) {
+      SetActive(limitView, true);
+      SetText(limitAmount, std::to_string(LimitCount()) + "/" + std::to_string(item.Limit));
+    }
+    if (LimitReached()) {
+      ShowLocked(PriceText(item.Price));
+    } else {
+      if (engine::Text* t = nameText.get()) t->color = activeColor;
+      if (engine::Image* l = line.get()) l->color = activeColor;
+      SetActive(icon, item.Price > 0);
+      SetActive(buyBtn, true);
+      SetText(amountText, PriceText(item.Price));
+      if (engine::Button* b = buildPanel.get()) b->interactable = true;
+    }
+  }
+  if (item.NeedPopulation > 0) {
+    SetActive(needView, true);
+    const std::string n = std::to_string(item.NeedPopulation);
+    SetText(needAmount, player && player->TempPopulation < item.NeedPopulation ? Red(n) : n);
+  }
+  if (item.AddedPopulation > 0) {
+    SetActive(addedView, true);
+    const std::string n = "+" + std::to_string(item.AddedPopulation);
+    const bool noRoom = player && player->PopulationCapacity < item.AddedPopulation + player->TempPopulation;
+    SetText(addedAmount, noRoom ? Red(n) : n);
+  }
+  buildTemplate = item.Template;
+  SetText(nameText, Extensions::UpperCase(item.Name));
+  if (engine::Image* r = render.get()) r->sprite = item.Render;
+}
+
+// While the tutorial runs, only its purchase step's item may be bought.
+bool StoreItem::TutorialAllows(bool markAction) {
+  GameHooks& hooks = GameHooks::Of(world());
+  if (!hooks.tutorialRunning()) return true;
+  if (markAction && action) return false;
+  const std::string step = hooks.tutorialAction();
+  if (itemData.Name != hooks.tutorialFocusName() || (step != "Selecting" && step != "Buying")) return false;
+  if (markAction) action = true;
+  hooks.tutorialSetAction(false);
+  hooks.tutorialFocusObject();
+  return true;
+}
+
+void StoreItem::Buy() {
+  if (itemData.Name.empty()) return;
+  if (!TutorialAllows(/*markAction=*/true)) return;
+  StoreUI* shop = StoreUI::Current();
+  const auto* player = Player();
+  if (player && player->Gold < itemData.Price) {
+    if (shop) shop->ShowEnoughGoldPanel();
+    return;
+  }
+  if (PopulationShort()) {
+    if (shop) shop->ShowEnoughPanel();
+    return;
+  }
+  // A limited kind at its limit (the entry shows no buy button then): refused without a notice.
+  if (LimitReached()) return;
+  UIController::Sound(kSoundBuy);
+  if (!CreateGhost(buildTemplate, ViewCentre(), /*isInventory=*/false)) return;
+  if (shop) shop->Hide(false);
+  ShowPlacementPanel();
+}
+
+void StoreItem::Buy(engine::Vector3 position) {
+  if (itemData.Name.empty()) return;
+  if (!TutorialAllows(/*markAction=*/false)) return;
+  UIController::Sound(kSoundBuy);
+  if (!CreateGhost(buildTemplate, position, /*isInventory=*/false)) return;
+  if (StoreUI* shop = StoreUI::Current()) shop->Hide(false);
+  ShowPlacementPanel();
+}
+
+// An inventory entry ------------------------------------------------------------------------------
+
+void InventoryItem::Describe(engine::Fields<InventoryItem>& f) {
+  f.add("render", &InventoryItem::render);
+  f.add("nameText", &InventoryItem::nameText);
+  f.add("amountText", &InventoryItem::amountText);
+  f.property("itemName", [](const InventoryItem& s) { return s.itemData.Name; });
+  f.property("held", [](const InventoryItem& s) { return s.Held(); });
+  f.method("Select", &InventoryItem::Select);
+}
+
+void InventoryItem::Awake() {
+  FindChild(*gameObject, render, "Render");
+  FindChild(*gameObject, nameText, "Name");
+  FindChild(*gameObject, amountText, "Amount");
+}
+
+int InventoryItem::Held() const {
+  return HeldInStoreInventory(itemData.Name);
+}
+
+void InventoryItem::SetContent(const Store::Item& item) {
+  itemData = item;
+  buildTemplate = item.Template;
+  if (engine::Image* r = render.get()) r->sprite = item.Render;
+  SetText(nameText, item.Name);
+  SetText(amountText, std::to_string(Held()));
+}
+
+void InventoryItem::Select() {
+  if (itemData.Name.empty()) return;
+  if (!CreateGhost(buildTemplate, ViewCentre(), /*isInventory=*/true)) return;
+  if (StoreUI* shop = StoreUI::Current()) shop->Hide(true);
+  ShowPlacementPanel();
+}
