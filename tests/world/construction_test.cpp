@@ -161,6 +161,20 @@ TEST_F(ConstructionTest, CancellingThePlacementDestroysTheGhostAndChargesNothing
   EXPECT_FALSE(DragController::Instance->Dragging());
 }
 
+TEST_F(ConstructionTest, AGhostStillHeldWhenAnotherPanelClearsTheInteractionPanelsGoesAway) {
+  const int gold = Player().Gold;
+  Entry("House").Purchase();
+  Seconds(0.5);
+  engine::Ref<PlaceableObject> ghost(Held());
+  ASSERT_TRUE(ghost);
+  UIController::Current()->ClearIntectionsUI();
+  Seconds(0.5);
+  EXPECT_FALSE(ghost) << "a ghost is not placed yet: nothing to put back";
+  EXPECT_FALSE(DragController::Instance->Dragging());
+  EXPECT_EQ(Player().Gold, gold);
+  EXPECT_EQ(Site(), nullptr);
+}
+
 TEST_F(ConstructionTest, ARepeatedItemRaisesItsPopulationRequirementAndHubsAndBakeriesAreCounted) {
   DebugStoreEntry& hub = Entry("Energy Hub");
   PlayerManager::Instance->SetData("Gold", 5000);

@@ -66,6 +66,29 @@ TEST_F(DragTest, APressThatWandersBeyondTheThresholdCancelsThePickUpAndHidesTheA
   EXPECT_FALSE(Drag().Dragging());
 }
 
+TEST_F(DragTest, TheMouseHeldOnABuildingPicksItUpAndDraggedOnTheGroundPansTheView) {
+  const engine::Vector2 at = ScreenOf(*house);
+  In().MouseDown(at);
+  Seconds(0.65);
+  In().MouseUp(at);
+  Frame();
+  EXPECT_TRUE(Drag().Dragging());
+  Drag().ResetDrag();
+  Seconds(0.6);
+
+  const engine::Vector3 rig = CameraController::Instance->transform().position();
+  const engine::Vector2 ground = Screen(CellCenter(6, 6));
+  In().MouseDown(ground);
+  Frame();
+  for (int i = 1; i <= 5; ++i) {
+    In().MouseMove(ground + engine::Vector2{40.0f * static_cast<float>(i), 0});
+    Frame();
+  }
+  In().MouseUp(ground + engine::Vector2{200, 0});
+  Frame();
+  EXPECT_NE(CameraController::Instance->transform().position(), rig);
+}
+
 TEST_F(DragTest, LockedObjectsCannotBePickedUp) {
   house->Unlock = true;
   Press(ScreenOf(*house), 0.8);

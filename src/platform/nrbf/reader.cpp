@@ -456,38 +456,53 @@ bool Reader::ReadDirect(std::span<const uint8_t> bytes, const ClassInfo* expecte
         const ClassOps& ops = w.cls->ops;
         if (w.what == Wait::ListItems) {
           if (w.size > length || !charge(1 + static_cast<size_t>(w.size))) return false;
-          ops.listRestore(w.slot, length, w.version, static_cast<size_t>(w.size));
-          int64_t at = 0;
-          while (at < length) {
-            uint8_t e = 0;
-            if (!recordType(e)) return false;
-            if (e == 0x09) {
-              int32_t itemId = 0;
-              if (at >= w.size || !in.I32(itemId, "")) return false;
-              if (!wait(itemId, Waiting{Wait::Object, false, w.depth + 1, w.cls,
-                                        ops.listAppend(w.slot, false), 0, 0, 0, 0})) {
+          // The elements are made first and handed to the list after: small objects before the
+          // list's one large array is what the allocator serves fastest.
+          made_.clear();
+          auto elements = [&]() -> bool {
+            int64_t at = 0;
+            while (at < length) {
+              uint8_t e = 0;
+              if (!recordType(e)) return false;
+              if (e == 0x09) {
+                int32_t itemId = 0;
+                if (at >= w.size || !in.I32(itemId, "")) return false;
+                made_.push_back(ops.create());
+                if (!wait(itemId,
+                          Waiting{Wait::Object, false, w.depth + 1, w.cls, made_.back(), 0, 0, 0, 0})) {
+                  return false;
+                }
+                ++at;
+                continue;
+              }
+              int64_t run = 1;
+              if (e == 0x0D) {
+                uint8_t n = 0;
+                if (!in.U8(n, "")) return false;
+                run = n;
+              } else if (e == 0x0E) {
+                int32_t n = 0;
+                if (!in.I32(n, "")) return false;
+                run = n;
+              } else if (e != 0x0A) {
                 return false;
               }
-              ++at;
-              continue;
+              if (run <= 0 || run > length - at) return false;
+              for (int64_t k = at; k < std::min<int64_t>(at + run, w.size); ++k)
+                made_.push_back(nullptr);
+              at += run;
             }
-            int64_t run = 1;
-            if (e == 0x0D) {
-              uint8_t n = 0;
-              if (!in.U8(n, "")) return false;
-              run = n;
-            } else if (e == 0x0E) {
-              int32_t n = 0;
-              if (!in.I32(n, "")) return false;
-              run = n;
-            } else if (e != 0x0A) {
-              return false;
+            return true;
+          };
+          if (!elements()) {
+            for (void* made : made_) {
+              if (made) ops.destroy(made);
             }
-            if (run <= 0 || run > length - at) return false;
-            for (int64_t k = at; k < std::min<int64_t>(at + run, w.size); ++k)
-              ops.listAppend(w.slot, true);
-            at += run;
+            return false;
           }
+          ops.listRestore(w.slot, length, w.version, static_cast<size_t>(w.size));
+          for (void* made : made_)
+            ops.listAdopt(w.slot, made);
         } else if (w.what == Wait::StructArray) {
           // Each element takes at least nine bytes, so the claimed length must fit what is left.
           if (static_cast<size_t>(length) > in.left() / 9 || !charge(1 + static_cast<size_t>(length)))

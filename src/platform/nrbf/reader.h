@@ -185,6 +185,7 @@ class Reader {
   // Strings met so far, by their place in the input; their ids map to kStringTag | index.
   static constexpr uint32_t kStringTag = 0x80000000u;
   std::vector<std::pair<uint32_t, uint32_t>> strings_;
+  std::vector<void*> made_;  // a list's elements, made before the list takes them
   std::vector<std::pair<int32_t, std::pair<Shape, const ClassInfo*>>> layouts_;
   std::vector<int32_t> libraries_;
   IdMap ids_;

@@ -84,7 +84,8 @@ struct ClassOps {
   int32_t (*listVersion)(const void* slot);
   void (*listSetNull)(void* slot);
   void (*listRestore)(void* slot, int32_t capacity, int32_t version, size_t count);
-  void* (*listAppend)(void* slot, bool null);  // the new element, or null
+  void* (*listAppend)(void* slot, bool null);    // the new element, or null
+  void (*listAdopt)(void* slot, void* element);  // appends an element made by `create` (or null)
   // std::optional<std::vector<T>>
   bool (*arrayPresent)(const void* slot);
   size_t (*arraySize)(const void* slot);
@@ -130,6 +131,9 @@ constexpr ClassOps MakeOps() {
   };
   o.listAppend = [](void* s, bool null) -> void* {
     return static_cast<List<T>*>(s)->AppendRestored(null ? nullptr : std::make_unique<T>());
+  };
+  o.listAdopt = [](void* s, void* e) {
+    static_cast<List<T>*>(s)->AppendRestored(std::unique_ptr<T>(static_cast<T*>(e)));
   };
   o.arrayPresent = [](const void* s) { return static_cast<const StructArray<T>*>(s)->has_value(); };
   o.arraySize = [](const void* s) {

@@ -1,0 +1,198 @@
+// Choosing buildings with taps, and the tutorial's say over taps, placements and the sign.
+#include <gtest/gtest.h>
+
+#include "core/hooks.h"
+#include "platform/ui/event_system.h"
+#include "ui/ui_controller.h"
+#include "world/builds.h"
+#include "world/camera_controller.h"
+#include "world/construction.h"
+#include "world/construction_ui.h"
+#include "world/debug_store_entry.h"
+#include "world/drag_controller.h"
+#include "world/placeable_object.h"
+#include "world/select_controller.h"
+#include "world/selectable_object.h"
+#include "world_support.h"
+
+namespace {
+
+using worldtest::CellCenter;
+
+// A building type that notes what the selection controller tells it.
+class Probe : public SelectableObject {
+ public:
+  SEABED_COMPONENT(Probe)
+  std::vector<std::string> heard;
+  void Choose() override { heard.push_back("Choose"); }
+  void Leave(bool hideUI) override { heard.push_back(hideUI ? "Leave(true)" : "Leave(false)"); }
+  void CutFocus() override { heard.push_back("CutFocus"); }
+};
+
+// The tutorial's side of the hooks, as a test sets it.
+struct FakeTutorial {
+  std::string focus, action;
+  int count = 0;
+  std::vector<std::string> calls;
+  void Install(engine::World& world, engine::Object* owner) {
+    GameHooks& h = GameHooks::Of(world);
+    h.tutorialRunning.Set(owner, [] { return true; });
+    h.tutorialFocusName.Set(owner, [this] { return focus; });
+    h.tutorialAction.Set(owner, [this] { return action; });
+    h.tutorialActionCount.Set(owner, [this] { return count; });
+    h.tutorialSetAction.Set(owner, [this](bool wait) {
+      ++count;
+      calls.push_back(wait ? "SetAction(true)" : "SetAction(false)");
+    });
+    h.tutorialFocusObject.Set(owner, [this] { calls.push_back("FocusObject"); });
+    h.tutorialClearTools.Set(owner, [this] { calls.push_back("ClearTools"); });
+  }
+};
+
+class SelectTest : public worldtest::GameWorld {
+ protected:
+  void SetUp() override {
+    engine::TypeRegistry::Global().Register<Probe>();
+    StartGame();
+    a = Find<PlaceableObject>("Builds/House A")->gameObject->AddComponent<Probe>();
+    b = Find<PlaceableObject>("Builds/House B")->gameObject->AddComponent<Probe>();
+  }
+  void TapOn(const std::string& path) { Tap(ScreenOf(*Find<PlaceableObject>("Builds/" + path))); }
+  Probe* a = nullptr;
+  Probe* b = nullptr;
+};
+
+TEST_F(SelectTest, ATapChoosesABuildingAndTheNextTapMovesTheSelectionOrEndsIt) {
+  TapOn("House A");
+  EXPECT_EQ(a->heard, (std::vector<std::string>{"Choose"}));
+  EXPECT_EQ(SelectController::Instance->selectedObj.get(), a);
+  TapOn("House B");
+  EXPECT_EQ(a->heard.back(), "Leave(false)");
+  EXPECT_EQ(b->heard, (std::vector<std::string>{"Choose"}));
+  Tap(Screen(CellCenter(6, 6)));  // empty ground
+  EXPECT_EQ(b->heard.back(), "Leave(true)");
+  EXPECT_EQ(SelectController::Instance->selectedObj.get(), nullptr);
+}
+
+TEST_F(SelectTest, PanningSendsCutFocusWithoutEndingTheSelectionAndALongTouchIsNoTap) {
+  TapOn("House A");
+  const engine::Vector2 at{540, 700};
+  Down(at);
+  MoveTo(at + engine::Vector2{200, 0}, 4);
+  Up(at + engine::Vector2{200, 0});
+  EXPECT_NE(std::find(a->heard.begin(), a->heard.end(), "CutFocus"), a->heard.end());
+  EXPECT_EQ(SelectController::Instance->selectedObj.get(), a);
+
+  // A touch on empty ground that keeps moving (within the threshold) for over a second is no
+  // tap: the selection stays.
+  a->heard.clear();
+  const engine::Vector2 ground = Screen(CellCenter(6, 6));
+  Down(ground);
+  for (int i = 0; i < 70; ++i)
+    MoveTo(ground + engine::Vector2{static_cast<float>(1 + i % 2), 0});
+  Up(ground);
+  EXPECT_TRUE(a->heard.empty());
+  EXPECT_EQ(SelectController::Instance->selectedObj.get(), a);
+}
+
+TEST_F(SelectTest, PickingABuildingUpEndsItsSelection) {
+  TapOn("House A");
+  Press(ScreenOf(*a->placeableObject), 0.7);
+  ASSERT_TRUE(DragController::Instance->Dragging());
+  ASSERT_GE(a->heard.size(), 2u);
+  EXPECT_EQ(a->heard[1], "Leave(true)");
+  EXPECT_TRUE(a->IsEditing()) << "so building types ignore the taps that reach them now";
+}
+
+TEST_F(SelectTest, WhileTheTutorialPointsAtSomethingOnlyThatCanBeChosen) {
+  engine::GameObject* owner = world->CreateObject("Tutorial");
+  FakeTutorial tutorial;
+  tutorial.Install(*world, owner);
+  tutorial.focus = "House B";
+  TapOn("House A");
+  EXPECT_TRUE(a->heard.empty());
+  EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"FocusObject"}));
+  TapOn("House B");
+  EXPECT_EQ(b->heard, (std::vector<std::string>{"Choose"}));
+  // And no building can be picked up while it runs.
+  Press(ScreenOf(*a->placeableObject), 0.8);
+  EXPECT_FALSE(DragController::Instance->Dragging());
+}
+
+class TutorialPlacementTest : public worldtest::GameWorld {
+ protected:
+  void SetUp() override {
+    StartGame();
+    tutorial.Install(*world, world->CreateObject("Tutorial"));
+    tutorial.action = "Buying";
+  }
+  ConstructionUI& Panel() {
+    return *dynamic_cast<ConstructionUI*>(UIController::Current()->ConstructionUI.get());
+  }
+  bool Placed() {
+    return Find("Builds/Construction Medium") != nullptr || Find("Builds/Construction Small") != nullptr;
+  }
+  FakeTutorial tutorial;
+};
+
+TEST_F(TutorialPlacementTest, TheAlgaeFarmStepCountsItsThirdPlacementRefusesMoreAndHoldsTheCancel) {
+  tutorial.focus = "Algae Farm";
+  Find<DebugStoreEntry>("Debug Shop/Algae Farm")->Purchase();
+  Seconds(0.5);
+  tutorial.count = 3;
+  Panel().Place();
+  Seconds(0.6);
+  EXPECT_FALSE(Placed()) << "more than the step asks for";
+  tutorial.count = 1;
+  Panel().Cancel();
+  EXPECT_TRUE(DragController::Instance->Dragging()) << "cancelling is held while the step needs farms";
+  Seconds(0.3);
+  Panel().Place();
+  Seconds(0.6);
+  EXPECT_TRUE(Placed());
+  EXPECT_EQ(tutorial.count, 1) << "only the third farm reports";
+  EXPECT_NE(std::find(tutorial.calls.begin(), tutorial.calls.end(), "FocusObject"), tutorial.calls.end());
+}
+
+TEST_F(TutorialPlacementTest, TheSmallHouseStepReportsItsOnePlacementAndNeedsTheBuyingAction) {
+  tutorial.focus = "Small House";
+  tutorial.action = "Selecting";
+  Find<DebugStoreEntry>("Debug Shop/Small House")->Purchase();
+  Seconds(0.5);
+  Panel().Place();
+  Seconds(0.6);
+  EXPECT_FALSE(Placed());
+  tutorial.action = "Buying";
+  Seconds(0.3);
+  Panel().Place();
+  Seconds(0.6);
+  EXPECT_TRUE(Placed());
+  // The press during the wrong action was ignored without a word; the panel's closing clears the
+  // tutorial's pointers.
+  EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"SetAction(false)", "FocusObject", "ClearTools"}));
+}
+
+TEST_F(TutorialPlacementTest, TheSignOpensOnlyAtTheConstructionStepAndReportsAnEnergyHubWithWait) {
+  tutorial.focus = "Energy Hub";
+  Find<DebugStoreEntry>("Debug Shop/Energy Hub")->Purchase();
+  Seconds(0.5);
+  Panel().Place();
+  Seconds(0.6);
+  Construction* site = Find<Construction>("Builds/Construction Large");
+  ASSERT_NE(site, nullptr);
+  EXPECT_TRUE(site->done) << "free during the tutorial";
+  tutorial.calls.clear();
+  tutorial.focus = "Construction";
+  tutorial.action = "Collecting";
+  site->FinishConstruction();
+  EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"FocusObject"}));
+  EXPECT_TRUE(site->done) << "the wrong step: nothing changes";
+  tutorial.action = "Opening";
+  site->FinishConstruction();
+  EXPECT_EQ(tutorial.calls.back(), "SetAction(true)");
+  EXPECT_TRUE(site->action);
+  Seconds(1);
+  EXPECT_NE(Builds::Instance->FindBuildInObject("EnergyHub_0"), nullptr);
+}
+
+}  // namespace
