@@ -59,6 +59,7 @@ void Farmland::Describe(engine::Fields<Farmland>& f) {
   f.property("harvesting", [](const Farmland& l) { return l.harvesting; });
   f.property("done", [](const Farmland& l) { return l.done; });
   f.property("uniqueName", [](const Farmland& l) { return l.UniqueName(); });
+  f.property("polling", [](const Farmland& l) { return l.IsInvoking(TimedProcess::kPollMethod); });
   f.method("Harvesting", &Farmland::Harvesting);
   f.method("Complete", &Farmland::Complete);
   f.method("SkipHarvesting", &Farmland::SkipHarvesting);
