@@ -60,6 +60,7 @@ class ProductionWorld : public coretest::CoreWorld {
     bread.Type = T::ALGAE_FARM;
     catalogue->processedProducts = {bread};
     inventory = Add<Inventory>("Inventory");
+    inventory->defaultCapacity = 50;
   }
 
   // The game manager with its timer and an empty UI root (a screen-space canvas).

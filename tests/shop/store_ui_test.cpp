@@ -1,0 +1,275 @@
+// The shop in the game scene: how each entry looks for the player's level, gold, population and
+// limits, the list's order and tabs, the notices, and what buying and placing from the list do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/hooks.h"
+#include "core/player_manager.h"
+#include "core/records/data_manager.h"
+#include "core/store_inventory.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "shop/store.h"
+#include "shop/store_item.h"
+#include "shop/store_ui.h"
+#include "ui/ui_controller.h"
+#include "world/build.h"
+#include "world/builds.h"
+#include "world/camera_controller.h"
+#include "world/construction_ui.h"
+#include "world/drag_controller.h"
+#include "world/placeable_object.h"
+#include "world/world_support.h"
+
+namespace {
+
+using DS = DataStructures;
+
+class StoreUITest : public worldtest::GameWorld {
+ protected:
+  void SetUp() override { StartGame(); }
+
+  StoreUI* Shop() const { return StoreUI::Current(); }
+  StoreContent* List() const { return Shop()->GetContent(); }
+  PlayerManager& Player() const { return *PlayerManager::Instance; }
+  Store::Item& Catalogue(const std::string& name) const { return *Store::Instance->FindItem(name); }
+
+  void Open() {
+    Shop()->Show();
+    Shop()->SetContent();
+    Seconds(0.5);
+  }
+  // The entry of that item (the shop's own, or the inventory's).
+  StoreItemContent* Entry(const std::string& name, bool inventory = false) const {
+    for (const auto& e : List()->storeItems) {
+      if (e && e->ItemName() == name &&
+          (e->ItemData().Category == Store::ItemCategory::INVENTORY) == inventory) {
+        return e.get();
+      }
+    }
+    return nullptr;
+  }
+  StoreItem* Item(const std::string& name) const { return dynamic_cast<StoreItem*>(Entry(name)); }
+  // Moves a ghost in edit mode cell by cell until it stands where it may be put down.
+  void MoveToAFreeSpot(PlaceableObject& ghost) {
+    for (int y = -2; y < 8; ++y) {
+      for (int x = -8; x < 8; ++x) {
+        ghost.transform().SetPosition(worldtest::CellCenter(x, y));
+        Frame();
+        if (!ghost.notRelease) return;
+      }
+    }
+    FAIL() << "no free spot for " << ghost.name;
+  }
+  static std::string Text(const engine::Ref<engine::Text>& t) { return t ? t->text : "<none>"; }
+  static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+  std::vector<std::string> ShownNames() const {
+    std::vector<std::string> out;
+    for (const auto& e : List()->storeItems) {
+      if (e && e->gameObject->activeSelf()) out.push_back(e->ItemName());
+    }
+    return out;
+  }
+};
+
+TEST_F(StoreUITest, AnItemAboveThePlayersLevelReadsTheLevelItNeeds) {
+  Player().SetData("Level", 3);
+  Catalogue("Creature Center").RequiredLevel = 5;
+  Open();
+  StoreItem* entry = Item("Creature Center");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(Text(entry->requiredText), "Level 5 Required");
+  EXPECT_TRUE(Shown(entry->inactiveBtn));
+  EXPECT_FALSE(Shown(entry->buyBtn));
+  EXPECT_FALSE(entry->buildPanel->interactable);
+  EXPECT_EQ(entry->nameText->color, entry->inactiveColor);
+  EXPECT_EQ(Text(entry->nameText), "CREATURE CENTER");
+}
+
+TEST_F(StoreUITest, AFreeItemReadsFreeWithoutTheGoldIconAndCostsNothingToPlace) {
+  Catalogue("Coral").Price = 0;
+  Open();
+  StoreItem* coral = Item("Coral");
+  EXPECT_EQ(Text(coral->amountText), "FREE");
+  EXPECT_FALSE(Shown(coral->icon));
+  EXPECT_TRUE(Shown(coral->buyBtn));
+  EXPECT_TRUE(Shown(Item("Algae Farm")->icon)) << "priced items show it";
+  coral->Buy();
+  Seconds(0.5);
+  ASSERT_TRUE(DragController::Instance->Dragging());
+  DragController::Instance->Release(false);
+  Seconds(1);
+  EXPECT_EQ(Player().data->Gold, 3000);
+}
+
+TEST_F(StoreUITest, TheListRunsByLevelThenByName) {
+  Open();
+  std::vector<std::pair<int, std::string>> order;
+  for (const Store::Item& i : List()->items)
+    order.emplace_back(i.RequiredLevel, i.Name);
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  EXPECT_EQ(List()->items.front().Name, "Algae Farm") << "level 1, first by name";
+}
+
+TEST_F(StoreUITest, APopulationShortOfTheRequirementReadsRedAndOpensThePopulationNotice) {
+  Player().SetData("Level", 3);
+  Player().SetData("Temp", 15);
+  Catalogue("Bakery").NeedPopulation = 20;
+  Open();
+  StoreItem* bakery = Item("Bakery");
+  EXPECT_EQ(Text(bakery->needAmount), "<color=red>20</color>");
+  bakery->Buy();
+  EXPECT_TRUE(Shop()->showEnoughPanel);
+  EXPECT_TRUE(Shown(Shop()->enoughContent));
+  EXPECT_FALSE(Shown(Shop()->enoughGoldContent));
+  EXPECT_FALSE(DragController::Instance->Dragging()) << "nothing is created";
+  Shop()->ShowEnoughGoldPanel();
+  EXPECT_FALSE(Shown(Shop()->enoughGoldContent)) << "one notice at a time";
+  Shop()->HideEnoughGoldPanel();
+  Seconds(0.5);
+  EXPECT_TRUE(Shown(Shop()->enoughContent)) << "the other notice's close control leaves it";
+  Shop()->HideEnoughPanel();
+  Seconds(0.5);
+  EXPECT_FALSE(Shop()->showEnoughPanel);
+  EXPECT_FALSE(Shown(Shop()->enoughContent));
+}
+
+TEST_F(StoreUITest, NotEnoughGoldOpensTheGoldNoticeAndCreatesNothing) {
+  Player().SetData("Gold", 199);
+  Open();
+  Item("Algae Farm")->Buy();
+  EXPECT_TRUE(Shown(Shop()->enoughGoldContent));
+  EXPECT_FALSE(DragController::Instance->Dragging());
+  EXPECT_TRUE(Shop()->isShow()) << "the shop stays open";
+}
+
+TEST_F(StoreUITest, AnItemAtItsLimitReadsCountOverLimitAndShowsItsPriceOnTheInactiveButton) {
+  Player().SetData("Level", 2);
+  Player().SetData("Temp", 10);
+  Builds::Instance->AddEnergyHub();
+  Open();
+  StoreItem* hub = Item("Energy Hub");
+  EXPECT_EQ(Text(hub->limitAmount), "1/1");
+  EXPECT_TRUE(Shown(hub->limitView));
+  EXPECT_TRUE(Shown(hub->inactiveBtn));
+  EXPECT_FALSE(Shown(hub->buyBtn));
+  EXPECT_EQ(Text(hub->requiredText), "800");
+  hub->Buy();
+  EXPECT_FALSE(DragController::Instance->Dragging()) << "refused without a notice";
+  EXPECT_FALSE(Shop()->showEnoughPanel);
+}
+
+TEST_F(StoreUITest, AddedPopulationWithoutRoomReadsRed) {
+  Player().SetData("Level", 2);
+  Player().SetData("Capacity", 12);
+  Player().SetData("Temp", 5);
+  Open();
+  EXPECT_EQ(Text(Item("House")->addedAmount), "<color=red>+10</color>");
+  EXPECT_EQ(Text(Item("Small House")->addedAmount), "+5");
+}
+
+TEST_F(StoreUITest, TabsFilterTheListAndOnlyTheInventoryTabShowsHeldObjects) {
+  StoreInventory::Instance->AddItem("Coral", 2);
+  StoreInventory::Instance->AddItem("Lantern", 1);
+  StoreInventory::Instance->RemoveItem("Lantern", 1);
+  StoreInventory::Instance->AddItem("Windmill", 1);  // a name the shop does not sell
+  Open();
+  EXPECT_NE(Entry("Coral", true), nullptr);
+  EXPECT_EQ(Entry("Lantern", true), nullptr) << "none held";
+  EXPECT_EQ(Entry("Windmill", true), nullptr) << "not in the catalogue";
+  const std::vector<std::string> all = ShownNames();
+  EXPECT_EQ(std::count(all.begin(), all.end(), "Coral"), 1) << "the All tab never shows inventory entries";
+
+  List()->SelectItems("Inventory");
+  EXPECT_EQ(ShownNames(), std::vector<std::string>{"Coral"});
+  EXPECT_EQ(Text(dynamic_cast<InventoryItem*>(Entry("Coral", true))->amountText), "2");
+  EXPECT_EQ(List()->inventoryBtn->transform().localScale, StoreContent::kSelectedTabScale);
+  EXPECT_EQ(List()->allBtn->transform().localScale, (engine::Vector3{1, 1, 1}));
+
+  List()->SelectItems("Farm");
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Algae Farm", "Farm"}));
+  for (const char* ignored : {"farm", "Decorations", ""}) {
+    List()->SelectItems(ignored);
+    EXPECT_EQ(List()->currentCategory, Store::ItemCategory::FARM) << ignored;
+  }
+  GameHooks::Of(*world).tutorialRunning.Set(Shop(), [] { return true; });
+  List()->SelectItems("House");
+  EXPECT_EQ(List()->currentCategory, Store::ItemCategory::FARM) << "tabs are ignored during the tutorial";
+}
+
+TEST_F(StoreUITest, BuyingPutsTheGhostInEditModeWithThePlacementPanelAndChargesOnPlacing) {
+  Open();
+  Item("Algae Farm")->Buy();
+  EXPECT_FALSE(Shop()->isShow());
+  PlaceableObject* ghost = DragController::Instance->selectedObj.get();
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_TRUE(ghost->Editing);
+  EXPECT_EQ(ghost->gameObject->parent(), Builds::Instance->gameObject) << "a child of the registry";
+  EXPECT_EQ(ghost->GetComponent<Build>()->Entry(), Item("Algae Farm"));
+  auto* placement = dynamic_cast<ConstructionUI*>(UIController::Current()->ConstructionUI.get());
+  EXPECT_TRUE(placement->isShow());
+  EXPECT_EQ(Player().data->Gold, 3000) << "nothing charged before placing";
+}
+
+TEST_F(StoreUITest, PlacingAnItemRaisesItsRequirementByTenAlsoAfterARestart) {
+  Player().SetData("Level", 3);
+  Player().SetData("Temp", 20);
+  Catalogue("Bakery").NeedPopulation = 20;
+  Open();
+  Item("Bakery")->Buy();
+  Seconds(0.5);
+  PlaceableObject* ghost = DragController::Instance->selectedObj.get();
+  ASSERT_NE(ghost, nullptr);
+  MoveToAFreeSpot(*ghost);
+  DragController::Instance->Release(false);
+  Seconds(1);
+  EXPECT_EQ(Player().data->Gold, 2400);
+  EXPECT_EQ(Catalogue("Bakery").NeedPopulation, 30);
+  Restart();
+  EXPECT_EQ(Catalogue("Bakery").NeedPopulation, 30);
+}
+
+TEST_F(StoreUITest, AnInventoryEntryPlacesTheHeldObjectForNothingAndTakesOneFromTheInventory) {
+  StoreInventory::Instance->AddItem("Coral", 2);
+  Open();
+  auto* coral = dynamic_cast<InventoryItem*>(Entry("Coral", true));
+  ASSERT_NE(coral, nullptr);
+  coral->Select();
+  Seconds(0.5);
+  PlaceableObject* ghost = DragController::Instance->selectedObj.get();
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_FALSE(ghost->GetComponent<Build>()->canAddedContinuously) << "one at a time from the inventory";
+  EXPECT_TRUE(ghost->GetComponent<Build>()->IsInventory);
+  DragController::Instance->Release(false);
+  Seconds(1);
+  EXPECT_EQ(Player().data->Gold, 3000);
+  EXPECT_EQ(StoreInventory::Instance->FindItem("Coral")->Amount, 1);
+}
+
+TEST_F(StoreUITest, TheShopOpensOnlyWhileTheCameraMayMoveAndOnce) {
+  CameraController::Instance->pause = true;
+  Shop()->Show();
+  EXPECT_FALSE(Shop()->isShow());
+  CameraController::Instance->pause = false;
+  CameraController::Instance->move = false;
+  Shop()->Show();
+  EXPECT_FALSE(Shop()->isShow());
+  CameraController::Instance->move = true;
+  Open();
+  EXPECT_TRUE(Shop()->isShow());
+  EXPECT_TRUE(CameraController::Instance->pause) << "an open shop pauses the camera";
+  EXPECT_EQ(Text(List()->goldText), "3000");
+  EXPECT_EQ(Text(List()->cashText), "100");
+  const size_t entries = List()->storeItems.size();
+  Shop()->Show();
+  EXPECT_EQ(List()->storeItems.size(), entries);
+  Shop()->Hide(false);
+  Seconds(0.5);
+  EXPECT_FALSE(Shop()->canvas->enabled());
+  EXPECT_FALSE(CameraController::Instance->pause);
+}
+
+}  // namespace
