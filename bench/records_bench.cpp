@@ -131,6 +131,44 @@ void RawWrite(benchmark::State& state, const std::vector<uint8_t>& bytes, bool s
   fs::remove_all(root);
 }
 
+// A save and the same bytes by hand, taken in turns so that both see the same disk: the
+// counters give each one's mean and their ratio.
+template <class T>
+void SaveAgainstRaw(benchmark::State& state, T record, bool syncFolder) {
+  const fs::path root = ScratchDir("paired");
+  engine::DataDirectory directory(root);
+  SaveManagerLocal save(directory);
+  const std::vector<uint8_t> bytes = Bytes(record);
+  save.SaveData(&record, "Processes/field_03");
+  const std::string path = (root / "Processes/raw.data").string();
+  const std::string temp = path + ".tmp";
+  const std::string folder = (root / "Processes").string();
+  double saveSeconds = 0, rawSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    save.SaveData(&record, "Processes/field_03");
+    auto t1 = std::chrono::steady_clock::now();
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temp.c_str(), path.c_str());
+    if (syncFolder) {
+      const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    saveSeconds += std::chrono::duration<double>(t1 - t0).count();
+    rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["save_us"] = saveSeconds / n * 1e6;
+  state.counters["raw_us"] = rawSeconds / n * 1e6;
+  state.counters["ratio"] = saveSeconds / rawSeconds;
+  fs::remove_all(root);
+}
+
 // 2,000 record files across the nine folders, as a large base would have them.
 void StartUp(benchmark::State& state) {
   const fs::path root = ScratchDir("startup");
@@ -265,6 +303,18 @@ void BM_RawWriteFlushRenameSyncFolder_ProcessData(benchmark::State& s) {
 void BM_RawWriteFlushRenameSyncFolder_Inventory200(benchmark::State& s) {
   RawWrite(s, Bytes(Inventory()), true);
 }
+void BM_SaveAgainstRaw_ProcessData(benchmark::State& s) {
+  SaveAgainstRaw(s, TypicalProcess(), false);
+}
+void BM_SaveAgainstRawSyncFolder_ProcessData(benchmark::State& s) {
+  SaveAgainstRaw(s, TypicalProcess(), true);
+}
+void BM_SaveAgainstRaw_Inventory200(benchmark::State& s) {
+  SaveAgainstRaw(s, Inventory200(), false);
+}
+void BM_SaveAgainstRawSyncFolder_Inventory200(benchmark::State& s) {
+  SaveAgainstRaw(s, Inventory200(), true);
+}
 void BM_DataManagerStartUp_2000Files(benchmark::State& s) {
   StartUp(s);
 }
@@ -287,6 +337,10 @@ BENCHMARK(BM_RawWriteFlushRenameSyncFolder_ProcessData)->UseRealTime()->MinTime(
 BENCHMARK(BM_Save_Inventory200)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_RawWriteFlushRename_Inventory200)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_RawWriteFlushRenameSyncFolder_Inventory200)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_SaveAgainstRaw_ProcessData)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SaveAgainstRawSyncFolder_ProcessData)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SaveAgainstRaw_Inventory200)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SaveAgainstRawSyncFolder_Inventory200)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_DataManagerStartUp_2000Files)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -9,6 +9,11 @@
 // multiply, and refuses bytes after the end record. A refused stream yields an Error that
 // says what and at which offset.
 //
+// Two routes, one result: a single pass that builds the objects as it reads, for the layout
+// BinaryFormatter writes (each object referred to once, before it comes), and a general reader
+// that first indexes every record and then builds the objects, for everything else: shared
+// objects, other record orders, and every stream that is refused (it alone reports errors).
+//
 // A Reader keeps its scratch tables between calls; keep one around for repeated reads.
 #include <cstddef>
 #include <cstdint>
