@@ -249,6 +249,26 @@ TEST_F(StoreUITest, AnInventoryEntryPlacesTheHeldObjectForNothingAndTakesOneFrom
   EXPECT_EQ(StoreInventory::Instance->FindItem("Coral")->Amount, 1);
 }
 
+TEST_F(StoreUITest, APlacedDecorationOffersTheNextOneBesideIt) {
+  Open();
+  Item("Coral")->Buy();
+  Seconds(0.5);
+  PlaceableObject* first = DragController::Instance->selectedObj.get();
+  ASSERT_NE(first, nullptr);
+  MoveToAFreeSpot(*first);
+  const engine::Vector3 at = first->transform().position();
+  const engine::Vector3 next =
+      at + first->transform().right() * first->GetComponent<Build>()->AddedPositionZ();
+  DragController::Instance->Release(false);
+  PlaceableObject* second = DragController::Instance->selectedObj.get();
+  ASSERT_NE(second, nullptr) << "the next ghost is held at once";
+  EXPECT_NE(second, first);
+  EXPECT_LT((second->transform().position() - next).magnitude(), 0.01f);
+  EXPECT_EQ(second->GetComponent<Build>()->Entry(), Item("Coral"));
+  Seconds(1);
+  EXPECT_EQ(Player().data->Gold, 2950) << "the first one is paid; the next one when it is put down";
+}
+
 TEST_F(StoreUITest, TheShopOpensOnlyWhileTheCameraMayMoveAndOnce) {
   CameraController::Instance->pause = true;
   Shop()->Show();
