@@ -6,7 +6,7 @@
 function(seabed_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Wold-style-cast -Wcast-align -Woverloaded-virtual
-                                           -Wimplicit-fallthrough -Wno-restrict)
+                                           -Wimplicit-fallthrough $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   if(SEABED_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
