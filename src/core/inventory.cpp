@@ -4,6 +4,7 @@
 
 #include "core/hooks.h"
 #include "core/records/data_manager.h"
+#include "core/singleton.h"
 #include "platform/fields.h"
 #include "platform/world.h"
 
@@ -35,11 +36,7 @@ void Inventory::Describe(engine::Fields<Inventory>& f) {
 }
 
 void Inventory::Awake() {
-  if (Instance && Instance != this) {
-    world().Destroy(gameObject);
-  } else {
-    Instance = this;
-  }
+  ClaimInstance(Instance, *this);
   LoadData();
   storage();
 }

@@ -1,6 +1,7 @@
 #include "core/store_inventory.h"
 
 #include "core/records/data_manager.h"
+#include "core/singleton.h"
 #include "platform/fields.h"
 #include "platform/world.h"
 
@@ -31,11 +32,7 @@ void StoreInventory::Describe(engine::Fields<StoreInventory>& f) {
 }
 
 void StoreInventory::Awake() {
-  if (Instance && Instance != this) {
-    world().Destroy(gameObject);
-  } else {
-    Instance = this;
-  }
+  ClaimInstance(Instance, *this);
   LoadData();
 }
 
