@@ -28,15 +28,6 @@ void FindChild(engine::GameObject& root, engine::Ref<T>& slot, const char* path)
     slot = child->GetComponent<T>();
   }
 }
-
-// Held amount without adding an empty entry to the inventory for a product never held.
-int HeldAmount(const std::string& name) {
-  if (!Inventory::Instance || !Inventory::Instance->data) return 0;
-  for (const auto& item : Inventory::Instance->Items()) {
-    if (item && item->Name == name) return item->Amount;
-  }
-  return 0;
-}
 }  // namespace
 
 void PlantInfoUI::Awake() {
@@ -58,5 +49,6 @@ void PlantInfoUI::SetContent(const std::string& name) {
   if (priceText) priceText->text = std::to_string(product->PurchasePrice);
   if (timeText)
     timeText->text = Extensions::ConvertTimeToString(engine::TimeSpan::FromSeconds(product->TotalSeconds));
-  if (storageText) storageText->text = std::to_string(HeldAmount(product->Name));
+  const int held = Inventory::Instance ? Inventory::Instance->HeldAmount(product->Name) : 0;
+  if (storageText) storageText->text = std::to_string(held);
 }

@@ -51,15 +51,6 @@ std::string Red(const std::string& text) {
 std::string PriceText(int price) {
   return price == 0 ? std::string(StoreItem::kFree) : std::to_string(price);
 }
-
-// Held in the shop inventory, without adding an empty entry for a name never held.
-int HeldInStoreInventory(const std::string& name) {
-  if (!StoreInventory::Instance || !StoreInventory::Instance->data) return 0;
-  for (const auto& item : StoreInventory::Instance->Items()) {
-    if (item && item->Name == name) return item->Amount;
-  }
-  return 0;
-}
 }  // namespace
 
 // Both kinds of entry -----------------------------------------------------------------------------
@@ -288,7 +279,7 @@ void InventoryItem::Awake() {
 }
 
 int InventoryItem::Held() const {
-  return HeldInStoreInventory(itemData.Name);
+  return StoreInventory::Instance ? StoreInventory::Instance->HeldAmount(itemData.Name) : 0;
 }
 
 void InventoryItem::SetContent(const Store::Item& item) {

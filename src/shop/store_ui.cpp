@@ -30,14 +30,6 @@ void FindChild(engine::GameObject& root, engine::Ref<T>& slot, const char* path)
   }
 }
 
-int HeldInStoreInventory(const std::string& name) {
-  if (!StoreInventory::Instance || !StoreInventory::Instance->data) return 0;
-  for (const auto& item : StoreInventory::Instance->Items()) {
-    if (item && item->Name == name) return item->Amount;
-  }
-  return 0;
-}
-
 constexpr std::pair<const char*, Store::ItemCategory> kTabs[] = {
     {"All", Store::ItemCategory::ALL},
     {"House", Store::ItemCategory::HOUSE},
@@ -137,6 +129,7 @@ void StoreContent::SelectItems(const std::string& category) {
 }
 
 void StoreContent::SetItems(Store::ItemCategory category) {
+  const StoreInventory* held = StoreInventory::Instance;
   for (size_t i = 0; i < storeItems.size() && i < items.size(); ++i) {
     StoreItemContent* entry = storeItems[i].get();
     if (!entry) continue;
@@ -147,7 +140,7 @@ void StoreContent::SetItems(Store::ItemCategory category) {
         shown = !inventory;
         break;
       case Store::ItemCategory::INVENTORY:
-        shown = inventory && HeldInStoreInventory(items[i].Name) >= 1;
+        shown = inventory && held && held->HeldAmount(items[i].Name) >= 1;
         break;
       default:
         shown = items[i].Category == category;
