@@ -5,6 +5,7 @@
 #include "core/products.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
+#include "ui/parts.h"
 
 void PlantInfoUI::Describe(engine::Fields<PlantInfoUI>& f) {
   f.add("nameText", &PlantInfoUI::nameText);
@@ -16,27 +17,13 @@ void PlantInfoUI::Describe(engine::Fields<PlantInfoUI>& f) {
   f.method("SetContent", &PlantInfoUI::SetContent);
 }
 
-namespace {
-template <class T>
-void FindChild(engine::GameObject& root, engine::Ref<T>& slot, const char* path) {
-  if (slot) return;
-  engine::GameObject* child = root.Find(path);
-  if (!child) return;
-  if constexpr (std::is_same_v<T, engine::GameObject>) {
-    slot = child;
-  } else {
-    slot = child->GetComponent<T>();
-  }
-}
-}  // namespace
-
 void PlantInfoUI::Awake() {
-  FindChild(*gameObject, nameText, "Panel/Top/PlantName");
-  FindChild(*gameObject, priceText, "Panel/Top/PricePanel/Amount");
-  FindChild(*gameObject, storageText, "Panel/Middle/StoragePanel/Amount");
-  FindChild(*gameObject, timeText, "Panel/Middle/TimePanel/TimeText");
-  FindChild(*gameObject, pricePanel, "Panel/Top/PricePanel");
-  FindChild(*gameObject, freePanel, "Panel/Top/FreeText");
+  FillPart(*gameObject, nameText, "Panel/Top/PlantName");
+  FillPart(*gameObject, priceText, "Panel/Top/PricePanel/Amount");
+  FillPart(*gameObject, storageText, "Panel/Middle/StoragePanel/Amount");
+  FillPart(*gameObject, timeText, "Panel/Middle/TimePanel/TimeText");
+  FillPart(*gameObject, pricePanel, "Panel/Top/PricePanel");
+  FillPart(*gameObject, freePanel, "Panel/Top/FreeText");
 }
 
 void PlantInfoUI::SetContent(const std::string& name) {

@@ -14,22 +14,11 @@
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 #include "shop/store_item.h"
+#include "ui/parts.h"
 #include "ui/ui_controller.h"
 #include "world/camera_controller.h"
 
 namespace {
-template <class T>
-void FindChild(engine::GameObject& root, engine::Ref<T>& slot, const char* path) {
-  if (slot) return;
-  engine::GameObject* child = root.Find(path);
-  if (!child) return;
-  if constexpr (std::is_same_v<T, engine::GameObject>) {
-    slot = child;
-  } else {
-    slot = child->GetComponent<T>();
-  }
-}
-
 constexpr std::pair<const char*, Store::ItemCategory> kTabs[] = {
     {"All", Store::ItemCategory::ALL},
     {"House", Store::ItemCategory::HOUSE},
@@ -80,10 +69,10 @@ void StoreContent::Describe(engine::Fields<StoreContent>& f) {
 }
 
 void StoreContent::Awake() {
-  FindChild(*gameObject, background, "Background");
-  FindChild(*gameObject, panel, "Panel");
-  FindChild(*gameObject, goldText, "Panel/Content/Bottom/GoldPanel/Background/Amount");
-  FindChild(*gameObject, cashText, "Panel/Content/Bottom/CashPanel/Background/Amount");
+  FillPart(*gameObject, background, "Background");
+  FillPart(*gameObject, panel, "Panel");
+  FillPart(*gameObject, goldText, "Panel/Content/Bottom/GoldPanel/Background/Amount");
+  FillPart(*gameObject, cashText, "Panel/Content/Bottom/CashPanel/Background/Amount");
 }
 
 bool StoreContent::CategoryOf(const std::string& tab, Store::ItemCategory& out) {

@@ -6,6 +6,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "world/drag_controller.h"
 
 void BuildingUI::Describe(engine::Fields<BuildingUI>& f) {
@@ -21,18 +22,10 @@ void BuildingUI::Describe(engine::Fields<BuildingUI>& f) {
 
 void BuildingUI::Awake() {
   ContentUI::Awake();
-  const auto rect = [this](const char* path) -> engine::RectTransform* {
-    engine::GameObject* o = gameObject->Find(path);
-    return o ? o->GetComponent<engine::RectTransform>() : nullptr;
-  };
-  const auto button = [this](const char* path) -> engine::Button* {
-    engine::GameObject* o = gameObject->Find(path);
-    return o ? o->GetComponent<engine::Button>() : nullptr;
-  };
-  if (!topPanel) topPanel = rect("TopPanel");
-  if (!bottomPanel) bottomPanel = rect("BottomPanel");
-  if (!releaseBtn) releaseBtn = button("BottomPanel/ReleaseBtn");
-  if (!intentoryBtn) intentoryBtn = button("BottomPanel/InventoryBtn");
+  FillPart(*gameObject, topPanel, "TopPanel");
+  FillPart(*gameObject, bottomPanel, "BottomPanel");
+  FillPart(*gameObject, releaseBtn, "BottomPanel/ReleaseBtn");
+  FillPart(*gameObject, intentoryBtn, "BottomPanel/InventoryBtn");
 }
 
 void BuildingUI::Show(bool isInventory) {

@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "world/drag_controller.h"
 
 void ConstructionUI::Describe(engine::Fields<ConstructionUI>& f) {
@@ -23,14 +24,8 @@ void ConstructionUI::Describe(engine::Fields<ConstructionUI>& f) {
 
 void ConstructionUI::Awake() {
   ContentUI::Awake();
-  if (!bottomPanel) {
-    if (engine::GameObject* o = gameObject->Find("BottomPanel"))
-      bottomPanel = o->GetComponent<engine::RectTransform>();
-  }
-  if (!placeBtn) {
-    if (engine::GameObject* o = gameObject->Find("BottomPanel/PlaceBtn"))
-      placeBtn = o->GetComponent<engine::Button>();
-  }
+  FillPart(*gameObject, bottomPanel, "BottomPanel");
+  FillPart(*gameObject, placeBtn, "BottomPanel/PlaceBtn");
 }
 
 void ConstructionUI::Show() {
