@@ -33,6 +33,8 @@ std::string HelpText() {
          "  seabed --headless --frames N [OPTIONS]     run N frames of 1/60 s without a window\n"
          "  seabed --headless --scenario FILE [OPTIONS]\n"
          "                                             play a scenario (see tests/scenarios/README.md)\n"
+         "  seabed --scenario FILE [OPTIONS]           play it in the window, on the scenario's clocks;\n"
+         "                                             its `shot FILE` lines save PNGs of the window\n"
          "  seabed records dump FILE                   print a save record as JSON\n"
          "  seabed records write JSON FILE             write a save record from JSON\n"
          "\n"
@@ -150,8 +152,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     error = "--frames and --scenario cannot be used together";
     return false;
   }
-  if ((haveFrames || haveScenario) && !headless) {
-    error = std::string(haveFrames ? "--frames" : "--scenario") + " needs --headless";
+  if (haveFrames && !headless) {
+    error = "--frames needs --headless";
+    return false;
+  }
+  if (haveScenario && (!out.screenshotFile.empty() || haveAfter || !out.clickWidgets.empty())) {
+    error =
+        "--screenshot, --after and --click-widget do not go with --scenario (its shot lines take pictures)";
     return false;
   }
   if (headless && windowOption) {
@@ -172,5 +179,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     return false;
   }
   if (headless) out.mode = haveFrames ? AppOptions::Mode::Frames : AppOptions::Mode::Scenario;
+  if (!headless && haveScenario) out.mode = AppOptions::Mode::WindowScenario;
   return true;
 }

@@ -4,6 +4,7 @@
 //   seabed --screenshot FILE [--after S] [--click-widget PATH] [...]   a picture of the window
 //   seabed --headless --frames N [...]                                 N frames without a window
 //   seabed --headless --scenario FILE [...]                            plays a scenario
+//   seabed --scenario FILE [--window WxH] [...]                        plays it in the window
 //   seabed records ...                                                  the save inspector
 //   seabed --help
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include <vector>
 
 struct AppOptions {
-  enum class Mode { Desktop, Frames, Scenario, Records, Help };
+  enum class Mode { Desktop, Frames, Scenario, WindowScenario, Records, Help };
   Mode mode = Mode::Desktop;
   int frames = 0;
   std::filesystem::path scenarioFile;

@@ -349,6 +349,11 @@ class LineParser {
       step.path = tokens_.size() > 1 ? Unquote(Rest(1)) : std::string();
       return Kind(K::Echo);
     }
+    if (command == "shot") {
+      if (tokens_.size() != 2) return Fail("shot needs one FILE (a PNG to write)", error);
+      step.path = Unquote(tokens_[1].raw);
+      return Kind(K::Shot);
+    }
     if (command == "log") {
       if (tokens_.size() == 2 && tokens_[1].raw == "clear") return Kind(K::LogClear);
       return Fail("log clear is the only log command (expect log \"...\" checks the log)", error);

@@ -67,6 +67,7 @@ struct Step {
     Set,
     Echo,
     LogClear,
+    Shot,
   };
   Kind kind = Kind::Frames;
   int line = 0;
@@ -79,7 +80,7 @@ struct Step {
   engine::TimeSpan span{};              // ClockAdd, Timezone
   engine::DateTime when{};              // ClockSet
   engine::LocalDate date{};             // Date
-  std::string path;                     // Content: folder; Call/Set/Tween: object; Echo: text
+  std::string path;                     // Content: folder; Call/Set/Tween: object; Echo: text; Shot: file
   std::string member;                   // Call: method; Set/Tween: field
   std::optional<nlohmann::json> value;  // Call argument, Set value, Tween target
   std::string ease;                     // Tween: an easing name (empty: linear)

@@ -90,8 +90,12 @@ int ScenarioRunner::Run() {
 
 bool ScenarioRunner::EnsureStarted(std::string& failure) {
   if (host_) return true;
-  host_ = std::make_unique<GameHost>(options_);
   std::string error;
+  if (window_ && !window_->Open(options_, error)) {
+    failure = "  the window did not open: " + error + "\n";
+    return false;
+  }
+  host_ = std::make_unique<GameHost>(options_);
   if (!host_->Start(error)) {
     failure = "  the game did not start: " + error + "\n";
     host_.reset();
@@ -103,6 +107,7 @@ bool ScenarioRunner::EnsureStarted(std::string& failure) {
 void ScenarioRunner::Frame() {
   host_->RunFrame(kScenarioFrameSeconds);
   ++framesRun_;
+  if (window_) window_->Show(world());
 }
 
 void ScenarioRunner::Frames(int n) {
@@ -345,6 +350,16 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
     }
     case K::Expect:
       return Check(step.expect, failure);
+    case K::Shot: {
+      if (!window_) return true;
+      std::string error;
+      if (!window_->Shot(world(), step.path, error)) {
+        failure = "  the picture was not saved: " + error + "\n";
+        return false;
+      }
+      out_ << "shot " << step.path << "\n";
+      return true;
+    }
     default:
       failure = "  this step cannot run here\n";
       return false;
@@ -411,8 +426,8 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
   return mismatch(ExpectedText(e), FormatValue(*actual));
 }
 
-int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out,
-                    std::ostream& err) {
+int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err,
+                    ScenarioWindow* window) {
   RegisterScenarioExtensions();
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -428,5 +443,6 @@ int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::os
     return 1;
   }
   ScenarioRunner runner(std::move(scenario), std::move(host), out, err);
+  runner.SetWindow(window);
   return runner.Run();
 }

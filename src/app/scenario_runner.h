@@ -8,6 +8,19 @@
 #include "app/game_host.h"
 #include "app/scenario.h"
 
+// A window the scenario is played in (the desktop front end), so a person can watch it and
+// `shot` lines can save what it shows. Headless runs have none and skip the shots.
+class ScenarioWindow {
+ public:
+  virtual ~ScenarioWindow() = default;
+  // Before each start of the game: the window opens (once) and may settle the screen size.
+  virtual bool Open(HostOptions& options, std::string& error) = 0;
+  // After every frame: the frame is drawn.
+  virtual void Show(engine::World& world) = 0;
+  // A PNG of what is shown now, with the drawn widgets' rectangles beside it (FILE.json).
+  virtual bool Shot(engine::World& world, const std::filesystem::path& file, std::string& error) = 0;
+};
+
 class ScenarioRunner {
  public:
   // `host` gives the defaults (content, data directory, seed); the scenario's set-up lines change them.
@@ -17,6 +30,8 @@ class ScenarioRunner {
   // The game being played (null before it starts), for tests that look further.
   GameHost* host() { return host_.get(); }
   int framesRun() const { return framesRun_; }
+  // Plays in this window from now on (null: headless).
+  void SetWindow(ScenarioWindow* window) { window_ = window; }
 
  private:
   bool RunStep(const Step& step, std::string& failure);
@@ -33,11 +48,12 @@ class ScenarioRunner {
   std::ostream& out_;
   std::ostream& err_;
   int framesRun_ = 0;
+  ScenarioWindow* window_ = nullptr;
   // A finger put down by `touch down` and not yet lifted.
   bool touching_ = false;
   engine::Vector2 touchAt_{};
 };
 
 // Reads, parses and plays a scenario file. Relative `content` lines are read from the file's folder.
-int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out,
-                    std::ostream& err);
+int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err,
+                    ScenarioWindow* window = nullptr);

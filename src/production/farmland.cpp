@@ -72,6 +72,11 @@ void Farmland::Awake() {
   if (!sfx) sfx = GetComponentInChildren<AudioManager>(true);
   if (!animator) animator = GetComponentInChildren<engine::Animator>(true);
   FillPart(*gameObject, plantRenderer, "Plant");
+  // Where content puts the dropping seed is where each drop starts.
+  if (engine::SpriteRenderer* plant = plantRenderer.get()) {
+    plantRestPosition_ = plant->transform().localPosition;
+    plantRestScale_ = plant->transform().localScale;
+  }
   FillPart(*gameObject, infoUI, "HUD/InfoPanel");
   FillPart(*gameObject, farmer, "Sprite/Farmer");
 }
@@ -315,8 +320,8 @@ void Farmland::ShowPlantRenderer() {
   engine::SpriteRenderer* plant = plantRenderer.get();
   if (!plant) return;
   engine::Transform& t = plant->transform();
-  t.localScale = engine::Vector3{1, 1, 1} * 2.2f;
-  t.localPosition = {1.25f, 10, 1.25f};
+  t.localScale = plantRestScale_;
+  t.localPosition = plantRestPosition_;
   plant->color = engine::Color::white();
   plant->gameObject->SetActive(true);
   engine::ScaleTo(t, 0, 0.4f)->SetDelay(0.3f);
@@ -363,12 +368,14 @@ void Farmland::Squash() {
   engine::SpriteRenderer* sprite = spriteRenderer.get();
   if (!sprite) return;
   engine::Transform& t = sprite->transform();
-  t.localScale = {1, 1, 1};
+  // About the picture's resting size (content draws plots at their footprint's size).
+  const engine::Vector3 rest = restScale;
+  t.localScale = rest;
   engine::Ref<engine::SpriteRenderer> ref = sprite;
-  engine::ScaleXTo(t, 1.1f, 0.15f)->OnComplete([ref] {
-    if (ref) engine::ScaleXTo(ref->transform(), 1, 0.2f);
+  engine::ScaleXTo(t, rest.x * 1.1f, 0.15f)->OnComplete([ref, rest] {
+    if (ref) engine::ScaleXTo(ref->transform(), rest.x, 0.2f);
   });
-  engine::ScaleYTo(t, 0.9f, 0.15f)->OnComplete([ref] {
-    if (ref) engine::ScaleYTo(ref->transform(), 1, 0.2f);
+  engine::ScaleYTo(t, rest.y * 0.9f, 0.15f)->OnComplete([ref, rest] {
+    if (ref) engine::ScaleYTo(ref->transform(), rest.y, 0.2f);
   });
 }

@@ -99,4 +99,6 @@ class Farmland : public SelectableObject, public IFarmDropTarget {
   std::string FocusTag() const { return "Focus_" + std::to_string(GetInstanceID()); }
   TimedProcess process;
   std::unique_ptr<DataStructures::ProcessData> made_;
+  engine::Vector3 plantRestPosition_{};
+  engine::Vector3 plantRestScale_ = engine::Vector3::one();
 };

@@ -253,10 +253,12 @@ void Construction::DropInBuilding(::PlaceableObject& building) {
   s.localPosition.y = rest + 2;
   Tagged(engine::LocalMoveYTo(s, rest + 1.5f, 0.1f), id)
       ->Then(Tagged(engine::LocalMoveYTo(s, rest, 0.15f), id));
-  Tagged(engine::ScaleXTo(s, 1.1f, 0.15f), id)->Then(Tagged(engine::ScaleXTo(s, 1, 0.2f), id));
+  // The squash is about the picture's own resting size, which content sets per building.
+  const float restX = building.temp.localScaleX, restY = building.temp.localScaleY;
+  Tagged(engine::ScaleXTo(s, restX * 1.1f, 0.15f), id)->Then(Tagged(engine::ScaleXTo(s, restX, 0.2f), id));
   engine::Ref<::PlaceableObject> made(&building);
-  auto squash = Tagged(engine::ScaleYTo(s, 0.9f, 0.15f), id);
-  auto back = Tagged(engine::ScaleYTo(s, 1, 0.2f), id);
+  auto squash = Tagged(engine::ScaleYTo(s, restY * 0.9f, 0.15f), id);
+  auto back = Tagged(engine::ScaleYTo(s, restY, 0.2f), id);
   squash->OnComplete([made] {
     if (made) made->PlayEffects();
   });
@@ -276,9 +278,11 @@ void Construction::Choose() {
   if (!spriteRenderer) return;
   engine::Transform& s = spriteRenderer->transform();
   world().tweens.Kill(GetInstanceID());
-  s.localScale = engine::Vector3::one();
-  WorldTweens::Tagged(engine::ScaleTo(s, engine::Vector3{1.1f, 0.9f, 1}, 0.15f), GetInstanceID())
-      ->Then(WorldTweens::Tagged(engine::ScaleTo(s, engine::Vector3::one(), 0.2f), GetInstanceID()));
+  // Back to the resting size first, so taps in a row do not add up.
+  s.localScale = restScale;
+  const engine::Vector3 squashed{restScale.x * 1.1f, restScale.y * 0.9f, restScale.z};
+  WorldTweens::Tagged(engine::ScaleTo(s, squashed, 0.15f), GetInstanceID())
+      ->Then(WorldTweens::Tagged(engine::ScaleTo(s, restScale, 0.2f), GetInstanceID()));
 }
 
 void Construction::Leave(bool /*hideUI*/) {

@@ -3,6 +3,7 @@
 // player taps, Leave(hideUI) on the one selected before, and CutFocus() on the selected one
 // while the camera pans. All three do nothing here; each building type overrides what it needs.
 #include "platform/component.h"
+#include "platform/math.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -18,6 +19,7 @@ class SelectableObject : public engine::Component {
   template <class F>
   static void DescribeBase(F& f) {
     f.property("spriteRenderer", [](const SelectableObject& s) { return s.spriteRenderer; });
+    f.property("restScale", [](const SelectableObject& s) { return s.restScale; });
     f.method("Choose", &SelectableObject::Choose);
     f.method("Leave", &SelectableObject::Leave);
     f.method("CutFocus", &SelectableObject::CutFocus);
@@ -25,6 +27,9 @@ class SelectableObject : public engine::Component {
 
   // The renderer of the child "Sprite", if there is one.
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
+  // That picture's scale as content sets it (buildings are drawn at many sizes): the squash of
+  // a tap is relative to it and ends back on it.
+  engine::Vector3 restScale = engine::Vector3::one();
   // The PlaceableObject on the same object (its footprint and edit mode).
   engine::Ref<::PlaceableObject> placeableObject;
 

@@ -92,11 +92,11 @@ class HostTest : public ::testing::Test {
     return o;
   }
   // Plays a scenario text; returns the exit code, with what it printed in `out` and `err`.
-  int Play(const std::string& text) {
+  int Play(const std::string& text, ScenarioWindow* window = nullptr) {
     const fs::path file = base / "t.scn";
     std::ofstream(file) << text;
     std::ostringstream o, e;
-    const int code = RunScenarioFile(file, Options(), o, e);
+    const int code = RunScenarioFile(file, Options(), o, e, window);
     out = o.str();
     err = e.str();
     return code;
@@ -198,6 +198,41 @@ TEST_F(HostTest, ScenarioFeedsTouchesKeysAndFramesLikeAPlayer) {
             0)
       << err;
   EXPECT_NE(out.find("passed (13 steps"), std::string::npos) << out;
+}
+
+// Stands in for the desktop window: what the runner asks of it, in order.
+class WindowProbe : public ScenarioWindow {
+ public:
+  bool Open(HostOptions& options, std::string& /*error*/) override {
+    calls.push_back("open");
+    options.screen = std::pair{360, 640};
+    return true;
+  }
+  void Show(engine::World& /*world*/) override { ++frames; }
+  bool Shot(engine::World& /*world*/, const fs::path& file, std::string& error) override {
+    calls.push_back("shot " + file.string() + " after " + std::to_string(frames));
+    error = "the disk is full";
+    return file != "full.png";
+  }
+  std::vector<std::string> calls;
+  int frames = 0;
+};
+
+TEST_F(HostTest, AScenarioInAWindowShowsEveryFrameAndTakesItsShotsThere) {
+  WindowProbe window;
+  ASSERT_EQ(Play("screen 100 100\nframes 3\nshot a.png\nrestart\nframes 2\nshot \"b c.png\"\n"
+                 "expect clock frame == 2\n",
+                 &window),
+            0)
+      << err;
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"open", "shot a.png after 3", "shot b c.png after 5"}))
+      << "opened once; the restarted game keeps the window";
+  EXPECT_NE(out.find("shot a.png\n"), std::string::npos) << out;
+
+  EXPECT_EQ(Play("frames 1\nshot full.png\n", &window), 1);
+  EXPECT_EQ(err, Line(2) + "shot full.png\n  the picture was not saved: the disk is full\n");
+  // Without a window the shots are skipped and the scenario plays on.
+  EXPECT_EQ(Play("frames 1\nshot a.png\nexpect clock frame == 1\n"), 0) << err;
 }
 
 TEST_F(HostTest, FailedExpectationPrintsLineExpectedAndActual) {

@@ -158,6 +158,13 @@ TEST(ScenarioParse, RegisteredSourcesReadTheirOwnPaths) {
   EXPECT_EQ(s.expect.expected, 2990);
 }
 
+TEST(ScenarioParse, ShotsNameTheirFile) {
+  Step shot = ParseOne(R"(shot "/tmp/the shop.png")");
+  EXPECT_EQ(shot.kind, Step::Kind::Shot);
+  EXPECT_EQ(shot.path, "/tmp/the shop.png");
+  EXPECT_TRUE(StartsGame(Step::Kind::Shot));
+}
+
 TEST(ScenarioParse, CallAndSetCarryTheirValues) {
   Step call = ParseOne(R"(call Farms/Farm.Harvesting "algae")");
   EXPECT_EQ(call.path, "Farms/Farm");
@@ -192,6 +199,7 @@ TEST(ScenarioParse, FaultsNameFileAndLine) {
            {"tween Boat.position to [1, 2] over 1 ease Wobbly", "t.scn:1: unknown ease \"Wobbly\""},
            {"tween Boat.position [1, 2]",
             "t.scn:1: tween needs OBJECT.field to VALUE over SECONDS [ease NAME]"},
+           {"shot", "t.scn:1: shot needs one FILE (a PNG to write)"},
            {"frames 2\nseed 4", "t.scn:2: seed 4 belongs before the game starts (before the first action)"},
        }) {
     EXPECT_EQ(ParseError(c.text), c.message) << c.text;
@@ -228,6 +236,12 @@ TEST(CommandLine, ModesAndOptions) {
   EXPECT_TRUE(o.fresh);
   EXPECT_EQ(*o.contentDir, "c");
 
+  // Without --headless the scenario plays in the window, which may be sized.
+  ASSERT_TRUE(ParseCommandLine({"--scenario", "a.scn", "--window", "540x960", "--data-dir", "d"}, o, error));
+  EXPECT_EQ(o.mode, AppOptions::Mode::WindowScenario);
+  EXPECT_EQ(o.scenarioFile, "a.scn");
+  EXPECT_EQ(o.windowSize, (std::pair{540, 960}));
+
   ASSERT_TRUE(ParseCommandLine({"records", "dump", "--x"}, o, error));
   EXPECT_EQ(o.mode, AppOptions::Mode::Records);
   EXPECT_EQ(o.recordsArgs, (std::vector<std::string>{"dump", "--x"}));
@@ -247,6 +261,13 @@ TEST(CommandLine, Faults) {
            {{"--headless", "--frames", "1", "--scenario", "a"},
             false,
             "--frames and --scenario cannot be used together"},
+           {{"--scenario", "a", "--screenshot", "x.png"},
+            false,
+            "--screenshot, --after and --click-widget do not go with --scenario (its shot lines take "
+            "pictures)"},
+           {{"--headless", "--scenario", "a", "--mute"},
+            false,
+            "--window, --mute and --screenshot are for the window, not --headless"},
            {{"--data-dir"}, false, "--data-dir needs a value"},
            {{"--fresh"}, false, "--fresh needs --data-dir"},
            {{"--bogus"}, false, "unknown argument \"--bogus\" (try --help)"},

@@ -243,6 +243,38 @@ TEST_F(UiTest, DrawItemsCarryWhatTheFrontEndNeeds) {
   EXPECT_EQ(row->clip, (Rect{0, 200, 200, 200})) << "the scroll view's viewport";
 }
 
+// A sliced image keeps its sprite's frame at the canvas's scale whatever the rectangle's size;
+// a rectangle smaller than the frame gets the frame shrunk to fit.
+TEST_F(UiTest, SlicedImagesCarryTheirFrameInScreenPixels) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  canvas->GetComponent<Canvas>()->referenceResolution = {500, 400};  // 2 pixels per unit
+  SpriteInfo frame;
+  frame.name = "frame";
+  frame.file = "ui/panel.png";
+  frame.pixelWidth = frame.pixelHeight = 96;
+  frame.border = {10, 20, 30, 40};
+  world.Get<SpriteLibrary>().Add(frame);
+  auto sliced = [&](const std::string& name, Rect r, float multiplier = 1) {
+    auto* image = MakeWidget(canvas, name, r)->GetComponent<Image>();
+    image->sprite.name = "frame";
+    image->type = Image::Type::Sliced;
+    image->pixelsPerUnitMultiplier = multiplier;
+  };
+  sliced("Wide", {0, 0, 400, 200});
+  sliced("Thin", {0, 0, 400, 200}, 2);
+  sliced("Small", {0, 0, 20, 30});
+  MakeWidget(canvas, "Plain", {0, 0, 400, 200})->GetComponent<Image>()->sprite.name = "frame";
+
+  const std::vector<UiDrawItem> items = BuildUiDrawList(world);
+  using Border = std::array<float, 4>;
+  EXPECT_EQ(ItemOf(items, "Wide")->imageType, Image::Type::Sliced);
+  EXPECT_EQ(ItemOf(items, "Wide")->border, (Border{20, 40, 60, 80}));
+  EXPECT_EQ(ItemOf(items, "Thin")->border, (Border{10, 20, 30, 40}));
+  EXPECT_EQ(ItemOf(items, "Small")->border, (Border{10, 20, 30, 40}))
+      << "40 x 60 pixels: a quarter and a half";
+  EXPECT_EQ(ItemOf(items, "Plain")->border, (Border{0, 0, 0, 0})) << "only sliced images have a frame";
+}
+
 TEST_F(UiTest, WidgetTweensMoveValuesAndDieWithTheirWidget) {
   GameObject* canvas = MakeCanvas("Canvas");
   GameObject* o = MakeWidget(canvas, "W", {0, 0, 10, 10});

@@ -57,13 +57,20 @@ class FarmlandTest : public ProductionWorld {
     Start();
   }
 
-  Farmland* MakeFarm(const std::string& name, Type type) {
+  // The plot's picture and its dropping seed stand as content puts them: `spriteScale` and
+  // `plantAt` / `plantScale`.
+  Farmland* MakeFarm(const std::string& name, Type type, engine::Vector3 spriteScale = engine::Vector3::one(),
+                     engine::Vector3 plantAt = {1.25f, 10, 1.25f},
+                     engine::Vector3 plantScale = {2.2f, 2.2f, 2.2f}) {
     engine::GameObject* o = world->CreateObject(name);
     o->AddComponent<engine::Animator>();
     engine::GameObject* sprite = world->CreateObject("Sprite", o);
+    sprite->transform.localScale = spriteScale;
     sprite->AddComponent<engine::SpriteRenderer>();
     world->CreateObject("Farmer", sprite)->SetActive(false);
     engine::GameObject* plant = world->CreateObject("Plant", o);
+    plant->transform.localPosition = plantAt;
+    plant->transform.localScale = plantScale;
     plant->AddComponent<engine::SpriteRenderer>();
     plant->SetActive(false);
     engine::GameObject* panel = world->CreateObject("InfoPanel", world->CreateObject("HUD", o));
@@ -276,6 +283,33 @@ TEST_F(FarmlandTest, SelectingAGrowingPlotShowsItsTimerUntilTheSelectionMovesOn)
   farm->Choose();
   farm->Leave(true);
   EXPECT_FALSE(farm->infoUI->IsShown());
+}
+
+// Content draws plots at the size of their footprint; a tap's squash and a planted seed's drop
+// must come back to that size and start where content puts them, however often they run.
+TEST_F(FarmlandTest, TapsAndSeedsKeepThePicturesAtTheSizesContentGivesThem) {
+  Farmland* big = MakeFarm("AlgaeFarm_1", Type::ALGAE_FARM, {7, 7, 1}, {2.9f, 10, 2.9f}, {3, 3, 3});
+  Frames(1);
+  engine::Transform& picture = big->spriteRenderer->transform();
+  big->Choose();
+  Frames(1);
+  big->Leave(true);
+  big->Choose();
+  Frames(2);
+  EXPECT_GT(picture.localScale.x, 7.0f) << "squashed about its own size, not about 1";
+  EXPECT_LT(picture.localScale.y, 7.0f);
+  Elapse(1);
+  EXPECT_NEAR(picture.localScale.x, 7, 1e-4);
+  EXPECT_NEAR(picture.localScale.y, 7, 1e-4);
+
+  engine::Transform& seed = big->plantRenderer->transform();
+  big->ShowPlantRenderer();
+  EXPECT_EQ(seed.localPosition, (engine::Vector3{2.9f, 10, 2.9f}));
+  EXPECT_EQ(seed.localScale, (engine::Vector3{3, 3, 3}));
+  Elapse(1);
+  big->ShowPlantRenderer();
+  EXPECT_EQ(seed.localPosition, (engine::Vector3{2.9f, 10, 2.9f})) << "each drop starts at the same place";
+  EXPECT_EQ(seed.localScale, (engine::Vector3{3, 3, 3}));
 }
 
 TEST_F(FarmlandTest, DuringTheTutorialAnEmptyPlotItDoesNotPointAtAsksItToPointAgain) {

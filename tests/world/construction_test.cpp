@@ -104,6 +104,36 @@ TEST_F(ConstructionTest, PlacingAGhostChargesItAndStartsASiteThatBecomesTheBuild
   EXPECT_FALSE(FileExists("Constructions/ConstructionMedium_0"));
 }
 
+// Content draws each building's picture at its own scale; the site's squash when tapped and the
+// building's drop when it arrives end on those scales, not on 1.
+TEST_F(ConstructionTest, TheSiteAndTheBuildingItBecomesKeepThePictureSizesOfTheirTemplates) {
+  BuyAndPlace("House");
+  Construction* site = Site();
+  ASSERT_NE(site, nullptr);
+  engine::Transform& sitePicture = site->spriteRenderer->transform();
+  const engine::Vector3 siteScale = sitePicture.localScale;
+  ASSERT_NE(siteScale, engine::Vector3::one()) << "the content's site is not drawn at scale 1";
+  site->Choose();
+  Seconds(0.1);
+  site->Choose();
+  Seconds(1);
+  EXPECT_NEAR(sitePicture.localScale.x, siteScale.x, 1e-4);
+  EXPECT_NEAR(sitePicture.localScale.y, siteScale.y, 1e-4);
+
+  world->clock.AdvanceUtc(engine::TimeSpan::FromSeconds(121));
+  Seconds(0.4);
+  site->FinishConstruction();
+  Seconds(3);
+  PlaceableObject* house = Builds::Instance->FindBuildInObject("House_3");
+  PlaceableObject* standing = Builds::Instance->FindBuildInObject("House_0");
+  ASSERT_NE(house, nullptr);
+  ASSERT_NE(standing, nullptr);
+  const engine::Vector3 made = house->spriteRenderer->transform().localScale;
+  const engine::Vector3 wanted = standing->spriteRenderer->transform().localScale;
+  EXPECT_NEAR(made.x, wanted.x, 1e-4) << "the new house is drawn as big as the houses the scene starts with";
+  EXPECT_NEAR(made.y, wanted.y, 1e-4);
+}
+
 TEST_F(ConstructionTest, AConstructionBoughtDuringTheTutorialIsFree) {
   engine::GameObject* tutorial = world->CreateObject("Tutorial");
   GameHooks::Of(*world).tutorialRunning.Set(tutorial, [] { return true; });

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +24,7 @@
 #include "app/desktop/text_cache.h"
 #include "app/game_host.h"
 #include "app/headless.h"
+#include "app/scenario_runner.h"
 #include "platform/audio/audio.h"
 #include "platform/camera.h"
 #include "platform/data_dir.h"
@@ -65,7 +68,8 @@ struct Window {
 
 std::string PathOf(const engine::GameObject* object) {
   std::string path;
-  for (const engine::GameObject* o = object; o; o = o->parent()) path = "/" + o->name + path;
+  for (const engine::GameObject* o = object; o; o = o->parent())
+    path = "/" + o->name + path;
   return path;
 }
 
@@ -94,7 +98,8 @@ bool SavePng(SDL_Renderer* renderer, int width, int height, const fs::path& file
     error = SDL_GetError();
     return false;
   }
-  bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
+  bool ok =
+      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
   if (ok) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -107,16 +112,19 @@ bool SavePng(SDL_Renderer* renderer, int width, int height, const fs::path& file
 
 // Beside the screenshot: every widget drawn, with its object path and its rectangle in the
 // picture's pixels (origin top left), so a test can look where the layout put a label.
-void WriteWidgetRects(const fs::path& file, const std::vector<engine::UiDrawItem>& items, int width, int height) {
+void WriteWidgetRects(const fs::path& file, const std::vector<engine::UiDrawItem>& items, int width,
+                      int height) {
   nlohmann::json list = nlohmann::json::array();
   for (const engine::UiDrawItem& item : items) {
     nlohmann::json w;
     w["path"] = PathOf(item.object);
     w["kind"] = item.kind == engine::UiDrawItem::Kind::Text ? "Text" : "Image";
-    w["rect"] = {item.bounds.x, static_cast<float>(height) - item.bounds.yMax(), item.bounds.width, item.bounds.height};
+    w["rect"] = {item.bounds.x, static_cast<float>(height) - item.bounds.yMax(), item.bounds.width,
+                 item.bounds.height};
     if (item.kind == engine::UiDrawItem::Kind::Text) {
       std::string text;
-      for (const engine::TextRun& run : item.runs) text += run.text;
+      for (const engine::TextRun& run : item.runs)
+        text += run.text;
       w["text"] = text;
       if (!item.runs.empty()) w["color"] = item.runs.front().color.ToHex();
     } else {
@@ -124,7 +132,8 @@ void WriteWidgetRects(const fs::path& file, const std::vector<engine::UiDrawItem
     }
     list.push_back(std::move(w));
   }
-  std::ofstream(file) << nlohmann::json{{"width", width}, {"height", height}, {"widgets", list}}.dump(1) << "\n";
+  std::ofstream(file) << nlohmann::json{{"width", width}, {"height", height}, {"widgets", list}}.dump(1)
+                      << "\n";
 }
 
 // The scripted part of a run with --screenshot: clicks at the given time, the picture after.
@@ -136,8 +145,8 @@ struct ShotPlan {
 };
 
 // Clicks the widget at `path` by sending the window the mouse events a player's click makes.
-bool ClickWidget(engine::World& world, const std::string& path, const desktop::WindowScale& scale, Uint32 windowId,
-                 std::string& error) {
+bool ClickWidget(engine::World& world, const std::string& path, const desktop::WindowScale& scale,
+                 Uint32 windowId, std::string& error) {
   engine::GameObject* object = world.FindObject(path);
   if (!object || !object->activeInHierarchy()) {
     error = "no widget is showing at \"" + path + "\"";
@@ -171,9 +180,127 @@ bool ClickWidget(engine::World& world, const std::string& path, const desktop::W
   return true;
 }
 
+// Draws one frame of the world: the cameras' views in depth order, each clearing to its colour
+// when it clears at all, then the canvases. Returns the widgets drawn.
+std::vector<engine::UiDrawItem> DrawFrame(engine::World& world, desktop::FrameDrawer& drawer,
+                                          desktop::TextCache& texts, const desktop::WindowScale& scale) {
+  std::vector<engine::Camera*> cameras;
+  for (engine::Camera* camera : world.FindObjectsOfType<engine::Camera>()) {
+    if (camera->isActiveAndEnabled()) cameras.push_back(camera);
+  }
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+  drawer.SetOutputSize(scale.pixelWidth, scale.pixelHeight);
+  drawer.Clear(cameras.empty() ? engine::Color{0.02f, 0.09f, 0.16f, 1} : cameras.front()->backgroundColor);
+  for (size_t i = 0; i < cameras.size(); ++i) {
+    if (i > 0 && cameras[i]->clearBackground) drawer.Clear(cameras[i]->backgroundColor);
+    drawer.DrawWorld(engine::BuildWorldDrawList(world, *cameras[i]));
+  }
+  std::vector<engine::UiDrawItem> items = engine::BuildUiDrawList(world);
+  drawer.DrawUi(items, world.Get<engine::SpriteLibrary>());
+  texts.EndFrame();
+  return items;
+}
+
+bool OpenWindow(Window& win, std::pair<int, int> points, std::string& error) {
+  // Touch screens are read as fingers and the mouse as the mouse: neither pretends to be the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError() +
+            "\n(without a display, try: seabed --headless --frames N)";
+    return false;
+  }
+  if (TTF_Init() != 0) engine::Log::Line(std::string("no text: ") + TTF_GetError());
+  IMG_Init(IMG_INIT_PNG);
+  win.window = SDL_CreateWindow("Seabed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, points.first,
+                                points.second, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!win.window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!win.renderer) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+void MeasureWindow(const Window& win, desktop::WindowScale& scale) {
+  SDL_GetWindowSize(win.window, &scale.pointWidth, &scale.pointHeight);
+  SDL_GetRendererOutputSize(win.renderer, &scale.pixelWidth, &scale.pixelHeight);
+}
+
+std::vector<fs::path> PictureRoots(const fs::path& contentDir) {
+  std::vector<fs::path> roots{contentDir};
+  if (!GeneratedDirSlot().empty()) roots.push_back(GeneratedDirSlot());
+  return roots;
+}
+
+// A scenario played in the window: it opens when the game first starts (the scenario's screen
+// size, or the window's own), draws every frame, and saves the shots. The window's own events
+// are read and dropped so it stays responsive; closing it only stops the drawing (the scenario
+// goes on to its end).
+class DesktopScenarioWindow : public ScenarioWindow {
+ public:
+  explicit DesktopScenarioWindow(std::optional<std::pair<int, int>> size) : size_(size) {}
+
+  bool Open(HostOptions& options, std::string& error) override {
+    if (!win_.window) {
+      const std::pair<int, int> points = options.screen ? *options.screen
+                                         : size_        ? *size_
+                                                        : DefaultWindowSize();
+      if (!OpenWindow(win_, points, error)) return false;
+      MeasureWindow(win_, scale_);
+      images_ = std::make_unique<desktop::ImageStore>(win_.renderer, PictureRoots(options.contentDir));
+      texts_ = std::make_unique<desktop::TextCache>(win_.renderer, desktop::FontFiles::Find());
+      drawer_ = std::make_unique<desktop::FrameDrawer>(win_.renderer, *images_, *texts_);
+    }
+    options.screen = std::make_pair(scale_.pixelWidth, scale_.pixelHeight);
+    return true;
+  }
+
+  void Show(engine::World& world) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) closed_ = true;
+    }
+    if (closed_) return;
+    items_ = DrawFrame(world, *drawer_, *texts_, scale_);
+    SDL_RenderPresent(win_.renderer);
+  }
+
+  bool Shot(engine::World& world, const fs::path& file, std::string& error) override {
+    if (closed_) return true;
+    // Drawn again: after presenting, what the renderer holds is not promised to be the frame.
+    items_ = DrawFrame(world, *drawer_, *texts_, scale_);
+    if (!SavePng(win_.renderer, scale_.pixelWidth, scale_.pixelHeight, file, error)) return false;
+    WriteWidgetRects(fs::path(file.string() + ".json"), items_, scale_.pixelWidth, scale_.pixelHeight);
+    SDL_RenderPresent(win_.renderer);
+    return true;
+  }
+
+ private:
+  std::optional<std::pair<int, int>> size_;
+  Window win_;
+  desktop::WindowScale scale_;
+  // Made once the renderer exists and dropped before it (members go in reverse order).
+  std::unique_ptr<desktop::ImageStore> images_;
+  std::unique_ptr<desktop::TextCache> texts_;
+  std::unique_ptr<desktop::FrameDrawer> drawer_;
+  std::vector<engine::UiDrawItem> items_;
+  bool closed_ = false;
+};
+
 }  // namespace
 
-void SetDefaultGeneratedDir(std::filesystem::path dir) { GeneratedDirSlot() = std::move(dir); }
+void SetDefaultGeneratedDir(std::filesystem::path dir) {
+  GeneratedDirSlot() = std::move(dir);
+}
 
 int RunDesktop(const AppOptions& options) {
   HostOptions host;
@@ -186,39 +313,15 @@ int RunDesktop(const AppOptions& options) {
   host.simulatedTime = false;
   if (!options.seed) host.seed = std::random_device{}();
 
-  // Touch screens are read as fingers and the mouse as the mouse: neither pretends to be the other.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::cerr << "seabed: cannot open a window: " << SDL_GetError() << "\n"
-              << "(without a display, try: seabed --headless --frames N)\n";
-    return 1;
-  }
+  const auto points = options.windowSize ? *options.windowSize : DefaultWindowSize();
   Window win;
-  if (TTF_Init() != 0) engine::Log::Line(std::string("no text: ") + TTF_GetError());
-  IMG_Init(IMG_INIT_PNG);
-
-  const auto [pointW, pointH] = options.windowSize ? *options.windowSize : DefaultWindowSize();
-  win.window = SDL_CreateWindow("Seabed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pointW, pointH,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!win.window) {
-    std::cerr << "seabed: cannot open a window: " << SDL_GetError() << "\n";
+  if (!OpenWindow(win, points, error)) {
+    std::cerr << "seabed: " << error << "\n";
     return 1;
   }
-  win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!win.renderer) {
-    std::cerr << "seabed: cannot draw in the window: " << SDL_GetError() << "\n";
-    return 1;
-  }
-  SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
 
   desktop::WindowScale scale;
-  auto measureWindow = [&] {
-    SDL_GetWindowSize(win.window, &scale.pointWidth, &scale.pointHeight);
-    SDL_GetRendererOutputSize(win.renderer, &scale.pixelWidth, &scale.pixelHeight);
-  };
+  auto measureWindow = [&] { MeasureWindow(win, scale); };
   measureWindow();
   host.screen = std::make_pair(scale.pixelWidth, scale.pixelHeight);
 
@@ -229,8 +332,7 @@ int RunDesktop(const AppOptions& options) {
   }
 
   const fs::path contentDir = game.options().contentDir;
-  std::vector<fs::path> roots{contentDir};
-  if (!GeneratedDirSlot().empty()) roots.push_back(GeneratedDirSlot());
+  const std::vector<fs::path> roots = PictureRoots(contentDir);
   desktop::ImageStore images(win.renderer, roots);
   desktop::TextCache texts(win.renderer, desktop::FontFiles::Find());
   if (!texts.usable()) engine::Log::Line("no font found (install fonts-dejavu-core); texts are not drawn");
@@ -290,13 +392,15 @@ int RunDesktop(const AppOptions& options) {
           break;
         case SDL_MOUSEMOTION:
           if (e.motion.which != SDL_TOUCH_MOUSEID) {
-            input.MouseMove(scale.PointToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            input.MouseMove(
+                scale.PointToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
           }
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            const engine::Vector2 at = scale.PointToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            const engine::Vector2 at =
+                scale.PointToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (e.type == SDL_MOUSEBUTTONDOWN) {
               input.MouseDown(at);
             } else {
@@ -307,12 +411,15 @@ int RunDesktop(const AppOptions& options) {
         case SDL_MOUSEWHEEL: {
           int mx = 0, my = 0;
           SDL_GetMouseState(&mx, &my);
-          const float notches = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-          if (notches != 0) input.MouseWheel(notches, scale.PointToScreen(static_cast<float>(mx), static_cast<float>(my)));
+          const float notches =
+              e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+          if (notches != 0)
+            input.MouseWheel(notches, scale.PointToScreen(static_cast<float>(mx), static_cast<float>(my)));
           break;
         }
         case SDL_FINGERDOWN:
-          input.FingerDown(fingers.Down(e.tfinger.fingerId), scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
+          input.FingerDown(fingers.Down(e.tfinger.fingerId),
+                           scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
           break;
         case SDL_FINGERMOTION:
           if (int id = fingers.Find(e.tfinger.fingerId); id >= 0) {
@@ -358,22 +465,7 @@ int RunDesktop(const AppOptions& options) {
     if (world.quitRequested) break;
     sound.Update(world.Get<engine::AudioOutput>(), world.Get<engine::AudioLibrary>());
 
-    // The cameras in depth order, each clearing to its colour when it clears at all.
-    std::vector<engine::Camera*> cameras;
-    for (engine::Camera* camera : world.FindObjectsOfType<engine::Camera>()) {
-      if (camera->isActiveAndEnabled()) cameras.push_back(camera);
-    }
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
-    drawer.SetOutputSize(scale.pixelWidth, scale.pixelHeight);
-    drawer.Clear(cameras.empty() ? engine::Color{0.02f, 0.09f, 0.16f, 1} : cameras.front()->backgroundColor);
-    for (size_t i = 0; i < cameras.size(); ++i) {
-      if (i > 0 && cameras[i]->clearBackground) drawer.Clear(cameras[i]->backgroundColor);
-      drawer.DrawWorld(engine::BuildWorldDrawList(world, *cameras[i]));
-    }
-    uiItems = engine::BuildUiDrawList(world);
-    drawer.DrawUi(uiItems, world.Get<engine::SpriteLibrary>());
-    texts.EndFrame();
+    uiItems = DrawFrame(world, drawer, texts, scale);
 
     if (shot.active) {
       const double played = world.clock.time;
@@ -388,7 +480,8 @@ int RunDesktop(const AppOptions& options) {
         }
       } else if (shot.clicked && played >= shot.shootAt) {
         if (SavePng(win.renderer, scale.pixelWidth, scale.pixelHeight, options.screenshotFile, error)) {
-          WriteWidgetRects(fs::path(options.screenshotFile.string() + ".json"), uiItems, scale.pixelWidth, scale.pixelHeight);
+          WriteWidgetRects(fs::path(options.screenshotFile.string() + ".json"), uiItems, scale.pixelWidth,
+                           scale.pixelHeight);
           std::cout << "seabed: screenshot " << options.screenshotFile.string() << " after " << played
                     << " s of play\n";
         } else {
@@ -412,4 +505,16 @@ int RunDesktop(const AppOptions& options) {
   if (engine::World* world = game.world()) world->SetApplicationPaused(true);
   game.Stop();
   return exitCode;
+}
+
+int RunDesktopScenario(const AppOptions& options, std::ostream& out, std::ostream& err) {
+  HostOptions host;
+  std::string error;
+  if (!HostOptionsFrom(options, host, error)) {
+    err << "seabed: " << error << "\n";
+    return 1;
+  }
+  // The scenario's clocks, input and seed, as headless; the sound stays off.
+  DesktopScenarioWindow window(options.windowSize);
+  return RunScenarioFile(options.scenarioFile, std::move(host), out, err, &window);
 }

@@ -14,19 +14,27 @@ using engine::Color;
 using engine::Vector2;
 
 namespace {
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 
 // Buttons that cannot be clicked now show greyed and a little faded.
-Color Dimmed(Color c) { return {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a * 0.8f}; }
+Color Dimmed(Color c) {
+  return {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a * 0.8f};
+}
 
 // Where the radial fill starts, as an angle (degrees, counter-clockwise from +x): bottom,
 // right, top, left.
 float RadialStart(int origin) {
   switch (origin) {
-    case 1: return 0;
-    case 2: return 90;
-    case 3: return 180;
-    default: return -90;
+    case 1:
+      return 0;
+    case 2:
+      return 90;
+    case 3:
+      return 180;
+    default:
+      return -90;
   }
 }
 
@@ -38,8 +46,12 @@ Vector2 SquareEdge(float degrees) {
   return {0.5f + c * t, 0.5f + s * t};
 }
 
-int HorizontalOf(engine::TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
-int VerticalOf(engine::TextAnchor a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 middle, 2 lower
+int HorizontalOf(engine::TextAnchor a) {
+  return static_cast<int>(a) % 3;
+}  // 0 left, 1 centre, 2 right
+int VerticalOf(engine::TextAnchor a) {
+  return static_cast<int>(a) / 3;
+}  // 0 upper, 1 middle, 2 lower
 }  // namespace
 
 SDL_Color ToSdl(Color c) {
@@ -62,8 +74,8 @@ void FrameDrawer::Clear(Color color) {
   quads = textPieces = 0;
 }
 
-FrameDrawer::Picture FrameDrawer::PictureOf(const std::string& sprite, const std::string& file, bool missing, int x,
-                                            int y, int w, int h) {
+FrameDrawer::Picture FrameDrawer::PictureOf(const std::string& sprite, const std::string& file, bool missing,
+                                            int x, int y, int w, int h) {
   Picture p;
   if (sprite.empty() && file.empty()) {
     p.texture = images_.white();
@@ -93,17 +105,20 @@ FrameDrawer::Picture FrameDrawer::PictureOf(const std::string& sprite, const std
   return p;
 }
 
-void FrameDrawer::Polygon(SDL_Texture* texture, const std::vector<Vector2>& screen, const std::vector<SDL_FPoint>& uv,
-                          SDL_Color color, bool fan) {
+void FrameDrawer::Polygon(SDL_Texture* texture, const std::vector<Vector2>& screen,
+                          const std::vector<SDL_FPoint>& uv, SDL_Color color, bool fan) {
   if (screen.size() < 3) return;
   std::vector<SDL_Vertex> vertices(screen.size());
-  for (size_t i = 0; i < screen.size(); ++i) vertices[i] = {Flip(screen[i]), color, uv[i]};
+  for (size_t i = 0; i < screen.size(); ++i)
+    vertices[i] = {Flip(screen[i]), color, uv[i]};
   std::vector<int> indices;
   const int n = static_cast<int>(screen.size());
   if (fan) {
-    for (int i = 1; i + 1 < n; ++i) indices.insert(indices.end(), {0, i, i + 1});
+    for (int i = 1; i + 1 < n; ++i)
+      indices.insert(indices.end(), {0, i, i + 1});
   }
-  SDL_RenderGeometry(renderer_, texture, vertices.data(), n, indices.data(), static_cast<int>(indices.size()));
+  SDL_RenderGeometry(renderer_, texture, vertices.data(), n, indices.data(),
+                     static_cast<int>(indices.size()));
   ++quads;
 }
 
@@ -118,8 +133,9 @@ void FrameDrawer::Placeholder(const std::array<Vector2, 4>& c, const std::string
     SDL_SetTextureColorMod(piece->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(piece->texture, color.a);
     const SDL_FPoint at = Flip(mid);
-    const SDL_FRect dst{at.x - static_cast<float>(piece->width) / 2, at.y - static_cast<float>(piece->height) / 2,
-                        static_cast<float>(piece->width), static_cast<float>(piece->height)};
+    const SDL_FRect dst{at.x - static_cast<float>(piece->width) / 2,
+                        at.y - static_cast<float>(piece->height) / 2, static_cast<float>(piece->width),
+                        static_cast<float>(piece->height)};
     SDL_RenderCopyF(renderer_, piece->texture, nullptr, &dst);
     ++textPieces;
   }
@@ -128,14 +144,14 @@ void FrameDrawer::Placeholder(const std::array<Vector2, 4>& c, const std::string
 // Draws laid-out lines in a box whose top left corner is `topLeft` (y up) before turning, each
 // line placed left, centred or right in `boxWidth`; the whole block turns `rotation` degrees
 // counter-clockwise about `pivot`.
-void FrameDrawer::DrawLines(const std::vector<TextLine>& lines, const std::string& font, int pixels, float lineSpacing,
-                            Vector2 topLeft, float boxWidth, int horizontal, float alpha) {
+void FrameDrawer::DrawLines(const std::vector<TextLine>& lines, const std::string& font, int pixels,
+                            float lineSpacing, Vector2 topLeft, float boxWidth, int horizontal, float alpha) {
   DrawLinesTurned(lines, font, pixels, lineSpacing, topLeft, boxWidth, horizontal, alpha, 0, {});
 }
 
 void FrameDrawer::DrawLinesTurned(const std::vector<TextLine>& lines, const std::string& font, int pixels,
-                                  float lineSpacing, Vector2 topLeft, float boxWidth, int horizontal, float alpha,
-                                  float rotation, Vector2 pivot) {
+                                  float lineSpacing, Vector2 topLeft, float boxWidth, int horizontal,
+                                  float alpha, float rotation, Vector2 pivot) {
   const float skip = static_cast<float>(texts_.LineSkip(font, pixels)) * lineSpacing;
   const float rad = rotation * engine::Mathf::Deg2Rad;
   const float cs = std::cos(rad), sn = std::sin(rad);
@@ -190,16 +206,16 @@ void FrameDrawer::DrawWorld(const std::vector<engine::DrawItem>& items) {
           Polygon(images_.dot(), {q[0], q[1], q[2], q[3]}, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, color, true);
           break;
         }
-        Picture p = PictureOf(item.sprite, item.image, item.missing, item.imageX, item.imageY, item.imageWidth,
-                              item.imageHeight);
+        Picture p = PictureOf(item.sprite, item.image, item.missing, item.imageX, item.imageY,
+                              item.imageWidth, item.imageHeight);
         if (p.placeholder) {
           Placeholder(q, item.sprite, color);
           break;
         }
         if (item.flipX) std::swap(p.u0, p.u1);
         if (item.flipY) std::swap(p.v0, p.v1);
-        Polygon(p.texture, {q[0], q[1], q[2], q[3]}, {{p.u0, p.v1}, {p.u1, p.v1}, {p.u1, p.v0}, {p.u0, p.v0}}, color,
-                true);
+        Polygon(p.texture, {q[0], q[1], q[2], q[3]}, {{p.u0, p.v1}, {p.u1, p.v1}, {p.u1, p.v0}, {p.u0, p.v0}},
+                color, true);
         break;
       }
     }
@@ -210,9 +226,11 @@ void FrameDrawer::WorldText(const engine::DrawItem& item) {
   const int px = TextCache::ClampPixels(item.fontPixels);
   if (px == 0 || item.text.empty()) return;
   const std::string& font = item.font;
-  const auto lines = LayoutText({{item.text, item.color}}, 0, [&](const std::string& s) { return texts_.Width(font, px, s); });
+  const auto lines = LayoutText({{item.text, item.color}}, 0,
+                                [&](const std::string& s) { return texts_.Width(font, px, s); });
   float width = 0;
-  for (const TextLine& line : lines) width = std::max(width, static_cast<float>(line.width));
+  for (const TextLine& line : lines)
+    width = std::max(width, static_cast<float>(line.width));
   const float skip = static_cast<float>(texts_.LineSkip(font, px)) * item.lineSpacing;
   const float height = skip * static_cast<float>(lines.size());
   const Vector2 at = item.corners[0];
@@ -220,7 +238,9 @@ void FrameDrawer::WorldText(const engine::DrawItem& item) {
   const int h = HorizontalOf(item.anchor), v = VerticalOf(item.anchor);
   topLeft.x -= h == 1 ? width / 2 : (h == 2 ? width : 0);
   topLeft.y += v == 1 ? height / 2 : (v == 2 ? height : 0);
-  const int align = item.alignment == engine::TextAlignment::Left ? 0 : (item.alignment == engine::TextAlignment::Center ? 1 : 2);
+  const int align = item.alignment == engine::TextAlignment::Left
+                        ? 0
+                        : (item.alignment == engine::TextAlignment::Center ? 1 : 2);
   DrawLines(lines, font, px, item.lineSpacing, topLeft, width, align, 1);
 }
 
@@ -230,7 +250,8 @@ void FrameDrawer::DrawUi(const std::vector<engine::UiDrawItem>& items, const eng
     if (item.clipped) {
       const SDL_Rect clip{static_cast<int>(std::floor(item.clip.x)),
                           static_cast<int>(std::floor(static_cast<float>(height_) - item.clip.yMax())),
-                          static_cast<int>(std::ceil(item.clip.width)), static_cast<int>(std::ceil(item.clip.height))};
+                          static_cast<int>(std::ceil(item.clip.width)),
+                          static_cast<int>(std::ceil(item.clip.height))};
       SDL_RenderSetClipRect(renderer_, &clip);
       clipping = true;
     } else if (clipping) {
@@ -252,15 +273,23 @@ void FrameDrawer::UiImage(const engine::UiDrawItem& item, const engine::SpriteLi
   if (color.a == 0) return;
   const auto& c = item.corners;  // lower left, lower right, upper right, upper left
   Picture p;
+  const engine::SpriteInfo* info = nullptr;
   if (item.sprite.empty()) {
     p.texture = images_.white();
     p.aspect = item.size.y > 0 ? item.size.x / item.size.y : 1;
   } else {
-    const engine::SpriteInfo& info = sprites.Find(item.sprite);
-    p = PictureOf(item.sprite, info.file, info.missing, info.x, info.y, info.pixelWidth, info.pixelHeight);
+    info = &sprites.Find(item.sprite);
+    p = PictureOf(item.sprite, info->file, info->missing, info->x, info->y, info->pixelWidth,
+                  info->pixelHeight);
   }
   if (p.placeholder) {
     Placeholder(c, item.sprite, color);
+    return;
+  }
+  const auto& b = item.border;
+  if (info && item.imageType == engine::Image::Type::Sliced && item.size.x > 0 && item.size.y > 0 &&
+      b[0] + b[1] + b[2] + b[3] > 0) {
+    Sliced(item, *info, p.texture, {p.u0, p.v0, p.u1, p.v1}, color);
     return;
   }
   // The part of the rectangle the picture covers, in (s, t) from its bottom left corner.
@@ -316,7 +345,8 @@ void FrameDrawer::UiImage(const engine::UiDrawItem& item, const engine::SpriteLi
       const float dir = item.fillClockwise ? -1.0f : 1.0f;
       const float sweep = amount * 360.0f;
       std::vector<float> steps;
-      for (float a = 0; a < sweep; a += 15.0f) steps.push_back(a);
+      for (float a = 0; a < sweep; a += 15.0f)
+        steps.push_back(a);
       steps.push_back(sweep);
       for (float corner = 45; corner < 360; corner += 90) {
         float rel = std::fmod((corner - start) * dir + 720.0f, 360.0f);
@@ -331,9 +361,34 @@ void FrameDrawer::UiImage(const engine::UiDrawItem& item, const engine::SpriteLi
         uv.push_back(uvAt(s, t));
       };
       add({0.5f, 0.5f});
-      for (float rel : steps) add(SquareEdge(start + dir * rel));
+      for (float rel : steps)
+        add(SquareEdge(start + dir * rel));
       Polygon(p.texture, screen, uv, color, true);
       break;
+    }
+  }
+}
+
+// Nine quads: the corners at the frame's size, the edges stretched along, the middle both ways.
+void FrameDrawer::Sliced(const engine::UiDrawItem& item, const engine::SpriteInfo& info, SDL_Texture* texture,
+                         std::array<float, 4> region, SDL_Color color) {
+  const auto& c = item.corners;  // lower left, lower right, upper right, upper left
+  const auto& b = item.border;
+  const float u0 = region[0], v0 = region[1], u1 = region[2], v1 = region[3];  // v0 is the top
+  const float pw = static_cast<float>(std::max(1, info.pixelWidth)),
+              ph = static_cast<float>(std::max(1, info.pixelHeight));
+  // Cuts across the rectangle (s, t from its lower left) and across the picture (u, v).
+  const float s[4] = {0, b[0] / item.size.x, 1 - b[2] / item.size.x, 1};
+  const float t[4] = {0, b[1] / item.size.y, 1 - b[3] / item.size.y, 1};
+  const float u[4] = {u0, u0 + (u1 - u0) * info.border[0] / pw, u1 - (u1 - u0) * info.border[2] / pw, u1};
+  const float v[4] = {v1, v1 - (v1 - v0) * info.border[1] / ph, v0 + (v1 - v0) * info.border[3] / ph, v0};
+  auto place = [&](float a, float d) { return c[0] + (c[1] - c[0]) * a + (c[3] - c[0]) * d; };
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      if (s[i + 1] <= s[i] || t[j + 1] <= t[j]) continue;
+      Polygon(texture,
+              {place(s[i], t[j]), place(s[i + 1], t[j]), place(s[i + 1], t[j + 1]), place(s[i], t[j + 1])},
+              {{u[i], v[j]}, {u[i + 1], v[j]}, {u[i + 1], v[j + 1]}, {u[i], v[j + 1]}}, color, true);
     }
   }
 }
@@ -342,11 +397,13 @@ void FrameDrawer::UiText(const engine::UiDrawItem& item) {
   const int px = TextCache::ClampPixels(item.fontSize);
   if (px == 0 || item.runs.empty()) return;
   std::vector<ColoredText> runs;
-  for (const engine::TextRun& run : item.runs) runs.push_back({run.text, item.dimmed ? Dimmed(run.color) : run.color});
+  for (const engine::TextRun& run : item.runs)
+    runs.push_back({run.text, item.dimmed ? Dimmed(run.color) : run.color});
   const std::string& font = item.font;
   // A pixel of slack: a label sized to its text must not wrap from rounding alone.
   const int maxWidth = static_cast<int>(std::ceil(item.size.x)) + 1;
-  const auto lines = LayoutText(runs, maxWidth, [&](const std::string& s) { return texts_.Width(font, px, s); });
+  const auto lines =
+      LayoutText(runs, maxWidth, [&](const std::string& s) { return texts_.Width(font, px, s); });
   const float skip = static_cast<float>(texts_.LineSkip(font, px));
   const float height = skip * static_cast<float>(lines.size());
   const float halfW = item.size.x / 2, halfH = item.size.y / 2;
@@ -355,7 +412,8 @@ void FrameDrawer::UiText(const engine::UiDrawItem& item) {
   Vector2 topLeft{item.center.x - halfW, item.center.y + halfH};
   if (v == 1) topLeft.y = item.center.y + height / 2;
   if (v == 2) topLeft.y = item.center.y - halfH + height;
-  DrawLinesTurned(lines, font, px, 1, topLeft, item.size.x, HorizontalOf(item.alignment), 1, item.rotation, item.center);
+  DrawLinesTurned(lines, font, px, 1, topLeft, item.size.x, HorizontalOf(item.alignment), 1, item.rotation,
+                  item.center);
 }
 
 }  // namespace desktop

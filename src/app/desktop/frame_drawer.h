@@ -17,7 +17,8 @@
 
 namespace engine {
 class SpriteLibrary;
-}
+struct SpriteInfo;
+}  // namespace engine
 
 namespace desktop {
 
@@ -43,21 +44,25 @@ class FrameDrawer {
   struct Picture {
     SDL_Texture* texture = nullptr;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // v0 is the top of the region
-    float aspect = 1;                       // region width / height
+    float aspect = 1;                      // region width / height
     bool placeholder = false;
   };
-  Picture PictureOf(const std::string& sprite, const std::string& file, bool missing, int x, int y, int w, int h);
+  Picture PictureOf(const std::string& sprite, const std::string& file, bool missing, int x, int y, int w,
+                    int h);
   // A quad from the unit square: `place` maps (s, t) in [0, 1]² (t up) to screen pixels.
-  void Polygon(SDL_Texture* texture, const std::vector<engine::Vector2>& screen, const std::vector<SDL_FPoint>& uv,
-               SDL_Color color, bool fan);
+  void Polygon(SDL_Texture* texture, const std::vector<engine::Vector2>& screen,
+               const std::vector<SDL_FPoint>& uv, SDL_Color color, bool fan);
   // Corners lower left, lower right, upper right, upper left, as both draw lists give them.
   void Placeholder(const std::array<engine::Vector2, 4>& corners, const std::string& name, SDL_Color color);
   void DrawLines(const std::vector<TextLine>& lines, const std::string& font, int pixels, float lineSpacing,
                  engine::Vector2 topLeft, float boxWidth, int horizontal, float alpha);
-  void DrawLinesTurned(const std::vector<TextLine>& lines, const std::string& font, int pixels, float lineSpacing,
-                       engine::Vector2 topLeft, float boxWidth, int horizontal, float alpha, float rotation,
-                       engine::Vector2 pivot);
+  void DrawLinesTurned(const std::vector<TextLine>& lines, const std::string& font, int pixels,
+                       float lineSpacing, engine::Vector2 topLeft, float boxWidth, int horizontal,
+                       float alpha, float rotation, engine::Vector2 pivot);
   void UiImage(const engine::UiDrawItem& item, const engine::SpriteLibrary& sprites);
+  // `region` is the sprite's part of the texture: u0, v0 (top), u1, v1.
+  void Sliced(const engine::UiDrawItem& item, const engine::SpriteInfo& info, SDL_Texture* texture,
+              std::array<float, 4> region, SDL_Color color);
   void UiText(const engine::UiDrawItem& item);
   void WorldText(const engine::DrawItem& item);
   SDL_FPoint Flip(engine::Vector2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }

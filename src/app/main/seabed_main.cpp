@@ -35,6 +35,15 @@ int main(int argc, char** argv) {
     case AppOptions::Mode::Frames:
     case AppOptions::Mode::Scenario:
       return RunHeadless(options, std::cout, std::cerr);
+    case AppOptions::Mode::WindowScenario:
+#if SEABED_HAVE_DESKTOP
+      return RunDesktopScenario(options, std::cout, std::cerr);
+#else
+      std::cerr
+          << "seabed: the desktop window is not built (SDL2 was not found); playing the scenario headless.\n";
+      options.mode = AppOptions::Mode::Scenario;
+      return RunHeadless(options, std::cout, std::cerr);
+#endif
     case AppOptions::Mode::Desktop:
 #if SEABED_HAVE_DESKTOP
       return RunDesktop(options);

@@ -20,6 +20,7 @@ void SpriteInfo::Describe(StructFields<SpriteInfo>& f) {
   f.add("pixelHeight", &SpriteInfo::pixelHeight);
   f.add("pixelsPerUnit", &SpriteInfo::pixelsPerUnit);
   f.add("pivot", &SpriteInfo::pivot);
+  f.add("border", &SpriteInfo::border);
 }
 
 namespace {
@@ -68,6 +69,12 @@ bool ReadSprites(const json& doc, std::vector<SpriteInfo>& out, std::string& err
     }
     if (info.pixelWidth <= 0 || info.pixelHeight <= 0 || info.pixelsPerUnit <= 0) {
       error = "sprites.json: " + it.key() + ": pixelWidth, pixelHeight and pixelsPerUnit must be above 0";
+      return false;
+    }
+    const auto& b = info.border;
+    if (b[0] < 0 || b[1] < 0 || b[2] < 0 || b[3] < 0 || b[0] + b[2] > static_cast<float>(info.pixelWidth) ||
+        b[1] + b[3] > static_cast<float>(info.pixelHeight)) {
+      error = "sprites.json: " + it.key() + ": border must be [left, bottom, right, top] within the picture";
       return false;
     }
     out.push_back(std::move(info));

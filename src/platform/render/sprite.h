@@ -10,8 +10,13 @@
 //    "sprites": {"house": {"file": "sprites/house.png", "pixelWidth": 256, "pixelHeight": 256,
 //                          "pivot": [0.5, 0]},
 //                "coin": {"file": "sprites/atlas.png", "x": 64, "y": 0, "pixelWidth": 32,
-//                         "pixelHeight": 32, "pixelsPerUnit": 64}}}
-// The top-level pixelsPerUnit is the default of the entries (100 when absent).
+//                         "pixelHeight": 32, "pixelsPerUnit": 64},
+//                "panel": {"file": "ui/panel.png", "pixelWidth": 96, "pixelHeight": 96,
+//                          "border": [24, 24, 24, 24]}}}
+// The top-level pixelsPerUnit is the default of the entries (100 when absent). `border` (left,
+// bottom, right, top, in the picture's pixels) is the frame a sliced UI image keeps at its size
+// while the middle stretches.
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,7 +34,8 @@ struct SpriteInfo {
   int pixelWidth = 0;  // the region's size in pixels
   int pixelHeight = 0;
   float pixelsPerUnit = 100;
-  Vector2 pivot{0.5f, 0.5f};  // the point that sits at the object's position, 0..1 from the lower left
+  Vector2 pivot{0.5f, 0.5f};      // the point that sits at the object's position, 0..1 from the lower left
+  std::array<float, 4> border{};  // left, bottom, right, top, in pixels (sliced UI images)
   bool missing = false;
 
   Vector2 worldSize() const;

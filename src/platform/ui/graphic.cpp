@@ -7,7 +7,7 @@ namespace engine {
 
 template <>
 struct EnumNames<Image::Type> {
-  static constexpr std::array<const char*, 2> names{"Simple", "Filled"};
+  static constexpr std::array<const char*, 3> names{"Simple", "Filled", "Sliced"};
 };
 template <>
 struct EnumNames<Image::FillMethod> {
@@ -23,6 +23,7 @@ void Image::Describe(Fields<Image>& f) {
   f.add("fillAmount", &Image::fillAmount);
   f.add("fillClockwise", &Image::fillClockwise);
   f.add("preserveAspect", &Image::preserveAspect);
+  f.add("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
 }
 
 void Text::Describe(Fields<Text>& f) {

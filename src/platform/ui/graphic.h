@@ -31,7 +31,9 @@ class Image : public Graphic {
   SEABED_COMPONENT(Image)
   static void Describe(Fields<Image>& f);
 
-  enum class Type { Simple, Filled };
+  // Sliced: the sprite's border keeps its size (scaled with the canvas) and the middle
+  // stretches, so one small frame picture makes panels of every size.
+  enum class Type { Simple, Filled, Sliced };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
 
   SpriteRef sprite;
@@ -43,6 +45,8 @@ class Image : public Graphic {
   float fillAmount = 1;  // 0..1, filled images only
   bool fillClockwise = true;
   bool preserveAspect = false;
+  // Sliced: the border is drawn this many times smaller (more than 1 makes a thinner frame).
+  float pixelsPerUnitMultiplier = 1;
 };
 
 // A stretch of text in one colour.

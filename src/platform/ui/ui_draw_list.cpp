@@ -9,6 +9,31 @@
 
 namespace engine {
 
+namespace {
+// A canvas unit holds this many of a sprite's pixels at pixelsPerUnit 100, as in the canvases'
+// reference: a 24 px frame is 24 canvas units wide.
+constexpr float kReferencePixelsPerUnit = 100;
+
+std::array<float, 4> SlicedBorder(const SpriteInfo& info, const Image& image, Vector2 size, float scaleX,
+                                  float scaleY) {
+  const float multiplier = image.pixelsPerUnitMultiplier > 0 ? image.pixelsPerUnitMultiplier : 1;
+  const float units = kReferencePixelsPerUnit / (info.pixelsPerUnit * multiplier);
+  std::array<float, 4> b{info.border[0] * units * scaleX, info.border[1] * units * scaleY,
+                         info.border[2] * units * scaleX, info.border[3] * units * scaleY};
+  // A rectangle smaller than its frame shows the frame shrunk to fit, with no middle.
+  const float across = b[0] + b[2], up = b[1] + b[3];
+  if (across > size.x && across > 0) {
+    b[0] *= size.x / across;
+    b[2] *= size.x / across;
+  }
+  if (up > size.y && up > 0) {
+    b[1] *= size.y / up;
+    b[3] *= size.y / up;
+  }
+  return b;
+}
+}  // namespace
+
 std::vector<UiDrawItem> BuildUiDrawList(World& world) {
   const UiScene scene = CollectUi(world);
   const SpriteLibrary& sprites = world.Get<SpriteLibrary>();
@@ -51,6 +76,8 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
           item.imageWidth = info.pixelWidth;
           item.imageHeight = info.pixelHeight;
           item.missing = info.missing;
+          if (image->type == Image::Type::Sliced && !info.missing)
+            item.border = SlicedBorder(info, *image, item.size, scaleX, scaleY);
         }
         item.imageType = image->type;
         item.fillMethod = image->fillMethod;

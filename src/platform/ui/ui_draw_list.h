@@ -48,6 +48,9 @@ struct UiDrawItem {
   float fillAmount = 1;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  // Sliced images: the frame's left, bottom, right and top widths in screen pixels (already
+  // scaled with the canvas and shrunk to fit a rectangle smaller than the frame); zero otherwise.
+  std::array<float, 4> border{};
 
   // Texts.
   std::vector<TextRun> runs;
