@@ -376,37 +376,30 @@ void World::RunFrame(double dt) {
   while (fixedAccumulator_ + 1e-9 >= clock.fixedDeltaTime && steps < 20) {
     fixedAccumulator_ -= clock.fixedDeltaTime;
     ++steps;
-    const size_t n = updateList_.size();
-    for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
-      Component* c = updateList_[i];
-      if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) c->FixedUpdate();
-    }
+    RunStep(&Component::FixedUpdate);
     afterFixedStep.Invoke();
     RunPendingStarts();
   }
 
   beforeUpdate.Invoke();
   RunPendingStarts();
-  {
-    const size_t n = updateList_.size();
-    for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
-      Component* c = updateList_[i];
-      if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) c->Update();
-    }
-  }
+  RunStep(&Component::Update);
   scheduler.Run(clock.time);
   tweens.Update(dt);
-  {
-    const size_t n = updateList_.size();
-    for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
-      Component* c = updateList_[i];
-      if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) c->LateUpdate();
-    }
-  }
+  RunStep(&Component::LateUpdate);
   FlushDestroyed();
   endOfFrame.Invoke();
   inFrame_ = false;
   currentWorld = previous ? previous : this;
+}
+
+void World::RunStep(void (Component::*step)()) {
+  // Components added to the list during the step wait for the next one.
+  const size_t n = updateList_.size();
+  for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) (c->*step)();
+  }
 }
 
 void World::ForEachLive(const std::function<void(Component&)>& fn) {

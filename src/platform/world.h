@@ -160,6 +160,8 @@ class World {
   void CallDisable(Component& c);
   void Register(Component& c);
   void SortUpdateList();
+  // One of FixedUpdate, Update, LateUpdate on every started, live, enabled component in order.
+  void RunStep(void (Component::*step)());
   void ForEachLive(const std::function<void(Component&)>& fn);
   void RunPendingStarts();
   void FlushDestroyed();
