@@ -1,6 +1,7 @@
 #include "core/extensions.h"
 
 #include "core/main_timer.h"
+#include "platform/component.h"
 #include "platform/game_object.h"
 
 namespace Extensions {
@@ -33,6 +34,16 @@ void Deactive(MainTimer& timer, engine::GameObject* obj, float seconds) {
               if (target) target->SetActive(false);
             }),
             seconds, "");
+}
+
+engine::Component* FindByTypeName(const engine::GameObject& root, std::string_view typeName) {
+  for (const auto& c : root.components()) {
+    if (c->TypeName() == typeName) return c.get();
+  }
+  for (const engine::GameObject* child : root.children()) {
+    if (engine::Component* found = FindByTypeName(*child, typeName)) return found;
+  }
+  return nullptr;
 }
 
 }  // namespace Extensions

@@ -1,6 +1,8 @@
 #pragma once
-// Small helpers the whole game uses: the time texts, delayed deactivation, list shuffling.
+// Small helpers the whole game uses: the time texts, delayed deactivation, list shuffling, and
+// finding a component whose type a lower layer cannot name.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/time.h"
 
 namespace engine {
+class Component;
 class GameObject;
 }
 class MainTimer;
@@ -22,6 +25,10 @@ std::string ConvertTimeToStringV2(engine::TimeSpan time);
 std::string UpperCase(std::string text);
 // Deactivates obj after seconds through the timer (empty tag), if obj still exists then.
 void Deactive(MainTimer& timer, engine::GameObject* obj, float seconds);
+// The first component registered under `typeName` on `root` or below it (depth first, this
+// object first, inactive objects too), or null. For the screens and parts that live in a layer
+// above the caller, whose headers the caller must not include.
+engine::Component* FindByTypeName(const engine::GameObject& root, std::string_view typeName);
 // For every i from the front: swap element i with a random one at i or after.
 template <class T>
 void Shuffle(std::vector<T>& list, engine::Random& random) {

@@ -1,8 +1,8 @@
 #include "core/game_manager.h"
 
-#include <functional>
-
+#include "core/extensions.h"
 #include "core/main_timer.h"
+#include "core/singleton.h"
 #include "platform/fields.h"
 #include "platform/world.h"
 
@@ -17,30 +17,14 @@ void GameManager::Describe(engine::Fields<GameManager>& f) {
 }
 
 void GameManager::Awake() {
-  if (Instance && Instance != this) {
-    world().Destroy(gameObject);
-    return;
-  }
-  Instance = this;
+  ClaimInstance(Instance, *this);
 }
-
-namespace {
-engine::Component* FindByTypeName(const engine::GameObject& object, const std::string& typeName) {
-  for (const auto& c : object.components()) {
-    if (c->TypeName() == typeName) return c.get();
-  }
-  for (const engine::GameObject* child : object.children()) {
-    if (engine::Component* found = FindByTypeName(*child, typeName)) return found;
-  }
-  return nullptr;
-}
-}  // namespace
 
 void GameManager::Start() {
   // Not on creation: the other managers wake alongside, and nothing may use the timer or the
   // UI registry from its own creation step.
   timer = gameObject->GetComponentInChildren<MainTimer>(true);
-  uiController = FindByTypeName(*gameObject, kUIControllerType);
+  uiController = Extensions::FindByTypeName(*gameObject, kUIControllerType);
   world().clock.targetFrameRate = 60;
 }
 

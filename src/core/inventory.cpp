@@ -4,42 +4,19 @@
 
 #include "core/hooks.h"
 #include "core/records/data_manager.h"
+#include "core/singleton.h"
 #include "platform/fields.h"
 #include "platform/world.h"
 
 Inventory* Inventory::Instance = nullptr;
 
-namespace {
-// One held item as the runner and the records tool read it.
-struct ItemView {
-  std::string Name;
-  int Amount = 0;
-  static void Describe(engine::StructFields<ItemView>& f) {
-    f.add("Name", &ItemView::Name);
-    f.add("Amount", &ItemView::Amount);
-  }
-};
-}  // namespace
-
 void Inventory::Describe(engine::Fields<Inventory>& f) {
   f.add("defaultCapacity", &Inventory::defaultCapacity);
-  f.property("items", [](const Inventory& inv) {
-    std::vector<ItemView> items;
-    if (inv.data) {
-      for (const auto& item : inv.data->Items) {
-        if (item) items.push_back({item->Name.value_or(std::string()), item->Amount});
-      }
-    }
-    return items;
-  });
+  DescribeBase(f);
 }
 
 void Inventory::Awake() {
-  if (Instance && Instance != this) {
-    world().Destroy(gameObject);
-  } else {
-    Instance = this;
-  }
+  ClaimInstance(Instance, *this);
   LoadData();
   storage();
 }
@@ -49,12 +26,7 @@ void Inventory::OnDestroy() {
 }
 
 void Inventory::LoadData() {
-  if (data) return;
-  if (DataManager::Instance) data = DataManager::Instance->InventoryData.get();
-  if (!data) {
-    made_ = std::make_unique<DataStructures::InventoryData>();
-    data = made_.get();
-  }
+  UseRecord(DataManager::Instance ? DataManager::Instance->InventoryData.get() : nullptr);
 }
 
 IStorage* Inventory::storage() {
@@ -95,5 +67,5 @@ void Inventory::SetItem(const std::string& name, int amount) {
 void Inventory::Changed(DataStructures::InventoryData::Item* item) {
   data->SetItem(item);
   GameHooks::Of(world()).checkOrders();
-  if (DataManager::Instance) data = DataManager::Instance->SaveData(data, "Inventory");
+  SaveRecord("Inventory");
 }

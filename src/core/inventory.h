@@ -2,11 +2,9 @@
 // The products the player holds. Its total is limited by the storage building: every unit
 // added or removed also moves the storage's fill count, and what does not fit is lost. Every
 // change makes the order board re-check its orders and saves the record "Inventory".
-#include <memory>
 #include <string>
 
-#include "core/records/data_structures.h"
-#include "platform/component.h"
+#include "core/item_stock.h"
 
 // What the inventory needs of the storage building (which lives with the screens and is
 // selectable on the map): its room and its fill count. The Storage component implements it;
@@ -23,7 +21,7 @@ class IStorage {
   bool IsFull() const { return Capacity() == Count(); }
 };
 
-class Inventory : public engine::Component {
+class Inventory : public ItemStock {
  public:
   SEABED_COMPONENT(Inventory)
   static void Describe(engine::Fields<Inventory>& f);
@@ -31,10 +29,8 @@ class Inventory : public engine::Component {
   static Inventory* Instance;
 
   int defaultCapacity = 0;  // the storage's starting capacity
-  DataStructures::InventoryData* data = nullptr;
 
   int DefaultCapacity() const { return defaultCapacity; }
-  const DataStructures::List<DataStructures::InventoryData::Item>& Items() const { return data->Items; }
   // The scene's storage, or null when there is none (then nothing limits the inventory).
   IStorage* storage();
 
@@ -54,5 +50,4 @@ class Inventory : public engine::Component {
   void LoadData();
   void Changed(DataStructures::InventoryData::Item* item);
   engine::Ref<engine::Component> storage_;
-  std::unique_ptr<DataStructures::InventoryData> made_;
 };

@@ -1,5 +1,6 @@
 #include "core/object_pooler.h"
 
+#include "core/singleton.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -22,11 +23,7 @@ void ObjectPooler::Describe(engine::Fields<ObjectPooler>& f) {
 }
 
 void ObjectPooler::Awake() {
-  if (Instance && Instance != this) {
-    world().Destroy(gameObject);
-    return;
-  }
-  Instance = this;
+  ClaimInstance(Instance, *this);
 }
 
 void ObjectPooler::OnDestroy() {

@@ -2,6 +2,7 @@
 
 #include "core/hooks.h"
 #include "core/records/data_manager.h"
+#include "core/singleton.h"
 #include "platform/fields.h"
 #include "platform/world.h"
 
@@ -28,11 +29,7 @@ void PlayerManager::Describe(engine::Fields<PlayerManager>& f) {
 }
 
 void PlayerManager::Awake() {
-  if (Instance && Instance != this) {
-    world().Destroy(gameObject);
-  } else {
-    Instance = this;
-  }
+  ClaimInstance(Instance, *this);
   // A duplicate still loads: whatever holds it until the end of the frame reads a real record.
   LoadData();
 }

@@ -1,5 +1,6 @@
 #include "core/products.h"
 
+#include "core/singleton.h"
 #include "platform/world.h"
 
 Products* Products::Instance = nullptr;
@@ -41,11 +42,7 @@ void Products::Describe(engine::Fields<Products>& f) {
 }
 
 void Products::Awake() {
-  if (Instance && Instance != this) {
-    world().Destroy(gameObject);
-    return;
-  }
-  Instance = this;
+  ClaimInstance(Instance, *this);
 }
 
 void Products::OnDestroy() {

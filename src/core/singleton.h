@@ -6,12 +6,29 @@
 //
 //   class AdsManager : public Singleton<AdsManager> { public: SEABED_COMPONENT(AdsManager) ... };
 //   AdsManager::Instance()->ShowRewarded(...);
+//
+// The game scene's managers keep a plain class-wide `Instance` instead, claimed on creation with
+// ClaimInstance below.
 #include <string>
 #include <typeinfo>
 
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/world.h"
+
+// The duplicate rule of the managers with a class-wide `Instance`: the first one registers, a later
+// one destroys its own object (at the end of the frame). True when `self` is the instance.
+//
+//   void Products::Awake() { ClaimInstance(Instance, *this); }
+template <class T>
+bool ClaimInstance(T*& instance, T& self) {
+  if (instance && instance != &self) {
+    self.world().Destroy(self.gameObject);
+    return false;
+  }
+  instance = &self;
+  return true;
+}
 
 template <class T>
 class Singleton : public engine::Component {

@@ -2,21 +2,16 @@
 // The shop inventory: placeable items bought but not yet placed, taken back from the map, or
 // won. It has no limit. Every change moves the item to the end of the list and saves the
 // record "StoreInventory".
-#include <memory>
 #include <string>
 
-#include "core/records/data_structures.h"
-#include "platform/component.h"
+#include "core/item_stock.h"
 
-class StoreInventory : public engine::Component {
+class StoreInventory : public ItemStock {
  public:
   SEABED_COMPONENT(StoreInventory)
   static void Describe(engine::Fields<StoreInventory>& f);
 
   static StoreInventory* Instance;
-
-  DataStructures::InventoryData* data = nullptr;
-  const DataStructures::List<DataStructures::InventoryData::Item>& Items() const { return data->Items; }
 
   void AddItem(const std::string& name, int amount);
   // Takes amount off while any is held.
@@ -31,5 +26,4 @@ class StoreInventory : public engine::Component {
  private:
   void LoadData();
   void SaveData();
-  std::unique_ptr<DataStructures::InventoryData> made_;
 };

@@ -35,7 +35,6 @@ const char* KeyName(Key key) {
 Input::Input(World& world) {
   // Input is read by everything that runs after it, so it is the first hook of the frame.
   world.beforeUpdate.Add([this] { BeginFrame(); });
-  world.endOfFrame.Add([this] { EndFrame(); });
 }
 
 bool Input::GetKeyDown(Key key) const { return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end(); }
@@ -81,6 +80,16 @@ void Input::BeginFrame() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
   }
+  if (!pending_.empty()) ApplyPending();
+  keysDown_.clear();
+  for (Key k : pendingKeys_) {
+    keysDown_.push_back(k);
+    if (!GetKey(k)) keysHeld_.push_back(k);
+  }
+  pendingKeys_.clear();
+}
+
+void Input::ApplyPending() {
   // Each finger takes at most one phase change this frame; its later events wait.
   std::vector<int> changed;
   std::deque<Pending> later;
@@ -104,6 +113,7 @@ void Input::BeginFrame() {
     switch (e.kind) {
       case EventKind::Down:
         if (it == touches_.end()) {
+          // Touches keep the order they began in; finger 0 first when several begin together.
           touches_.push_back(Touch{e.fingerId, e.position, {}, TouchPhase::Began});
         } else {
           it->deltaPosition = e.position - it->position;
@@ -133,15 +143,6 @@ void Input::BeginFrame() {
     changed.push_back(e.fingerId);
   }
   pending_ = std::move(later);
-  // Touches keep the order they began in; finger 0 first when several begin together.
-  keysDown_.clear();
-  for (Key k : pendingKeys_) {
-    keysDown_.push_back(k);
-    if (!GetKey(k)) keysHeld_.push_back(k);
-  }
-  pendingKeys_.clear();
 }
-
-void Input::EndFrame() {}
 
 }  // namespace engine

@@ -62,11 +62,12 @@ class Input {
   // Pixels the fingers of a wheel pinch spread per notch.
   float wheelPinchPixels = 60.0f;
 
-  // Called by the world at the start of each frame's input step and at its end.
+  // Called by the world at the start of each frame, before anything reads the input.
   void BeginFrame();
-  void EndFrame();
 
  private:
+  // Turns the fed events into this frame's phases; the frames without any make no queue.
+  void ApplyPending();
   enum class EventKind { Down, Move, Up, Cancel };
   struct Pending {
     int fingerId;

@@ -262,6 +262,11 @@ void TweenManager::StartChained(Tween& t, double leftover) {
   t.next_.clear();
   for (auto& n : next) {
     if (n->killed_) continue;
+    // Its object may have gone while it waited: stepping it now would write into freed state.
+    if (!n->OwnerAlive()) {
+      n->Kill();
+      continue;
+    }
     n->waiting_ = false;
     n->delayInit_ = true;
     n->delayLeft_ = n->delay_;

@@ -55,7 +55,7 @@ class World {
   // Hooks for platform services that run around the game's own steps.
   Event<> beforeUpdate;    // input and pointer events are delivered here
   Event<> afterFixedStep;  // physics: triggers, pickups' flight is the game's own FixedUpdate
-  Event<> endOfFrame;      // per-frame input state is cleared here
+  Event<> endOfFrame;      // asynchronous scene loads take their step here
 
   // Scenes --------------------------------------------------------------------------------
   Scene* CreateScene(const std::string& name, int buildIndex = -1);

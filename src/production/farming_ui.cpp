@@ -8,6 +8,7 @@
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 #include "ui/drop_ui.h"
+#include "ui/parts.h"
 #include "ui/ui_controller.h"
 
 void FarmingUI::Describe(engine::Fields<FarmingUI>& f) {
@@ -33,15 +34,10 @@ void FarmingUI::Describe(engine::Fields<FarmingUI>& f) {
 
 void FarmingUI::Awake() {
   ContentUI::Awake();
-  const auto find = [this](engine::Ref<engine::RectTransform>& slot, const char* path) {
-    if (slot) return;
-    if (engine::GameObject* child = gameObject->Find(path))
-      slot = child->GetComponent<engine::RectTransform>();
-  };
-  find(plantPanel, "PlantPanel");
-  find(eatPanel, "EatPanel");
-  find(toolPanel, "ToolPanel");
-  if (!infoPanel) infoPanel = gameObject->Find("InfoPanel");
+  FillPart(*gameObject, plantPanel, "PlantPanel");
+  FillPart(*gameObject, eatPanel, "EatPanel");
+  FillPart(*gameObject, toolPanel, "ToolPanel");
+  FillPart(*gameObject, infoPanel, "InfoPanel");
 }
 
 void FarmingUI::Start() {

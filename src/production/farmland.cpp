@@ -15,6 +15,7 @@
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/item.h"
+#include "ui/parts.h"
 #include "ui/screens.h"
 #include "ui/storage_ui.h"
 #include "ui/ui_controller.h"
@@ -70,19 +71,14 @@ void Farmland::Awake() {
   SelectableObject::Awake();
   if (!sfx) sfx = GetComponentInChildren<AudioManager>(true);
   if (!animator) animator = GetComponentInChildren<engine::Animator>(true);
-  if (!plantRenderer) {
-    if (engine::GameObject* plant = gameObject->Find("Plant"))
-      plantRenderer = plant->GetComponent<engine::SpriteRenderer>();
-  }
+  FillPart(*gameObject, plantRenderer, "Plant");
   // Where content puts the dropping seed is where each drop starts.
   if (engine::SpriteRenderer* plant = plantRenderer.get()) {
     plantRestPosition_ = plant->transform().localPosition;
     plantRestScale_ = plant->transform().localScale;
   }
-  if (!infoUI) {
-    if (engine::GameObject* panel = gameObject->Find("HUD/InfoPanel")) infoUI = panel->GetComponent<InfoUI>();
-  }
-  if (!farmer) farmer = gameObject->Find("Sprite/Farmer");
+  FillPart(*gameObject, infoUI, "HUD/InfoPanel");
+  FillPart(*gameObject, farmer, "Sprite/Farmer");
 }
 
 void Farmland::Start() {

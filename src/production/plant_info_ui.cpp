@@ -5,6 +5,7 @@
 #include "core/products.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
+#include "ui/parts.h"
 
 void PlantInfoUI::Describe(engine::Fields<PlantInfoUI>& f) {
   f.add("nameText", &PlantInfoUI::nameText);
@@ -16,36 +17,13 @@ void PlantInfoUI::Describe(engine::Fields<PlantInfoUI>& f) {
   f.method("SetContent", &PlantInfoUI::SetContent);
 }
 
-namespace {
-template <class T>
-void FindChild(engine::GameObject& root, engine::Ref<T>& slot, const char* path) {
-  if (slot) return;
-  engine::GameObject* child = root.Find(path);
-  if (!child) return;
-  if constexpr (std::is_same_v<T, engine::GameObject>) {
-    slot = child;
-  } else {
-    slot = child->GetComponent<T>();
-  }
-}
-
-// Held amount without adding an empty entry to the inventory for a product never held.
-int HeldAmount(const std::string& name) {
-  if (!Inventory::Instance || !Inventory::Instance->data) return 0;
-  for (const auto& item : Inventory::Instance->Items()) {
-    if (item && item->Name == name) return item->Amount;
-  }
-  return 0;
-}
-}  // namespace
-
 void PlantInfoUI::Awake() {
-  FindChild(*gameObject, nameText, "Panel/Top/PlantName");
-  FindChild(*gameObject, priceText, "Panel/Top/PricePanel/Amount");
-  FindChild(*gameObject, storageText, "Panel/Middle/StoragePanel/Amount");
-  FindChild(*gameObject, timeText, "Panel/Middle/TimePanel/TimeText");
-  FindChild(*gameObject, pricePanel, "Panel/Top/PricePanel");
-  FindChild(*gameObject, freePanel, "Panel/Top/FreeText");
+  FillPart(*gameObject, nameText, "Panel/Top/PlantName");
+  FillPart(*gameObject, priceText, "Panel/Top/PricePanel/Amount");
+  FillPart(*gameObject, storageText, "Panel/Middle/StoragePanel/Amount");
+  FillPart(*gameObject, timeText, "Panel/Middle/TimePanel/TimeText");
+  FillPart(*gameObject, pricePanel, "Panel/Top/PricePanel");
+  FillPart(*gameObject, freePanel, "Panel/Top/FreeText");
 }
 
 void PlantInfoUI::SetContent(const std::string& name) {
@@ -58,5 +36,6 @@ void PlantInfoUI::SetContent(const std::string& name) {
   if (priceText) priceText->text = std::to_string(product->PurchasePrice);
   if (timeText)
     timeText->text = Extensions::ConvertTimeToString(engine::TimeSpan::FromSeconds(product->TotalSeconds));
-  if (storageText) storageText->text = std::to_string(HeldAmount(product->Name));
+  const int held = Inventory::Instance ? Inventory::Instance->HeldAmount(product->Name) : 0;
+  if (storageText) storageText->text = std::to_string(held);
 }

@@ -1,6 +1,7 @@
 #include "shop/store.h"
 
 #include "core/records/data_manager.h"
+#include "core/singleton.h"
 #include "platform/world.h"
 
 Store* Store::Instance = nullptr;
@@ -32,11 +33,7 @@ void Store::Describe(engine::Fields<Store>& f) {
 }
 
 void Store::Awake() {
-  if (Instance && Instance != this) {
-    world().Destroy(gameObject);
-    return;
-  }
-  Instance = this;
+  ClaimInstance(Instance, *this);
 }
 
 void Store::Start() {

@@ -11,6 +11,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
 #include "shop/store_ui.h"
+#include "ui/parts.h"
 #include "ui/ui_controller.h"
 #include "world/build.h"
 #include "world/building_system.h"
@@ -22,18 +23,6 @@
 namespace {
 const DataStructures::PlayerData* Player() {
   return PlayerManager::Instance ? PlayerManager::Instance->data : nullptr;
-}
-
-template <class T>
-void FindChild(engine::GameObject& root, engine::Ref<T>& slot, const char* path) {
-  if (slot) return;
-  engine::GameObject* child = root.Find(path);
-  if (!child) return;
-  if constexpr (std::is_same_v<T, engine::GameObject>) {
-    slot = child;
-  } else {
-    slot = child->GetComponent<T>();
-  }
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool value) {
@@ -50,15 +39,6 @@ std::string Red(const std::string& text) {
 
 std::string PriceText(int price) {
   return price == 0 ? std::string(StoreItem::kFree) : std::to_string(price);
-}
-
-// Held in the shop inventory, without adding an empty entry for a name never held.
-int HeldInStoreInventory(const std::string& name) {
-  if (!StoreInventory::Instance || !StoreInventory::Instance->data) return 0;
-  for (const auto& item : StoreInventory::Instance->Items()) {
-    if (item && item->Name == name) return item->Amount;
-  }
-  return 0;
 }
 }  // namespace
 
@@ -134,22 +114,22 @@ void StoreItem::Describe(engine::Fields<StoreItem>& f) {
 
 void StoreItem::Awake() {
   engine::GameObject& root = *gameObject;
-  FindChild(root, nameText, "BuildPanel/BuildName");
-  FindChild(root, amountText, "BuyBtn/Content/Amount");
-  FindChild(root, requiredText, "InactiveBtn/Content");
-  FindChild(root, needAmount, "BuildPanel/NeedPanel/Amount");
-  FindChild(root, addedAmount, "BuildPanel/AddedPanel/Amount");
-  FindChild(root, limitAmount, "BuildPanel/LimitPanel/Amount");
-  FindChild(root, buyBtn, "BuyBtn");
-  FindChild(root, inactiveBtn, "InactiveBtn");
-  FindChild(root, needView, "BuildPanel/NeedPanel");
-  FindChild(root, addedView, "BuildPanel/AddedPanel");
-  FindChild(root, limitView, "BuildPanel/LimitPanel");
-  FindChild(root, panel, "BuildPanel");
-  FindChild(root, render, "BuildPanel/Render");
-  FindChild(root, icon, "BuyBtn/Content/Icon");
-  FindChild(root, line, "BuildPanel/Line");
-  FindChild(root, buildPanel, "BuildPanel");
+  FillPart(root, nameText, "BuildPanel/BuildName");
+  FillPart(root, amountText, "BuyBtn/Content/Amount");
+  FillPart(root, requiredText, "InactiveBtn/Content");
+  FillPart(root, needAmount, "BuildPanel/NeedPanel/Amount");
+  FillPart(root, addedAmount, "BuildPanel/AddedPanel/Amount");
+  FillPart(root, limitAmount, "BuildPanel/LimitPanel/Amount");
+  FillPart(root, buyBtn, "BuyBtn");
+  FillPart(root, inactiveBtn, "InactiveBtn");
+  FillPart(root, needView, "BuildPanel/NeedPanel");
+  FillPart(root, addedView, "BuildPanel/AddedPanel");
+  FillPart(root, limitView, "BuildPanel/LimitPanel");
+  FillPart(root, panel, "BuildPanel");
+  FillPart(root, render, "BuildPanel/Render");
+  FillPart(root, icon, "BuyBtn/Content/Icon");
+  FillPart(root, line, "BuildPanel/Line");
+  FillPart(root, buildPanel, "BuildPanel");
 }
 
 int StoreItem::LimitCount() const {
@@ -282,13 +262,13 @@ void InventoryItem::Describe(engine::Fields<InventoryItem>& f) {
 }
 
 void InventoryItem::Awake() {
-  FindChild(*gameObject, render, "Render");
-  FindChild(*gameObject, nameText, "Name");
-  FindChild(*gameObject, amountText, "Amount");
+  FillPart(*gameObject, render, "Render");
+  FillPart(*gameObject, nameText, "Name");
+  FillPart(*gameObject, amountText, "Amount");
 }
 
 int InventoryItem::Held() const {
-  return HeldInStoreInventory(itemData.Name);
+  return StoreInventory::Instance ? StoreInventory::Instance->HeldAmount(itemData.Name) : 0;
 }
 
 void InventoryItem::SetContent(const Store::Item& item) {

@@ -14,30 +14,11 @@
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 #include "shop/store_item.h"
+#include "ui/parts.h"
 #include "ui/ui_controller.h"
 #include "world/camera_controller.h"
 
 namespace {
-template <class T>
-void FindChild(engine::GameObject& root, engine::Ref<T>& slot, const char* path) {
-  if (slot) return;
-  engine::GameObject* child = root.Find(path);
-  if (!child) return;
-  if constexpr (std::is_same_v<T, engine::GameObject>) {
-    slot = child;
-  } else {
-    slot = child->GetComponent<T>();
-  }
-}
-
-int HeldInStoreInventory(const std::string& name) {
-  if (!StoreInventory::Instance || !StoreInventory::Instance->data) return 0;
-  for (const auto& item : StoreInventory::Instance->Items()) {
-    if (item && item->Name == name) return item->Amount;
-  }
-  return 0;
-}
-
 constexpr std::pair<const char*, Store::ItemCategory> kTabs[] = {
     {"All", Store::ItemCategory::ALL},
     {"House", Store::ItemCategory::HOUSE},
@@ -88,10 +69,10 @@ void StoreContent::Describe(engine::Fields<StoreContent>& f) {
 }
 
 void StoreContent::Awake() {
-  FindChild(*gameObject, background, "Background");
-  FindChild(*gameObject, panel, "Panel");
-  FindChild(*gameObject, goldText, "Panel/Content/Bottom/GoldPanel/Background/Amount");
-  FindChild(*gameObject, cashText, "Panel/Content/Bottom/CashPanel/Background/Amount");
+  FillPart(*gameObject, background, "Background");
+  FillPart(*gameObject, panel, "Panel");
+  FillPart(*gameObject, goldText, "Panel/Content/Bottom/GoldPanel/Background/Amount");
+  FillPart(*gameObject, cashText, "Panel/Content/Bottom/CashPanel/Background/Amount");
 }
 
 bool StoreContent::CategoryOf(const std::string& tab, Store::ItemCategory& out) {
@@ -137,6 +118,7 @@ void StoreContent::SelectItems(const std::string& category) {
 }
 
 void StoreContent::SetItems(Store::ItemCategory category) {
+  const StoreInventory* held = StoreInventory::Instance;
   for (size_t i = 0; i < storeItems.size() && i < items.size(); ++i) {
     StoreItemContent* entry = storeItems[i].get();
     if (!entry) continue;
@@ -147,7 +129,7 @@ void StoreContent::SetItems(Store::ItemCategory category) {
         shown = !inventory;
         break;
       case Store::ItemCategory::INVENTORY:
-        shown = inventory && HeldInStoreInventory(items[i].Name) >= 1;
+        shown = inventory && held && held->HeldAmount(items[i].Name) >= 1;
         break;
       default:
         shown = items[i].Category == category;

@@ -47,6 +47,32 @@ bool ContentUI::HideFrame(engine::CanvasGroup* background, engine::Transform* pa
   return true;
 }
 
+bool ContentUI::BeginSlideIn() {
+  if (_isShow) return false;
+  SetIsShow(true);
+  world().tweens.Kill(HideTag());
+  if (canvas) canvas->SetEnabled(true);
+  return true;
+}
+
+void ContentUI::SlideOutThenHide(engine::RectTransform* bar, engine::Vector2 to, float seconds) {
+  engine::Ref<ContentUI> self = this;
+  const auto hidden = [self] {
+    if (!self) return;
+    self->SetIsShow(false);
+    if (self->canvas) self->canvas->SetEnabled(false);
+  };
+  if (bar) {
+    engine::TweenAnchoredPosition(*bar, to, seconds)->SetId(HideTag()).OnComplete(hidden);
+  } else {
+    hidden();
+  }
+}
+
+void SlideBar(engine::RectTransform* bar, engine::Vector2 to, float seconds, const std::string& tag) {
+  if (bar) engine::TweenAnchoredPosition(*bar, to, seconds)->SetId(tag);
+}
+
 void OpenPanelTweens(const engine::Component& /*owner*/, engine::CanvasGroup* background,
                      engine::Transform* panel, float seconds, const std::string& tag) {
   if (background) engine::TweenAlpha(*background, 1, seconds)->SetEase(engine::Ease::Linear).SetId(tag);

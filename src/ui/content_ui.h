@@ -19,6 +19,7 @@
 namespace engine {
 class Canvas;
 class CanvasGroup;
+class RectTransform;
 }  // namespace engine
 
 class ContentUI : public engine::Component {
@@ -49,7 +50,19 @@ class ContentUI : public engine::Component {
   bool ShowFrame(engine::CanvasGroup* background, engine::Transform* panel, const std::string& eventName);
   bool HideFrame(engine::CanvasGroup* background, engine::Transform* panel, const std::string& eventName,
                  std::function<void()> whenHidden = nullptr);
+
+  // The sliding panels (the edit and the placement panel) move bars in from the screen's edges
+  // instead of fading and scaling an inner panel.
+  // Opening: false when already shown; otherwise marks the panel shown, stops its closing slide
+  // and enables its canvas, for the caller to slide its bars in under ShowTag().
+  bool BeginSlideIn();
+  // Closing, once the caller has stopped the opening slide: slides `bar` to `to` under HideTag(),
+  // then marks the panel hidden and disables its canvas (at once without a bar).
+  void SlideOutThenHide(engine::RectTransform* bar, engine::Vector2 to, float seconds);
 };
+
+// Slides a panel's bar to an anchored position under `tag`; nothing without a bar.
+void SlideBar(engine::RectTransform* bar, engine::Vector2 to, float seconds, const std::string& tag);
 
 // The opening and closing animation of a panel: the background fades and the inner panel
 // scales, each part optional. `tag` names the tweens; `done` runs when the closing ends.

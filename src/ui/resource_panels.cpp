@@ -70,12 +70,7 @@ void FruitPanel::Draw() {
       icon->sprite = product->Icon;
   }
   // Read without FindItem, which would add an empty entry to the record for a product never held.
-  int held = 0;
-  if (const Inventory* inventory = Inventory::Instance) {
-    for (const auto& item : inventory->Items()) {
-      if (item && item->Name == productName) held = item->Amount;
-    }
-  }
+  const int held = Inventory::Instance ? Inventory::Instance->HeldAmount(productName) : 0;
   if (amountText) amountText->text = std::to_string(held);
 }
 

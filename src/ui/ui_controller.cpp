@@ -1,6 +1,7 @@
 #include "ui/ui_controller.h"
 
 #include "core/audio_manager.h"
+#include "core/extensions.h"
 #include "core/game_manager.h"
 #include "platform/fields.h"
 #include "platform/input.h"
@@ -40,41 +41,29 @@ void UIController::PlaySound(int index) const {
   if (AudioManager* sfx = SFX.get()) sfx->PlayOneShot(index);
 }
 
-namespace {
-engine::Component* FindByTypeName(const engine::GameObject& object, const char* typeName) {
-  for (const auto& c : object.components()) {
-    if (c->TypeName() == typeName) return c.get();
-  }
-  for (const engine::GameObject* child : object.children()) {
-    if (engine::Component* found = FindByTypeName(*child, typeName)) return found;
-  }
-  return nullptr;
-}
-}  // namespace
-
 void UIController::Awake() {
   SFX = GetComponentInChildren<AudioManager>(true);
   HUD = GetComponentInChildren<::HUD>(true);
   StorageUI = GetComponentInChildren<::StorageUI>(true);
   CompleteUI = GetComponentInChildren<::CompleteUI>(true);
   const engine::GameObject& root = *gameObject;
-  BuildingUI = FindByTypeName(root, "BuildingUI");
-  FarmingUI = FindByTypeName(root, "FarmingUI");
-  LevelUpUI = FindByTypeName(root, "LevelUpUI");
-  OrderUI = FindByTypeName(root, "OrderUI");
-  StoreUI = FindByTypeName(root, "StoreUI");
-  CursorUI = FindByTypeName(root, "CursorUI");
-  ConstructionUI = FindByTypeName(root, "ConstructionUI");
-  CreatureUI = FindByTypeName(root, "CreatureUI");
-  TradeUI = FindByTypeName(root, "TradeUI");
-  RewardUI = FindByTypeName(root, "RewardUI");
-  FieldUI = FindByTypeName(root, "FieldUI");
-  ObstacleUI = FindByTypeName(root, "ObstacleUI");
-  EnergyHubUI = FindByTypeName(root, "EnergyHubUI");
-  BakeryUI = FindByTypeName(root, "BakeryUI");
-  DailyTasksUI = FindByTypeName(root, "DailyTasksUI");
-  IAPManager = FindByTypeName(root, "IAPManager");
-  DailyGoldUI = FindByTypeName(root, "DailyGoldUI");
+  BuildingUI = Extensions::FindByTypeName(root, "BuildingUI");
+  FarmingUI = Extensions::FindByTypeName(root, "FarmingUI");
+  LevelUpUI = Extensions::FindByTypeName(root, "LevelUpUI");
+  OrderUI = Extensions::FindByTypeName(root, "OrderUI");
+  StoreUI = Extensions::FindByTypeName(root, "StoreUI");
+  CursorUI = Extensions::FindByTypeName(root, "CursorUI");
+  ConstructionUI = Extensions::FindByTypeName(root, "ConstructionUI");
+  CreatureUI = Extensions::FindByTypeName(root, "CreatureUI");
+  TradeUI = Extensions::FindByTypeName(root, "TradeUI");
+  RewardUI = Extensions::FindByTypeName(root, "RewardUI");
+  FieldUI = Extensions::FindByTypeName(root, "FieldUI");
+  ObstacleUI = Extensions::FindByTypeName(root, "ObstacleUI");
+  EnergyHubUI = Extensions::FindByTypeName(root, "EnergyHubUI");
+  BakeryUI = Extensions::FindByTypeName(root, "BakeryUI");
+  DailyTasksUI = Extensions::FindByTypeName(root, "DailyTasksUI");
+  IAPManager = Extensions::FindByTypeName(root, "IAPManager");
+  DailyGoldUI = Extensions::FindByTypeName(root, "DailyGoldUI");
   panels.clear();
   for (SidePanel* panel : GetComponentsInChildren<SidePanel>(true))
     panels.emplace_back(panel);

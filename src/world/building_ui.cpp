@@ -2,10 +2,9 @@
 
 #include "platform/fields.h"
 #include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "world/drag_controller.h"
 
 void BuildingUI::Describe(engine::Fields<BuildingUI>& f) {
@@ -21,28 +20,17 @@ void BuildingUI::Describe(engine::Fields<BuildingUI>& f) {
 
 void BuildingUI::Awake() {
   ContentUI::Awake();
-  const auto rect = [this](const char* path) -> engine::RectTransform* {
-    engine::GameObject* o = gameObject->Find(path);
-    return o ? o->GetComponent<engine::RectTransform>() : nullptr;
-  };
-  const auto button = [this](const char* path) -> engine::Button* {
-    engine::GameObject* o = gameObject->Find(path);
-    return o ? o->GetComponent<engine::Button>() : nullptr;
-  };
-  if (!topPanel) topPanel = rect("TopPanel");
-  if (!bottomPanel) bottomPanel = rect("BottomPanel");
-  if (!releaseBtn) releaseBtn = button("BottomPanel/ReleaseBtn");
-  if (!intentoryBtn) intentoryBtn = button("BottomPanel/InventoryBtn");
+  FillPart(*gameObject, topPanel, "TopPanel");
+  FillPart(*gameObject, bottomPanel, "BottomPanel");
+  FillPart(*gameObject, releaseBtn, "BottomPanel/ReleaseBtn");
+  FillPart(*gameObject, intentoryBtn, "BottomPanel/InventoryBtn");
 }
 
 void BuildingUI::Show(bool isInventory) {
-  if (isShow()) return;
-  SetIsShow(true);
-  world().tweens.Kill(HideTag());
-  if (canvas) canvas->SetEnabled(true);
+  if (!BeginSlideIn()) return;
   if (intentoryBtn) intentoryBtn->gameObject->SetActive(isInventory);
-  if (topPanel) engine::TweenAnchoredPosition(*topPanel, {0, -30}, kSlideSeconds)->SetId(ShowTag());
-  if (bottomPanel) engine::TweenAnchoredPosition(*bottomPanel, {0, 50}, kSlideSeconds)->SetId(ShowTag());
+  SlideBar(topPanel.get(), {0, -30}, kSlideSeconds, ShowTag());
+  SlideBar(bottomPanel.get(), {0, 50}, kSlideSeconds, ShowTag());
   Invoke(
       "AnnounceShown", [this] { ShowEvent.Invoke("Building", true); }, 0.1f);
 }
@@ -52,20 +40,8 @@ void BuildingUI::Hide() {
   CancelInvoke("AnnounceShown");
   ShowEvent.Invoke("Building", false);
   world().tweens.Kill(ShowTag());
-  if (topPanel) engine::TweenAnchoredPosition(*topPanel, {0, 150}, kSlideSeconds)->SetId(HideTag());
-  engine::Ref<BuildingUI> self(this);
-  const auto hidden = [self] {
-    if (!self) return;
-    self->SetIsShow(false);
-    if (self->canvas) self->canvas->SetEnabled(false);
-  };
-  if (bottomPanel) {
-    engine::TweenAnchoredPosition(*bottomPanel, {0, -240}, kSlideSeconds)
-        ->SetId(HideTag())
-        .OnComplete(hidden);
-  } else {
-    hidden();
-  }
+  SlideBar(topPanel.get(), {0, 150}, kSlideSeconds, HideTag());
+  SlideOutThenHide(bottomPanel.get(), {0, -240}, kSlideSeconds);
 }
 
 void BuildingUI::ReleaseEnabled(bool value) {

@@ -4,6 +4,7 @@
 
 #include "core/extensions.h"
 #include "core/records/data_manager.h"
+#include "core/singleton.h"
 #include "platform/fields.h"
 #include "platform/render/sprite.h"
 #include "platform/template.h"
@@ -41,11 +42,7 @@ void Builds::Describe(engine::Fields<Builds>& f) {
 }
 
 void Builds::Awake() {
-  if (Instance && Instance != this) {
-    world().Destroy(gameObject);
-    return;
-  }
-  Instance = this;
+  ClaimInstance(Instance, *this);
 }
 
 void Builds::OnDestroy() {

@@ -7,6 +7,7 @@
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "world/world_timer.h"
 
 CameraController* CameraController::Instance = nullptr;
@@ -60,16 +61,12 @@ void CameraController::OnDestroy() {
 }
 
 void CameraController::FindCameras() {
-  const auto find = [this](engine::Ref<engine::Camera>& slot, const char* path) {
-    if (slot) return;
-    if (engine::GameObject* o = gameObject->Find(path)) slot = o->GetComponent<engine::Camera>();
-  };
-  find(cam, "Main Camera");
-  find(focusCamera, "Main Camera/Focus Camera");
-  find(itemCamera, "Main Camera/Item Camera");
-  find(hudCamera, "Main Camera/HUD Camera");
-  find(_3DUICamera, "Main Camera/3D UI Camera");
-  find(uiCamera, "Main Camera/UI Camera");
+  FillPart(*gameObject, cam, "Main Camera");
+  FillPart(*gameObject, focusCamera, "Main Camera/Focus Camera");
+  FillPart(*gameObject, itemCamera, "Main Camera/Item Camera");
+  FillPart(*gameObject, hudCamera, "Main Camera/HUD Camera");
+  FillPart(*gameObject, _3DUICamera, "Main Camera/3D UI Camera");
+  FillPart(*gameObject, uiCamera, "Main Camera/UI Camera");
 }
 
 void CameraController::Start() {

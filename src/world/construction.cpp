@@ -11,6 +11,7 @@
 #include "ui/complete_ui.h"
 #include "ui/hud.h"
 #include "ui/info_ui.h"
+#include "ui/parts.h"
 #include "ui/population_panel.h"
 #include "ui/ui_controller.h"
 #include "world/builds.h"
@@ -52,10 +53,8 @@ GameHooks& Hooks(engine::Component& c) {
 
 void Construction::Awake() {
   SelectableObject::Awake();
-  if (!completedView) completedView = gameObject->Find("HUD/Completed");
-  if (!infoUI) {
-    if (engine::GameObject* o = gameObject->Find("HUD/InfoPanel")) infoUI = o->GetComponent<InfoUI>();
-  }
+  FillPart(*gameObject, completedView, "HUD/Completed");
+  FillPart(*gameObject, infoUI, "HUD/InfoPanel");
   if (!sfx) sfx = GetComponentInChildren<AudioManager>(true);
 
   process.onIdle = [this] {

@@ -3,10 +3,9 @@
 #include "core/hooks.h"
 #include "platform/fields.h"
 #include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "world/drag_controller.h"
 
 void ConstructionUI::Describe(engine::Fields<ConstructionUI>& f) {
@@ -23,22 +22,13 @@ void ConstructionUI::Describe(engine::Fields<ConstructionUI>& f) {
 
 void ConstructionUI::Awake() {
   ContentUI::Awake();
-  if (!bottomPanel) {
-    if (engine::GameObject* o = gameObject->Find("BottomPanel"))
-      bottomPanel = o->GetComponent<engine::RectTransform>();
-  }
-  if (!placeBtn) {
-    if (engine::GameObject* o = gameObject->Find("BottomPanel/PlaceBtn"))
-      placeBtn = o->GetComponent<engine::Button>();
-  }
+  FillPart(*gameObject, bottomPanel, "BottomPanel");
+  FillPart(*gameObject, placeBtn, "BottomPanel/PlaceBtn");
 }
 
 void ConstructionUI::Show() {
-  if (isShow()) return;
-  SetIsShow(true);
-  world().tweens.Kill(HideTag());
-  if (canvas) canvas->SetEnabled(true);
-  if (bottomPanel) engine::TweenAnchoredPosition(*bottomPanel, {0, 30}, kSlideSeconds)->SetId(ShowTag());
+  if (!BeginSlideIn()) return;
+  SlideBar(bottomPanel.get(), {0, 30}, kSlideSeconds, ShowTag());
   ShowEvent.Invoke("Construction", true);
 }
 
@@ -48,19 +38,7 @@ void ConstructionUI::Hide() {
   if (DragController* drag = DragController::Instance) drag->PutBackSelectedObject();
   ShowEvent.Invoke("Construction", false);
   world().tweens.Kill(ShowTag());
-  engine::Ref<ConstructionUI> self(this);
-  const auto hidden = [self] {
-    if (!self) return;
-    self->SetIsShow(false);
-    if (self->canvas) self->canvas->SetEnabled(false);
-  };
-  if (bottomPanel) {
-    engine::TweenAnchoredPosition(*bottomPanel, {0, -240}, kSlideSeconds)
-        ->SetId(HideTag())
-        .OnComplete(hidden);
-  } else {
-    hidden();
-  }
+  SlideOutThenHide(bottomPanel.get(), {0, -240}, kSlideSeconds);
 }
 
 void ConstructionUI::PlaceEnabled(bool value) {

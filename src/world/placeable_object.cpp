@@ -12,6 +12,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
+#include "ui/parts.h"
 #include "world/building_system.h"
 #include "world/builds.h"
 #include "world/camera_controller.h"
@@ -77,20 +78,13 @@ void PlaceableObject::Describe(engine::Fields<PlaceableObject>& f) {
 }
 
 void PlaceableObject::Awake() {
-  const auto child = [this](const char* path) { return gameObject->Find(path); };
-  if (!spriteRenderer) {
-    if (engine::GameObject* o = child("Sprite")) spriteRenderer = o->GetComponent<engine::SpriteRenderer>();
-  }
-  if (!cellParent) cellParent = child("Cells");
-  if (!cellParent2) cellParent2 = child("Cells2");
-  if (!soket) soket = child("Soket");
-  if (!directions) directions = child("Directions");
-  if (!arrow) {
-    if (engine::GameObject* o = child("HUD/Arrow")) arrow = o->GetComponent<engine::Image>();
-  }
-  if (!hud) {
-    if (engine::GameObject* o = child("HUD")) hud = o->GetComponent<engine::Canvas>();
-  }
+  FillPart(*gameObject, spriteRenderer, "Sprite");
+  FillPart(*gameObject, cellParent, "Cells");
+  FillPart(*gameObject, cellParent2, "Cells2");
+  FillPart(*gameObject, soket, "Soket");
+  FillPart(*gameObject, directions, "Directions");
+  FillPart(*gameObject, arrow, "HUD/Arrow");
+  FillPart(*gameObject, hud, "HUD");
   if (!coll) coll = GetComponent<engine::BoxCollider>();
   if (!meshObstacle) meshObstacle = GetComponent<engine::NavMeshObstacle>();
   // Markers not listed in content are the marker parents' children, in order.

@@ -97,6 +97,13 @@ TEST_F(InventoryTest, FindingAMissingItemAppendsItWithoutSavingOrTouchingStorage
   EXPECT_EQ(checks, 0);
 }
 
+TEST_F(InventoryTest, ReadingAnAmountAddsNoEntryForANameNeverHeld) {
+  inventory->AddItem("Kelp", 4);
+  EXPECT_EQ(inventory->HeldAmount("Kelp"), 4);
+  EXPECT_EQ(inventory->HeldAmount("Pearl"), 0);
+  EXPECT_EQ(Names(*inventory->data), (std::vector<std::string>{"Kelp"}));
+}
+
 TEST_F(InventoryTest, WithoutAStorageNothingLimitsTheInventory) {
   NewWorld();
   Store();
@@ -135,6 +142,13 @@ TEST_F(StoreInventoryTest, EveryOperationMovesTheItemToTheEndAndSaves) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->FindItem("House", 0)->Amount, 2);
   EXPECT_EQ(saved->FindItem("Bakery", 0)->Amount, 0);
+}
+
+TEST_F(StoreInventoryTest, ReadingAnAmountAddsNoEntryForANameNeverHeld) {
+  shelf->AddItem("Lamp", 2);
+  EXPECT_EQ(shelf->HeldAmount("Lamp"), 2);
+  EXPECT_EQ(shelf->HeldAmount("Statue"), 0);
+  EXPECT_EQ(Names(*shelf->data), (std::vector<std::string>{"Lamp"}));
 }
 
 TEST_F(StoreInventoryTest, RemovingWhatIsNotHeldChangesNothing) {

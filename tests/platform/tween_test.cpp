@@ -134,6 +134,27 @@ TEST(TweenTest, DestroyedOwnerEndsItsTweensSilently) {
   EXPECT_EQ(world.tweens.ActiveCount(), 0);
 }
 
+TEST(TweenTest, AChainedTweenWhoseOwnerDiedNeverStarts) {
+  // The first tween's object lives on; the second's is destroyed before the first ends. The
+  // time left over from the first must not be spent moving what is gone.
+  World world;
+  auto* first = world.CreateObject("first")->AddComponent<Box>();
+  auto* gone = world.CreateObject("gone");
+  auto* second = gone->AddComponent<Box>();
+  bool secondEnded = false;
+  auto lead = TweenValue(world, first, 1, 0.05f);
+  auto follow = world.tweens.To<float>(
+      second, [second] { return second->value; }, [second](float v) { second->value = v; }, 1, 0.01f);
+  follow->OnComplete([&] { secondEnded = true; });
+  lead->Then(follow);
+  world.Destroy(gone);
+  Frames(world, 1);
+  Frames(world, 10, 0.03);
+  EXPECT_FLOAT_EQ(first->value, 1);
+  EXPECT_FALSE(secondEnded);
+  EXPECT_EQ(world.tweens.ActiveCount(), 0);
+}
+
 TEST(TweenTest, JumpLandsOnTargetAfterHopping) {
   World world;
   auto* o = world.CreateObject("o");
