@@ -5,12 +5,12 @@
 #include "core/hooks.h"
 #include "platform/camera.h"
 #include "platform/fields.h"
-#include "platform/input.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "ui/screen_fit.h"
 #include "ui/ui_controller.h"
 #include "world/storage.h"
 
@@ -76,26 +76,12 @@ void DropUI::OnPointerDown(const engine::PointerEventData& /*data*/) {
     info->SetActive(true);
     if (auto* infoRect = info->GetComponent<engine::RectTransform>()) {
       infoRect->SetScreenPosition({at.x, infoRect->GetScreenPosition().y});
+      // Over the button, but whole: a seed at either end of the panel must not push its card
+      // off the side of the screen.
       KeepOnScreen(*infoRect);
     }
     if (auto* plant = FindOn<IPlantInfo>(info)) plant->SetContent(name);
   }
-}
-
-void DropUI::KeepOnScreen(engine::RectTransform& rect) {
-  // Over the button, but whole: a seed at either end of the panel must not push its card off
-  // the side of the screen.
-  const engine::Rect r = rect.GetScreenRect();
-  const auto width = static_cast<float>(world().Get<engine::Screen>().width);
-  float shift = 0;
-  if (r.width >= width) {
-    shift = (width - r.width) / 2 - r.x;
-  } else if (r.x < 0) {
-    shift = -r.x;
-  } else if (r.xMax() > width) {
-    shift = width - r.xMax();
-  }
-  if (shift != 0) rect.SetScreenPosition(rect.GetScreenPosition() + engine::Vector2{shift, 0});
 }
 
 void DropUI::OnBeginDrag(const engine::PointerEventData& /*data*/) {

@@ -79,6 +79,5 @@ class DropUI : public engine::Component,
 
  private:
   void DropAt(engine::Vector2 screen);
-  void KeepOnScreen(engine::RectTransform& rect);
   void HideInfoPanel();
 };
