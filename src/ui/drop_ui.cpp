@@ -10,6 +10,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "ui/screen_fit.h"
 #include "ui/ui_controller.h"
 #include "world/storage.h"
 
@@ -73,8 +74,12 @@ void DropUI::OnPointerDown(const engine::PointerEventData& /*data*/) {
   if (!showInfoPanel) return;
   if (engine::GameObject* info = infoPanel.get()) {
     info->SetActive(true);
-    if (auto* infoRect = info->GetComponent<engine::RectTransform>())
+    if (auto* infoRect = info->GetComponent<engine::RectTransform>()) {
       infoRect->SetScreenPosition({at.x, infoRect->GetScreenPosition().y});
+      // Over the button, but whole: a seed at either end of the panel must not push its card
+      // off the side of the screen.
+      KeepOnScreen(*infoRect);
+    }
     if (auto* plant = FindOn<IPlantInfo>(info)) plant->SetContent(name);
   }
 }

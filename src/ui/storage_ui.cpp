@@ -15,6 +15,7 @@
 #include "platform/world.h"
 #include "ui/item.h"
 #include "ui/parts.h"
+#include "ui/screen_fit.h"
 #include "ui/ui_controller.h"
 #include "world/storage.h"
 
@@ -105,7 +106,11 @@ void StorageSell::Show(engine::Vector2 position) {
   gameObject->SetActive(true);
   engine::GameObject* p = panel.get();
   if (!p) return;
-  if (auto* rect = p->GetComponent<engine::RectTransform>()) rect->SetScreenPosition(position);
+  if (auto* rect = p->GetComponent<engine::RectTransform>()) {
+    rect->SetScreenPosition(position);
+    // Above the entry, but whole: the first and last columns must not push it off the screen.
+    KeepOnScreen(*rect);
+  }
   world().tweens.Kill(HideTag());
   engine::ScaleTo(p->transform, 1.0f, 0.3f)->SetEase(engine::Ease::OutBack).SetId(ShowTag());
 }

@@ -98,7 +98,13 @@ void PlaceableObject::Awake() {
   collect(cells, cellParent);
   collect(cells2, cellParent2);
 
-  if (spriteRenderer) sortingLayerName = spriteRenderer->sortingLayerName;
+  if (spriteRenderer) {
+    sortingLayerName = spriteRenderer->sortingLayerName;
+    for (engine::SpriteRenderer* r :
+         spriteRenderer->gameObject->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+      restOrders_.emplace_back(r, r->sortingOrder);
+    }
+  }
   Snapshot(true);
   Recalculate();
 }
@@ -315,6 +321,12 @@ void PlaceableObject::SetSpriteOrders(int childOrder, int ownOrder, const std::s
   spriteRenderer->sortingLayerName = layer;
 }
 
+void PlaceableObject::RestoreSpriteOrders() {
+  for (const auto& [renderer, order] : restOrders_) {
+    if (renderer) renderer->sortingOrder = order;
+  }
+}
+
 void PlaceableObject::OpenEditMode() {
   if (Editing) return;
   if (takeArea) SetTakeArea(false);
@@ -368,7 +380,7 @@ void PlaceableObject::CloseEditMode(bool cancel, bool save) {
   if (coll && lifted_) coll->center.y -= kColliderLift;
   lifted_ = false;
   if (spriteRenderer) {
-    spriteRenderer->sortingOrder = 0;
+    RestoreSpriteOrders();
     spriteRenderer->sortingLayerName = sortingLayerName;
   }
   HideCells();

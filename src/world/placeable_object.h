@@ -132,9 +132,13 @@ class PlaceableObject : public engine::Component {
   void ShowMarkers(std::vector<engine::Ref<Cell>>& set, bool show);
   void CheckMarkers(std::vector<engine::Ref<Cell>>& set);
   void SetSpriteOrders(int childOrder, int ownOrder, const std::string& layer);
+  // Puts every picture back in the sorting order content gave it (edit mode lifts them all).
+  void RestoreSpriteOrders();
   void SetTakeArea(bool take);
   void SettleSprite();
   std::unique_ptr<DataStructures::PlacementData> ownData_;  // a registry placement, or one not yet stored
   bool lifted_ = false;     // the lift finished: the collider stands 2 units higher
   bool areaTaken_ = false;  // this object's cells are marked in the occupancy layer
+  // The sorting order of the picture and of each picture under it, as content sets them.
+  std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, int>> restOrders_;
 };

@@ -113,7 +113,8 @@ class DropTest : public uitest::UiWorld {
 };
 
 TEST_F(DropTest, DraggingASeedOverAFarmPlantsItAtEveryStepThatPassesOverIt) {
-  Down({100, 100});
+  button->rectTransform->anchoredPosition = {400, 100};
+  Down({400, 100});
   EXPECT_EQ(calls, (Log{"move off", "Info Kelp"}));
   EXPECT_TRUE(info->activeSelf());
   EXPECT_NEAR(info->GetComponent<engine::RectTransform>()->GetScreenPosition().x,
@@ -138,6 +139,21 @@ TEST_F(DropTest, DraggingASeedOverAFarmPlantsItAtEveryStepThatPassesOverIt) {
   Frames(1);
   EXPECT_EQ(button->temp.get(), nullptr);
   EXPECT_TRUE(button->image->enabled());
+}
+
+// A seed at either end of the panel: its card stays whole on the screen, as near the seed as it
+// can be.
+TEST_F(DropTest, TheInfoPanelOfASeedNearAnEdgeStaysOnTheScreen) {
+  auto* card = info->GetComponent<engine::RectTransform>();
+  for (float x : {60.0f, 940.0f}) {
+    button->rectTransform->anchoredPosition = {x, 100};
+    Down({x, 100});
+    ASSERT_TRUE(info->activeSelf());
+    const engine::Rect r = card->GetScreenRect();
+    EXPECT_NEAR(x < 500 ? r.x : r.xMax(), x < 500 ? 0 : 1000, 0.5f) << "at " << x;
+    Up({x, 100});
+    Frames(1);
+  }
 }
 
 TEST_F(DropTest, ASeedFeedsACreatureAndAToolHarvestsIntoTheStorage) {

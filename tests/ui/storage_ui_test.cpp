@@ -187,15 +187,22 @@ TEST_F(StorageScreenTest, TheQuantityStaysBetweenOneAndTheHeldAmount) {
 }
 
 TEST_F(StorageScreenTest, TheSalePopupOpensWhereTheEntryWasTapped) {
+  Hold("Algae", 2);
   Hold("Kelp", 2);
   OpenSale("Kelp");
   const engine::Vector2 entry = Entry("Kelp")->ScreenCenter();
-  const engine::Vector2 popup = sell->panel->GetComponent<engine::RectTransform>()->GetScreenPosition();
-  EXPECT_NEAR(popup.x, entry.x, 0.5f);
-  EXPECT_NEAR(popup.y, entry.y, 0.5f);
+  auto* popup = sell->panel->GetComponent<engine::RectTransform>();
+  EXPECT_NEAR(popup->GetScreenPosition().x, entry.x, 0.5f);
+  EXPECT_NEAR(popup->GetScreenPosition().y, entry.y, 0.5f);
   list->HideSellPanel();
   Seconds(0.4);
   EXPECT_FALSE(sell->gameObject->activeSelf());
+
+  // The first column is nearer the edge than half the pop-up: it moves in just enough.
+  Entry("Algae")->Click();
+  Seconds(0.4);
+  EXPECT_NEAR(popup->GetScreenRect().x, 0, 0.5f) << "whole on the screen";
+  EXPECT_NEAR(popup->GetScreenPosition().y, Entry("Algae")->ScreenCenter().y, 0.5f);
 }
 
 TEST_F(StorageScreenTest, SellingTakesTheProductsAndTheGoldLandsOnTheGoldPanel) {

@@ -133,6 +133,36 @@ TEST_F(PlaceableObjectTest, CancellingRestoresOrientationAndColliderButNotThePos
   EXPECT_EQ(obj->spriteRenderer->transform().localPosition, before.sprite);
 }
 
+// Edit mode lifts the picture and the pictures on it (a farm's crops) above everything; closing
+// puts each back in the order content gave it, so a bed drawn under the buildings stays under
+// them and its crops do not end up over the houses in front.
+TEST_F(PlaceableObjectTest, ClosingPutsEveryPictureBackInTheSortingOrderContentGaveIt) {
+  engine::GameObject* o = world->CreateObject("Farm");
+  o->transform.SetPosition(CellCenter(0, 0));
+  o->AddComponent<engine::BoxCollider>()->size = {5.2f, 2, 5.2f};
+  engine::GameObject* bed = world->CreateObject("Sprite", o);
+  auto* picture = bed->AddComponent<engine::SpriteRenderer>();
+  picture->sortingOrder = -5;
+  auto* crop = world->CreateObject("Crop", bed)->AddComponent<engine::SpriteRenderer>();
+  crop->sortingOrder = 0;
+  auto* farmer = world->CreateObject("Farmer", bed)->AddComponent<engine::SpriteRenderer>();
+  farmer->sortingOrder = 2;
+  auto* obj = o->AddComponent<PlaceableObject>();
+  obj->Unlock = false;
+  Frames(1);
+  for (bool cancel : {false, true}) {
+    obj->OpenEditMode();
+    Frames(3);
+    EXPECT_EQ(picture->sortingOrder, 4) << "above the other buildings while held";
+    EXPECT_EQ(crop->sortingOrder, 5);
+    obj->CloseEditMode(cancel, false);
+    Frames(4);
+    EXPECT_EQ(picture->sortingOrder, -5) << (cancel ? "cancelled" : "put down");
+    EXPECT_EQ(crop->sortingOrder, 0);
+    EXPECT_EQ(farmer->sortingOrder, 2);
+  }
+}
+
 TEST_F(PlaceableObjectTest, ClosingWithoutSaveLeavesThePlacementRecordAndWithSaveStoresPositionAndFlip) {
   PlaceableObject* obj = MakeObject("House_4", 2, 2, 0, 0);
   Frames(1);

@@ -15,6 +15,7 @@
 
 #include "platform/math.h"
 #include "platform/nrbf/list.h"
+#include "platform/nrbf/pooled.h"
 #include "platform/nrbf/schema.h"
 #include "platform/time.h"
 
@@ -25,7 +26,7 @@ struct DataStructures {
   template <class T>
   using List = engine::nrbf::List<T>;  // List<T>, may be null, elements too
 
-  struct ProcessData {
+  struct ProcessData : engine::nrbf::Pooled<ProcessData> {
     Text Id;
     Text ProductName;
     NullableTime Time;
@@ -36,7 +37,7 @@ struct DataStructures {
     ProcessData(std::string id, bool isFree);
   };
 
-  struct PlacementData {
+  struct PlacementData : engine::nrbf::Pooled<PlacementData> {
     Text Id;
     FloatArray Position;
     bool IsFlip = false;
@@ -45,7 +46,7 @@ struct DataStructures {
     PlacementData(std::string id, engine::Vector3 position, bool isFlip);
   };
 
-  struct PlayerData {
+  struct PlayerData : engine::nrbf::Pooled<PlayerData> {
     int32_t Level = 0;
     int32_t XP = 0;
     int32_t Gold = 0;
@@ -61,10 +62,10 @@ struct DataStructures {
     PlayerData(int32_t gold, int32_t hc, int32_t energy, int32_t population, int32_t capacity);
   };
 
-  struct OrderData {
-    struct Order {
+  struct OrderData : engine::nrbf::Pooled<OrderData> {
+    struct Order : engine::nrbf::Pooled<Order> {
       // A value pair, copied rather than shared.
-      struct Product {
+      struct Product : engine::nrbf::Pooled<Product> {
         Text Name;
         int32_t Amount = 0;
 
@@ -88,7 +89,7 @@ struct DataStructures {
     explicit OrderData(int32_t size);
   };
 
-  struct CreatureInfoData {
+  struct CreatureInfoData : engine::nrbf::Pooled<CreatureInfoData> {
     Text Id;
     int32_t Level = 0;
     int32_t EXP = 0;
@@ -99,7 +100,7 @@ struct DataStructures {
     explicit CreatureInfoData(std::string id);
   };
 
-  struct EnergyHubData {
+  struct EnergyHubData : engine::nrbf::Pooled<EnergyHubData> {
     Text Id;
     std::unique_ptr<ProcessData> Process;
     int32_t EnergyAmount = 0;
@@ -108,7 +109,7 @@ struct DataStructures {
     explicit EnergyHubData(std::string id);
   };
 
-  struct FieldVariableData {
+  struct FieldVariableData : engine::nrbf::Pooled<FieldVariableData> {
     int32_t Gold = 0;
     int32_t Population = 0;
 
@@ -116,7 +117,7 @@ struct DataStructures {
     FieldVariableData(int32_t gold, int32_t population);
   };
 
-  struct FieldData {
+  struct FieldData : engine::nrbf::Pooled<FieldData> {
     Text Id;
     std::unique_ptr<ProcessData> Process;
     bool Unlock = false;
@@ -125,7 +126,7 @@ struct DataStructures {
     explicit FieldData(std::string id);
   };
 
-  struct TradeData {
+  struct TradeData : engine::nrbf::Pooled<TradeData> {
     Text Id;
     std::unique_ptr<ProcessData> Process;
     int32_t TotalSeconds = 0;
@@ -135,8 +136,8 @@ struct DataStructures {
     explicit TradeData(std::string id);
   };
 
-  struct ObstacleSpawnerData {
-    struct ObstacleData {
+  struct ObstacleSpawnerData : engine::nrbf::Pooled<ObstacleSpawnerData> {
+    struct ObstacleData : engine::nrbf::Pooled<ObstacleData> {
       Text Id;
       Text type;
       FloatArray Position;
@@ -152,7 +153,7 @@ struct DataStructures {
     ObstacleSpawnerData();
   };
 
-  struct ConstructionData {
+  struct ConstructionData : engine::nrbf::Pooled<ConstructionData> {
     Text Id;
     Text BuildName;
     int32_t XP = 0;
@@ -163,7 +164,7 @@ struct DataStructures {
     ConstructionData(std::string id, bool isFree);
   };
 
-  struct StorageData {
+  struct StorageData : engine::nrbf::Pooled<StorageData> {
     int32_t Capacity = 0;
     int32_t Count = 0;
 
@@ -171,8 +172,8 @@ struct DataStructures {
     explicit StorageData(int32_t capacity);
   };
 
-  struct StoreData {
-    struct Item {
+  struct StoreData : engine::nrbf::Pooled<StoreData> {
+    struct Item : engine::nrbf::Pooled<Item> {
       Text Name;
       int32_t NeedPopulation = 0;
 
@@ -185,8 +186,8 @@ struct DataStructures {
     StoreData();
   };
 
-  struct InventoryData {
-    struct Item {
+  struct InventoryData : engine::nrbf::Pooled<InventoryData> {
+    struct Item : engine::nrbf::Pooled<Item> {
       Text Name;
       int32_t Amount = 0;
 
@@ -204,7 +205,7 @@ struct DataStructures {
     void SetItem(const Item* item);
   };
 
-  struct BakeryData {
+  struct BakeryData : engine::nrbf::Pooled<BakeryData> {
     Text Id;
     std::unique_ptr<ProcessData> productionProcess;
     std::unique_ptr<ProcessData> qdOneProcess;
@@ -214,7 +215,7 @@ struct DataStructures {
     explicit BakeryData(std::string id);
   };
 
-  struct CreatureCenterData {
+  struct CreatureCenterData : engine::nrbf::Pooled<CreatureCenterData> {
     Text Id;
     NullableTime Time;
     bool Skipped = false;
@@ -226,7 +227,7 @@ struct DataStructures {
     explicit CreatureCenterData(std::string id);
   };
 
-  struct CreatureTokenData {
+  struct CreatureTokenData : engine::nrbf::Pooled<CreatureTokenData> {
     Text Id;
     Text nickname;
     Text productName;
@@ -240,8 +241,8 @@ struct DataStructures {
     explicit CreatureTokenData(std::string id);
   };
 
-  struct BuildData {
-    struct Build {
+  struct BuildData : engine::nrbf::Pooled<BuildData> {
+    struct Build : engine::nrbf::Pooled<Build> {
       Text Name;  // the building kind
       std::unique_ptr<PlacementData> Data;
 
@@ -261,8 +262,8 @@ struct DataStructures {
     void SetBuild(const Build* build);
   };
 
-  struct CreaturesData {
-    struct Creature {
+  struct CreaturesData : engine::nrbf::Pooled<CreaturesData> {
+    struct Creature : engine::nrbf::Pooled<Creature> {
       Text Name;
       std::unique_ptr<PlacementData> Data;
 
@@ -279,7 +280,7 @@ struct DataStructures {
     void SetCreature(const Creature* creature);
   };
 
-  struct ElixirRewardData {
+  struct ElixirRewardData : engine::nrbf::Pooled<ElixirRewardData> {
     int32_t Count = 0;
     NullableTime Time;  // start of the running refill step; absent when full
 
@@ -287,14 +288,14 @@ struct DataStructures {
     explicit ElixirRewardData(int32_t count);
   };
 
-  struct TutorialData {
+  struct TutorialData : engine::nrbf::Pooled<TutorialData> {
     int32_t State = 0;
     int32_t Action = 0;
     bool Finished = false;
   };
 
-  struct DailyTasksData {
-    struct DailyTask {
+  struct DailyTasksData : engine::nrbf::Pooled<DailyTasksData> {
+    struct DailyTask : engine::nrbf::Pooled<DailyTask> {
       Text ID;
       int32_t count = 0;
       int32_t target = 0;
