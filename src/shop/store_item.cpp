@@ -13,12 +13,8 @@
 #include "shop/store_ui.h"
 #include "ui/parts.h"
 #include "ui/ui_controller.h"
-#include "world/build.h"
-#include "world/building_system.h"
 #include "world/builds.h"
-#include "world/construction_ui.h"
 #include "world/drag_controller.h"
-#include "world/placeable_object.h"
 
 namespace {
 const DataStructures::PlayerData* Player() {
@@ -64,25 +60,8 @@ engine::Vector3 StoreItemContent::ViewCentre() const {
 
 PlaceableObject* StoreItemContent::CreateGhost(const engine::TemplateRef& ghost, engine::Vector3 position,
                                                bool isInventory) {
-  Builds* registry = Builds::Instance;
   DragController* drag = DragController::Instance;
-  if (!registry || !drag || drag->Dragging() || ghost.empty()) return nullptr;
-  if (BuildingSystem* grid = BuildingSystem::Instance) position = grid->SnapCoordinateToGrid(position);
-  PlaceableObject* made = registry->Create(ghost, position, engine::Quaternion::identity());
-  if (!made) return nullptr;
-  if (Build* build = made->GetComponent<Build>()) {
-    if (isInventory) build->canAddedContinuously = false;
-    build->SetItem(this, isInventory);
-  }
-  drag->selectedObj = made;
-  drag->SelectObject(made);
-  return made;
-}
-
-void StoreItemContent::ShowPlacementPanel() {
-  UIController* ui = UIController::Current();
-  if (!ui) return;
-  if (auto* placement = dynamic_cast<ConstructionUI*>(ui->ConstructionUI.get())) placement->Show();
+  return drag ? drag->HoldNewGhost(ghost, position, this, isInventory) : nullptr;
 }
 
 // A shop entry ------------------------------------------------------------------------------------
@@ -238,7 +217,7 @@ void StoreItem::Buy() {
   UIController::Sound(kSoundBuy);
   if (!CreateGhost(buildTemplate, ViewCentre(), /*isInventory=*/false)) return;
   if (shop) shop->Hide(false);
-  ShowPlacementPanel();
+  DragController::ShowPlacementPanel();
 }
 
 void StoreItem::Buy(engine::Vector3 position) {
@@ -247,7 +226,7 @@ void StoreItem::Buy(engine::Vector3 position) {
   UIController::Sound(kSoundBuy);
   if (!CreateGhost(buildTemplate, position, /*isInventory=*/false)) return;
   if (StoreUI* shop = StoreUI::Current()) shop->Hide(false);
-  ShowPlacementPanel();
+  DragController::ShowPlacementPanel();
 }
 
 // An inventory entry ------------------------------------------------------------------------------
@@ -283,5 +262,5 @@ void InventoryItem::Select() {
   if (itemData.Name.empty()) return;
   if (!CreateGhost(buildTemplate, ViewCentre(), /*isInventory=*/true)) return;
   if (StoreUI* shop = StoreUI::Current()) shop->Hide(true);
-  ShowPlacementPanel();
+  DragController::ShowPlacementPanel();
 }

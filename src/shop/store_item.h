@@ -36,12 +36,11 @@ class StoreItemContent : public engine::Component, public IStoreEntry {
   void AddNeedPopulation(int amount) override;
 
  protected:
-  // Creates `ghost` under the registry on the cell under `position` and hands it to the drag
-  // controller in edit mode; null when there is no registry or an object is already held.
+  // Takes `ghost` into edit mode on the cell under `position` (DragController::HoldNewGhost);
+  // null when it could not be taken.
   PlaceableObject* CreateGhost(const engine::TemplateRef& ghost, engine::Vector3 position, bool isInventory);
   // The cell the main camera looks at, for a purchase from the list.
   engine::Vector3 ViewCentre() const;
-  static void ShowPlacementPanel();
 };
 
 class StoreItem : public StoreItemContent {

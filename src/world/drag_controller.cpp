@@ -251,6 +251,26 @@ void DragController::DestroySelectedObject() {
   dragging = false;
 }
 
+PlaceableObject* DragController::HoldNewGhost(const engine::TemplateRef& ghost, engine::Vector3 position,
+                                              engine::Component* entry, bool isInventory) {
+  Builds* registry = Builds::Instance;
+  if (!registry || Dragging() || ghost.empty()) return nullptr;
+  if (BuildingSystem* grid = BuildingSystem::Instance) position = grid->SnapCoordinateToGrid(position);
+  PlaceableObject* made = registry->Create(ghost, position, engine::Quaternion::identity());
+  if (!made) return nullptr;
+  if (Build* build = made->GetComponent<Build>()) {
+    if (isInventory) build->canAddedContinuously = false;
+    build->SetItem(entry, isInventory);
+  }
+  selectedObj = made;
+  SelectObject(made);
+  return made;
+}
+
+void DragController::ShowPlacementPanel() {
+  if (ConstructionUI* panel = PlacementPanel()) panel->Show();
+}
+
 void DragController::ReleaseEnabled(bool value) {
   if (BuildingUI* panel = EditPanel()) panel->ReleaseEnabled(value);
   if (ConstructionUI* panel = PlacementPanel()) panel->PlaceEnabled(value);

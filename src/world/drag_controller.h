@@ -54,6 +54,15 @@ class DragController : public engine::Component {
   void CancelDrag();
   void CheckDragToObject();
 
+  // A purchase takes its new ghost into edit mode here: `ghost` is created under the registry on
+  // the cell under `position`, told the shop entry it came from (a ghost from the shop
+  // inventory is not bought again on release) and held. Null when there is no registry, an
+  // object is already held, or the ghost cannot be made.
+  PlaceableObject* HoldNewGhost(const engine::TemplateRef& ghost, engine::Vector3 position,
+                                engine::Component* entry, bool isInventory);
+  // Opens the placement panel for the ghost just taken, when there is one.
+  static void ShowPlacementPanel();
+
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
