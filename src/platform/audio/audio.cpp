@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/content/content.h"
-#include "platform/log.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -46,8 +44,9 @@ bool ReadClips(const json& doc, std::vector<AudioClipInfo>& out, std::string& er
       return false;
     }
     info.name = it.key();
-    if (info.file.empty() || info.length <= 0) {
-      error = "audio.json: " + it.key() + ": needs a file and a length in seconds above 0";
+    std::string why;
+    if (!AudioLibrary::CheckEntry(info, why)) {
+      error = "audio.json: " + it.key() + ": " + why;
       return false;
     }
     out.push_back(std::move(info));
@@ -55,6 +54,12 @@ bool ReadClips(const json& doc, std::vector<AudioClipInfo>& out, std::string& er
   return true;
 }
 }  // namespace
+
+bool AudioLibrary::CheckEntry(const AudioClipInfo& clip, std::string& why) {
+  if (!clip.file.empty() && clip.length > 0) return true;
+  why = "needs a file and a length in seconds above 0";
+  return false;
+}
 
 bool AudioLibrary::Check(const json& document, std::string& error) {
   std::vector<AudioClipInfo> clips;
@@ -69,23 +74,11 @@ bool AudioLibrary::Load(const json& document, std::string& error) {
   return ok;
 }
 
-void AudioLibrary::ReadContent() const {
-  if (contentRead_ || !world_) return;
-  const LoadedContent* content = world_->Find<LoadedContent>();
-  if (!content || !content->set) return;
-  contentRead_ = true;
-  if (content->set->audio.is_null()) return;
-  std::string error;
-  if (!const_cast<AudioLibrary*>(this)->Load(content->set->audio, error)) Log::Line(error);
-}
-
 bool AudioLibrary::Has(const std::string& name) const {
-  ReadContent();
   return clips_.count(name) != 0;
 }
 
 size_t AudioLibrary::size() const {
-  ReadContent();
   return clips_.size();
 }
 
@@ -97,7 +90,6 @@ void AudioLibrary::Add(AudioClipInfo clip) {
 }
 
 const AudioClipInfo& AudioLibrary::Find(const std::string& name) const {
-  ReadContent();
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   auto [it, added] = missing_.try_emplace(name);
   if (added) {

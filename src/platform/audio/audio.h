@@ -6,7 +6,7 @@
 // a machine without an audio device is no error. Whether a source is playing follows the game
 // clock: a clip plays for its length unless it loops.
 //
-// The world's audio library reads the content's audio.json the first time it is used:
+// InstallContent fills the world's audio library from the content's audio.json:
 //   {"clips": {"click": {"file": "audio/click.wav", "length": 0.25}, ...}}
 #include <deque>
 #include <string>
@@ -26,16 +26,14 @@ struct AudioClipInfo {
   static void Describe(StructFields<AudioClipInfo>& f);
 };
 
-class World;
-
 class AudioLibrary {
  public:
-  AudioLibrary() = default;
-  explicit AudioLibrary(World& world) : world_(&world) {}
-
   // Reads a library document (the format above); false with a message at the first fault.
   bool Load(const json& document, std::string& error);
   static bool Check(const json& document, std::string& error);
+  // What a clip must hold beyond well-typed fields (a file and a length); false with what is
+  // wrong. The content check at start applies it to every clip.
+  static bool CheckEntry(const AudioClipInfo& clip, std::string& why);
 
   void Add(AudioClipInfo clip);
   bool Has(const std::string& name) const;
@@ -45,9 +43,6 @@ class AudioLibrary {
   size_t size() const;
 
  private:
-  void ReadContent() const;
-  World* world_ = nullptr;
-  mutable bool contentRead_ = false;
   std::unordered_map<std::string, AudioClipInfo> clips_;
   mutable std::unordered_map<std::string, AudioClipInfo> missing_;
   mutable std::vector<std::string> missingNames_;

@@ -141,12 +141,12 @@ const LibraryKind kLibraries[] = {
     {"sprites.json", "sprites", "sprite", "sprite", &ContentSet::sprites,
      [](const json& v, std::string& why) {
        SpriteInfo info;
-       return ReadEntry(v, info, why);
+       return ReadEntry(v, info, why) && SpriteLibrary::CheckEntry(info, why);
      }},
     {"audio.json", "clips", "clip", "clip", &ContentSet::audio,
      [](const json& v, std::string& why) {
        AudioClipInfo info;
-       return ReadEntry(v, info, why);
+       return ReadEntry(v, info, why) && AudioLibrary::CheckEntry(info, why);
      }},
 };
 

@@ -1,7 +1,5 @@
 #include "platform/render/sprite.h"
 
-#include "platform/content/content.h"
-#include "platform/log.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -63,18 +61,9 @@ bool ReadSprites(const json& doc, std::vector<SpriteInfo>& out, std::string& err
       return false;
     }
     info.name = it.key();
-    if (info.file.empty()) {
-      error = "sprites.json: " + it.key() + ": file is missing";
-      return false;
-    }
-    if (info.pixelWidth <= 0 || info.pixelHeight <= 0 || info.pixelsPerUnit <= 0) {
-      error = "sprites.json: " + it.key() + ": pixelWidth, pixelHeight and pixelsPerUnit must be above 0";
-      return false;
-    }
-    const auto& b = info.border;
-    if (b[0] < 0 || b[1] < 0 || b[2] < 0 || b[3] < 0 || b[0] + b[2] > static_cast<float>(info.pixelWidth) ||
-        b[1] + b[3] > static_cast<float>(info.pixelHeight)) {
-      error = "sprites.json: " + it.key() + ": border must be [left, bottom, right, top] within the picture";
+    std::string why;
+    if (!SpriteLibrary::CheckEntry(info, why)) {
+      error = "sprites.json: " + it.key() + ": " + why;
       return false;
     }
     out.push_back(std::move(info));
@@ -82,6 +71,24 @@ bool ReadSprites(const json& doc, std::vector<SpriteInfo>& out, std::string& err
   return true;
 }
 }  // namespace
+
+bool SpriteLibrary::CheckEntry(const SpriteInfo& info, std::string& why) {
+  if (info.file.empty()) {
+    why = "file is missing";
+    return false;
+  }
+  if (info.pixelWidth <= 0 || info.pixelHeight <= 0 || info.pixelsPerUnit <= 0) {
+    why = "pixelWidth, pixelHeight and pixelsPerUnit must be above 0";
+    return false;
+  }
+  const auto& b = info.border;
+  if (b[0] < 0 || b[1] < 0 || b[2] < 0 || b[3] < 0 || b[0] + b[2] > static_cast<float>(info.pixelWidth) ||
+      b[1] + b[3] > static_cast<float>(info.pixelHeight)) {
+    why = "border must be [left, bottom, right, top] within the picture";
+    return false;
+  }
+  return true;
+}
 
 bool SpriteLibrary::Check(const json& document, std::string& error) {
   std::vector<SpriteInfo> entries;
@@ -96,23 +103,11 @@ bool SpriteLibrary::Load(const json& document, std::string& error) {
   return ok;
 }
 
-void SpriteLibrary::ReadContent() const {
-  if (contentRead_ || !world_) return;
-  const LoadedContent* content = world_->Find<LoadedContent>();
-  if (!content || !content->set) return;
-  contentRead_ = true;
-  if (content->set->sprites.is_null()) return;
-  std::string error;
-  if (!const_cast<SpriteLibrary*>(this)->Load(content->set->sprites, error)) Log::Line(error);
-}
-
 bool SpriteLibrary::Has(const std::string& name) const {
-  ReadContent();
   return entries_.count(name) != 0;
 }
 
 size_t SpriteLibrary::size() const {
-  ReadContent();
   return entries_.size();
 }
 
@@ -125,7 +120,6 @@ void SpriteLibrary::Add(SpriteInfo info) {
 }
 
 const SpriteInfo& SpriteLibrary::Find(const std::string& name) const {
-  ReadContent();
   if (auto it = entries_.find(name); it != entries_.end()) return it->second;
   auto [it, added] = missing_.try_emplace(name);
   if (added) {
@@ -140,7 +134,6 @@ const SpriteInfo& SpriteLibrary::Find(const std::string& name) const {
 }
 
 void SpriteLibrary::Clear() {
-  contentRead_ = true;  // cleared on purpose: the content is not read again
   entries_.clear();
   missing_.clear();
   missingNames_.clear();

@@ -5,7 +5,8 @@
 // know is answered with a "missing" entry (one world unit square) so a typo shows on screen as a
 // placeholder and in `missingNames()`, never as a crash.
 //
-// The world's library reads the content's sprites.json the first time it is used:
+// InstallContent fills the world's library from the content's sprites.json; a library document
+// read with Load has this format:
 //   {"pixelsPerUnit": 100,
 //    "sprites": {"house": {"file": "sprites/house.png", "pixelWidth": 256, "pixelHeight": 256,
 //                          "pivot": [0.5, 0]},
@@ -42,18 +43,16 @@ struct SpriteInfo {
   static void Describe(StructFields<SpriteInfo>& f);
 };
 
-class World;
-
 class SpriteLibrary {
  public:
-  SpriteLibrary() = default;
-  explicit SpriteLibrary(World& world) : world_(&world) {}
-
   // Reads a library document (the format above), adding its entries; false with a message
   // naming the entry and field at the first fault.
   bool Load(const json& document, std::string& error);
-  // The same reading without keeping anything, for the content check at start.
+  // The same reading without keeping anything.
   static bool Check(const json& document, std::string& error);
+  // What an entry must hold beyond well-typed fields (a file, a size, a border inside the
+  // picture); false with what is wrong. The content check at start applies it to every entry.
+  static bool CheckEntry(const SpriteInfo& info, std::string& why);
 
   // Adds or replaces the entry of that name.
   void Add(SpriteInfo info);
@@ -61,7 +60,7 @@ class SpriteLibrary {
   // The entry, or a "missing" one (missing = true) for an unknown name.
   const SpriteInfo& Find(const std::string& name) const;
   size_t size() const;
-  // Forgets every entry (and the content's); earlier Find results are no longer valid.
+  // Forgets every entry; earlier Find results are no longer valid.
   void Clear();
   // Names that were looked up and not found, in the order first asked.
   const std::vector<std::string>& missingNames() const { return missingNames_; }
@@ -69,9 +68,6 @@ class SpriteLibrary {
   static constexpr int kMissingPixels = 100;
 
  private:
-  void ReadContent() const;
-  World* world_ = nullptr;
-  mutable bool contentRead_ = false;
   std::unordered_map<std::string, SpriteInfo> entries_;
   mutable std::unordered_map<std::string, SpriteInfo> missing_;
   mutable std::vector<std::string> missingNames_;
