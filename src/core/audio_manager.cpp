@@ -41,6 +41,7 @@ void AudioManager::Prepare() {
 }
 
 void AudioManager::PlayClip(int index, bool oneShot) {
+  Prepare();
   if (index < 0 || index >= static_cast<int>(clips.size())) return;
   if (engine::AudioSource* s = source.get()) {
     if (oneShot) {
@@ -53,40 +54,26 @@ void AudioManager::PlayClip(int index, bool oneShot) {
   canPlay = false;
 }
 
+// The six forms differ only in how the clip is picked and whether it replaces what plays. The
+// random pick is drawn only when a sound may play, so a dropped request leaves the random
+// sequence as it was.
 void AudioManager::Play() {
-  if (!Ready()) return;
-  Prepare();
-  PlayClip(world().random.Range(0, static_cast<int>(clips.size())), false);
+  if (Ready()) PlayClip(world().random.Range(0, static_cast<int>(clips.size())), false);
 }
-
 void AudioManager::Play(int index) {
-  if (!Ready()) return;
-  Prepare();
-  PlayClip(index, false);
+  if (Ready()) PlayClip(index, false);
 }
-
 void AudioManager::Play(int min, int max) {
-  if (!Ready()) return;
-  Prepare();
-  PlayClip(world().random.Range(min, max), false);
+  if (Ready()) PlayClip(world().random.Range(min, max), false);
 }
-
 void AudioManager::PlayOneShot() {
-  if (!Ready()) return;
-  Prepare();
-  PlayClip(world().random.Range(0, static_cast<int>(clips.size())), true);
+  if (Ready()) PlayClip(world().random.Range(0, static_cast<int>(clips.size())), true);
 }
-
 void AudioManager::PlayOneShot(int index) {
-  if (!Ready()) return;
-  Prepare();
-  PlayClip(index, true);
+  if (Ready()) PlayClip(index, true);
 }
-
 void AudioManager::PlayOneShot(int min, int max) {
-  if (!Ready()) return;
-  Prepare();
-  PlayClip(world().random.Range(min, max), true);
+  if (Ready()) PlayClip(world().random.Range(min, max), true);
 }
 
 void AudioManager::Stop() {

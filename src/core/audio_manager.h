@@ -42,5 +42,7 @@ class AudioManager : public engine::Component {
  private:
   bool Ready() const { return canPlay && !clips.empty(); }
   void Prepare();
+  // Lets the next sound through after delayBetweenClip, then plays clip `index` (when there is
+  // one) and closes the gate.
   void PlayClip(int index, bool oneShot);
 };

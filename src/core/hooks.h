@@ -33,18 +33,12 @@ namespace engine {
 class World;
 }
 
+// What every slot keeps: the function, and the owner whose destruction empties it.
 template <class Signature>
-class Hook;
-
-template <class R, class... Args>
-class Hook<R(Args...)> {
+class HookSlot {
  public:
-  Hook() = default;
-  // The answer of an empty slot.
-  explicit Hook(R fallback) : fallback_(std::move(fallback)) {}
-
   // Fills the slot; it empties itself once `owner` is destroyed.
-  void Set(const engine::Object* owner, std::function<R(Args...)> fn) {
+  void Set(const engine::Object* owner, std::function<Signature> fn) {
     fn_ = std::move(fn);
     owner_ = owner;
     life_ = owner ? owner->LifeToken() : std::weak_ptr<const void>();
@@ -62,51 +56,42 @@ class Hook<R(Args...)> {
   }
   bool IsSet() const { return fn_ && (!hasOwner_ || !life_.expired()); }
 
-  R operator()(Args... args) const {
-    if (!IsSet()) return fallback_;
-    auto fn = fn_;  // the callee may refill the slot while it runs
-    return fn(std::forward<Args>(args)...);
-  }
+ protected:
+  // A copy to call: the callee may refill the slot while it runs.
+  std::function<Signature> Callee() const { return fn_; }
 
  private:
-  std::function<R(Args...)> fn_;
+  std::function<Signature> fn_;
   const engine::Object* owner_ = nullptr;
   std::weak_ptr<const void> life_;
   bool hasOwner_ = false;
+};
+
+template <class Signature>
+class Hook;
+
+template <class R, class... Args>
+class Hook<R(Args...)> : public HookSlot<R(Args...)> {
+ public:
+  Hook() = default;
+  // The answer of an empty slot.
+  explicit Hook(R fallback) : fallback_(std::move(fallback)) {}
+
+  R operator()(Args... args) const {
+    if (!this->IsSet()) return fallback_;
+    return this->Callee()(std::forward<Args>(args)...);
+  }
+
+ private:
   R fallback_{};
 };
 
 template <class... Args>
-class Hook<void(Args...)> {
+class Hook<void(Args...)> : public HookSlot<void(Args...)> {
  public:
-  void Set(const engine::Object* owner, std::function<void(Args...)> fn) {
-    fn_ = std::move(fn);
-    owner_ = owner;
-    life_ = owner ? owner->LifeToken() : std::weak_ptr<const void>();
-    hasOwner_ = owner != nullptr;
-  }
-  void Clear(const engine::Object* owner) {
-    if (owner_ == owner) Reset();
-  }
-  void Reset() {
-    fn_ = nullptr;
-    owner_ = nullptr;
-    life_.reset();
-    hasOwner_ = false;
-  }
-  bool IsSet() const { return fn_ && (!hasOwner_ || !life_.expired()); }
-
   void operator()(Args... args) const {
-    if (!IsSet()) return;
-    auto fn = fn_;
-    fn(std::forward<Args>(args)...);
+    if (this->IsSet()) this->Callee()(std::forward<Args>(args)...);
   }
-
- private:
-  std::function<void(Args...)> fn_;
-  const engine::Object* owner_ = nullptr;
-  std::weak_ptr<const void> life_;
-  bool hasOwner_ = false;
 };
 
 // The slots of one world. Add a slot here when a lower subsystem must reach a higher one;

@@ -69,21 +69,21 @@ engine::GameObject* ObjectPooler::Take(const std::string& tag) {
 
 engine::GameObject* ObjectPooler::SpawnFromPool(const std::string& tag, engine::Vector3 position,
                                                 engine::Vector3 direction) {
-  engine::GameObject* object = Take(tag);
-  if (!object) return nullptr;
-  object->SetActive(true);
-  object->transform.SetPosition(position);
-  if (auto* pooled = object->GetComponent<IPooledObject>()) pooled->OnObjectSpawn(direction);
-  return object;
+  return Spawn(tag, position, direction, nullptr);
 }
 
 engine::GameObject* ObjectPooler::SpawnFromPool(const std::string& tag, engine::Vector3 position,
                                                 engine::Vector3 direction, engine::Quaternion rotation) {
+  return Spawn(tag, position, direction, &rotation);
+}
+
+engine::GameObject* ObjectPooler::Spawn(const std::string& tag, engine::Vector3 position,
+                                        engine::Vector3 direction, const engine::Quaternion* rotation) {
   engine::GameObject* object = Take(tag);
   if (!object) return nullptr;
   object->SetActive(true);
   object->transform.SetPosition(position);
-  object->transform.SetRotation(rotation);
+  if (rotation) object->transform.SetRotation(*rotation);
   if (auto* pooled = object->GetComponent<IPooledObject>()) pooled->OnObjectSpawn(direction);
   return object;
 }

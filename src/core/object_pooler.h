@@ -53,4 +53,7 @@ class ObjectPooler : public engine::Component {
 
  private:
   engine::GameObject* Take(const std::string& tag);
+  // Both forms of SpawnFromPool; the rotation is kept as it was without one.
+  engine::GameObject* Spawn(const std::string& tag, engine::Vector3 position, engine::Vector3 direction,
+                            const engine::Quaternion* rotation);
 };

@@ -159,4 +159,16 @@ std::string Color::ToHex() const {
   return buffer;
 }
 
+Rect Rect::Enclosing(std::span<const Vector2> points) {
+  if (points.empty()) return {};
+  float x0 = points[0].x, x1 = points[0].x, y0 = points[0].y, y1 = points[0].y;
+  for (const Vector2& p : points) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace engine

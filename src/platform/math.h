@@ -3,6 +3,7 @@
 // expects: y is up, rotations are in degrees at the interface, Euler angles apply z, x, y.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -141,6 +142,8 @@ struct Rect {
   Vector2 center() const { return {x + width / 2, y + height / 2}; }
   Vector2 size() const { return {width, height}; }
   bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  // The smallest rectangle holding every point; none gives the empty one at the origin.
+  static Rect Enclosing(std::span<const Vector2> points);
 };
 
 }  // namespace engine

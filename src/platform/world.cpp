@@ -376,37 +376,30 @@ void World::RunFrame(double dt) {
   while (fixedAccumulator_ + 1e-9 >= clock.fixedDeltaTime && steps < 20) {
     fixedAccumulator_ -= clock.fixedDeltaTime;
     ++steps;
-    const size_t n = updateList_.size();
-    for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
-      Component* c = updateList_[i];
-      if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) c->FixedUpdate();
-    }
+    RunStep(&Component::FixedUpdate);
     afterFixedStep.Invoke();
     RunPendingStarts();
   }
 
   beforeUpdate.Invoke();
   RunPendingStarts();
-  {
-    const size_t n = updateList_.size();
-    for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
-      Component* c = updateList_[i];
-      if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) c->Update();
-    }
-  }
+  RunStep(&Component::Update);
   scheduler.Run(clock.time);
   tweens.Update(dt);
-  {
-    const size_t n = updateList_.size();
-    for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
-      Component* c = updateList_[i];
-      if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) c->LateUpdate();
-    }
-  }
+  RunStep(&Component::LateUpdate);
   FlushDestroyed();
   endOfFrame.Invoke();
   inFrame_ = false;
   currentWorld = previous ? previous : this;
+}
+
+void World::RunStep(void (Component::*step)()) {
+  // Components added to the list during the step wait for the next one.
+  const size_t n = updateList_.size();
+  for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) (c->*step)();
+  }
 }
 
 void World::ForEachLive(const std::function<void(Component&)>& fn) {
@@ -557,10 +550,19 @@ void World::DiscardDormant(GameObject* root) {
 }
 
 GameObject* World::Instantiate(const TemplateNode& node, GameObject* parent, std::string* error) {
+  return InstantiatePlaced(node, parent, nullptr, error);
+}
+
+GameObject* World::InstantiatePlaced(const TemplateNode& node, GameObject* parent, const RootPlace* place,
+                                     std::string* error) {
   if (!activeScene_ && !parent) CreateScene("Scene");
   TemplateContext ctx(*this);
   Scene* scene = parent ? parent->scene_ : activeScene_;
   GameObject* root = BuildDormant(node, parent, scene, ctx);
+  if (place) {
+    root->transform.localPosition = place->localPosition;
+    root->transform.localRotation = place->localRotation;
+  }
   ctx.ResolveDeferred();
   if (!ctx.errors.empty()) {
     if (error) *error = ctx.errors.front();
@@ -571,27 +573,27 @@ GameObject* World::Instantiate(const TemplateNode& node, GameObject* parent, std
   return root;
 }
 
+const TemplateNode* World::TemplateNamed(const std::string& name, std::string* error) const {
+  const TemplateNode* node = FindTemplate(name);
+  if (!node && error) *error = "unknown template \"" + name + "\"";
+  return node;
+}
+
 GameObject* World::Instantiate(const std::string& templateName, GameObject* parent, std::string* error) {
-  const TemplateNode* node = FindTemplate(templateName);
-  if (!node) {
-    if (error) *error = "unknown template \"" + templateName + "\"";
-    return nullptr;
-  }
-  return Instantiate(*node, parent, error);
+  const TemplateNode* node = TemplateNamed(templateName, error);
+  return node ? Instantiate(*node, parent, error) : nullptr;
 }
 
 GameObject* World::Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation,
                                GameObject* parent, std::string* error) {
-  const TemplateNode* found = FindTemplate(templateName);
-  if (!found) {
-    if (error) *error = "unknown template \"" + templateName + "\"";
-    return nullptr;
-  }
-  // Place it before it wakes, so Awake and OnEnable see the final position.
-  TemplateNode placed = *found;
-  placed.position = parent ? parent->transform.InverseTransformPoint(position) : position;
-  placed.rotation = parent ? (parent->transform.rotation().Inverse() * rotation).Normalized() : rotation;
-  return Instantiate(placed, parent, error);
+  const TemplateNode* node = TemplateNamed(templateName, error);
+  if (!node) return nullptr;
+  // Placed before it wakes, so Awake and OnEnable see the final position; the template's tree
+  // itself is not copied for that.
+  RootPlace place;
+  place.localPosition = parent ? parent->transform.InverseTransformPoint(position) : position;
+  place.localRotation = parent ? (parent->transform.rotation().Inverse() * rotation).Normalized() : rotation;
+  return InstantiatePlaced(*node, parent, &place, error);
 }
 
 bool World::BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roots, std::string* error, bool wake) {

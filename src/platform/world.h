@@ -160,12 +160,23 @@ class World {
   void CallDisable(Component& c);
   void Register(Component& c);
   void SortUpdateList();
+  // One of FixedUpdate, Update, LateUpdate on every started, live, enabled component in order.
+  void RunStep(void (Component::*step)());
   void ForEachLive(const std::function<void(Component&)>& fn);
   void RunPendingStarts();
   void FlushDestroyed();
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* component);
   GameObject* BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene, class TemplateContext& ctx);
+  // Where an instance's root goes instead of where its template puts it.
+  struct RootPlace {
+    Vector3 localPosition;
+    Quaternion localRotation;
+  };
+  GameObject* InstantiatePlaced(const TemplateNode& node, GameObject* parent, const RootPlace* place,
+                                std::string* error);
+  // The template of that name, or null with "unknown template" in `error`.
+  const TemplateNode* TemplateNamed(const std::string& name, std::string* error) const;
   void DiscardDormant(GameObject* root);
   void TearDown();
   void Detach(GameObject& object);

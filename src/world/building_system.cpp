@@ -83,15 +83,22 @@ bool BuildingSystem::CanBePlaced(const PlaceableObject& placeableObject, int ind
   return CanBePlaced(placeableObject.GetStartPosition(), placeableObject.Size, index);
 }
 
+// Edit mode asks these every frame, once for the footprint and once per marker, so they look at
+// the cells themselves rather than copying the area's tiles into blocks first. The answers are
+// those of the blocks (GetTilesBlock): cell `index` is x fastest, then y, and the box's z only
+// repeats the layer at z 0.
+bool BuildingSystem::CellIsFree(engine::Vector3Int cell) const {
+  return !IsDead(mainTilemap->GetTile(cell)) && !CheckRoads(roadTilemap->GetTile(cell));
+}
+
 bool BuildingSystem::CanBePlaced(engine::Vector3 startPosition, engine::Vector3Int size) const {
   if (!mainTilemap || !roadTilemap) return true;
   const engine::BoundsInt area = Area(startPosition, size);
-  const auto mainBlock = GetTilesBlock(area, *mainTilemap);
-  const auto roadBlock = GetTilesBlock(area, *roadTilemap);
-  const bool anyRoad = CheckRoads(roadBlock);
-  for (const engine::TileRef& tile : mainBlock) {
-    if (IsDead(tile)) return false;
-    if (anyRoad) return false;
+  if (area.size.x <= 0 || area.size.y <= 0 || area.size.z <= 0) return true;
+  for (int y = 0; y < area.size.y; ++y) {
+    for (int x = 0; x < area.size.x; ++x) {
+      if (!CellIsFree({area.position.x + x, area.position.y + y, 0})) return false;
+    }
   }
   return true;
 }
@@ -99,11 +106,10 @@ bool BuildingSystem::CanBePlaced(engine::Vector3 startPosition, engine::Vector3I
 bool BuildingSystem::CanBePlaced(engine::Vector3 startPosition, engine::Vector3Int size, int index) const {
   if (!mainTilemap || !roadTilemap) return true;
   const engine::BoundsInt area = Area(startPosition, size);
-  const auto mainBlock = GetTilesBlock(area, *mainTilemap);
-  const auto roadBlock = GetTilesBlock(area, *roadTilemap);
-  if (index < 0 || static_cast<size_t>(index) >= mainBlock.size()) return false;
-  const auto i = static_cast<size_t>(index);
-  return !IsDead(mainBlock[i]) && !CheckRoads(roadBlock[i]);
+  if (area.size.x <= 0 || area.size.y <= 0 || area.size.z <= 0) return false;
+  if (index < 0 || index >= area.volume()) return false;
+  const int inLayer = index % (area.size.x * area.size.y);
+  return CellIsFree({area.position.x + inLayer % area.size.x, area.position.y + inLayer / area.size.x, 0});
 }
 
 void BuildingSystem::Fill(engine::Vector3 startPosition, engine::Vector3Int size,

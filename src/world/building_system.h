@@ -83,5 +83,7 @@ class BuildingSystem : public engine::Component {
 
  private:
   engine::BoundsInt Area(engine::Vector3 startPosition, engine::Vector3Int size) const;
+  // Neither dead nor on a road (both layers present).
+  bool CellIsFree(engine::Vector3Int cell) const;
   void Fill(engine::Vector3 startPosition, engine::Vector3Int size, const engine::TileRef& tile);
 };

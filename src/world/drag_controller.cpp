@@ -6,7 +6,6 @@
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/physics/physics.h"
-#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
@@ -22,6 +21,7 @@
 #include "world/placement_controller.h"
 #include "world/store_entry.h"
 #include "world/world_timer.h"
+#include "world/world_touch.h"
 
 DragController* DragController::Instance = nullptr;
 
@@ -81,13 +81,9 @@ void DragController::Update() {
     CancelPendingPickUp();
     return;
   }
-  const engine::Input& input = world().Get<engine::Input>();
-  if (input.touchCount() > 0 &&
-      world().Get<engine::EventSystem>().IsPointerOverGameObject(input.GetTouch(0).fingerId)) {
-    return;
-  }
-  if (input.touchCount() != 1) return;
-  const engine::Touch& touch = input.GetTouch(0);
+  const engine::Touch* finger = WorldTouch::Single(world());
+  if (!finger) return;
+  const engine::Touch& touch = *finger;
   if (touch.phase == engine::TouchPhase::Began) CheckDragToObject();
   if (dragging) return;
   if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled) {

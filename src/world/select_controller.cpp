@@ -4,10 +4,10 @@
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/physics/physics.h"
-#include "platform/ui/event_system.h"
 #include "platform/world.h"
 #include "world/camera_controller.h"
 #include "world/selectable_object.h"
+#include "world/world_touch.h"
 
 SelectController* SelectController::Instance = nullptr;
 
@@ -43,13 +43,9 @@ void SelectController::Update() {
     }
     if (camera->Zooming() || !camera->move || camera->pause) return;
   }
-  const engine::Input& input = world().Get<engine::Input>();
-  if (input.touchCount() > 0 &&
-      world().Get<engine::EventSystem>().IsPointerOverGameObject(input.GetTouch(0).fingerId)) {
-    return;
-  }
-  if (input.touchCount() != 1) return;
-  const engine::Touch& touch = input.GetTouch(0);
+  const engine::Touch* finger = WorldTouch::Single(world());
+  if (!finger) return;
+  const engine::Touch& touch = *finger;
   switch (touch.phase) {
     case engine::TouchPhase::Began:
       cooldown = world().clock.deltaTime;

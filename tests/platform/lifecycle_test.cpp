@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/fields.h"
+#include "platform/template.h"
 #include "platform/world.h"
 
 namespace {
@@ -188,6 +189,50 @@ TEST_F(LifecycleTest, PauseAndQuitReachEveryLiveComponent) {
   world.Quit();
   EXPECT_EQ(Take(), (std::vector<std::string>{"pause", "resume", "quit"}));
   EXPECT_TRUE(world.quitRequested);
+}
+
+// Notes where its object stands when it wakes.
+class WakePlace : public Component {
+ public:
+  SEABED_COMPONENT(WakePlace)
+  engine::Vector3 position{};
+  engine::Quaternion rotation{};
+  void Awake() override {
+    position = transform().position();
+    rotation = transform().rotation();
+  }
+};
+
+TEST(TemplateTest, AnInstancePlacedInTheWorldWakesThereAndLeavesItsTemplateAsItWas) {
+  engine::TypeRegistry::Global().Register<WakePlace>();
+  World world;
+  auto node = std::make_shared<engine::TemplateNode>();
+  node->name = "House";
+  node->position = {1, 2, 3};
+  node->components.push_back({"WakePlace", engine::json::object()});
+  engine::TemplateNode door;
+  door.name = "Door";
+  door.position = {0, 0, 1};
+  node->children.push_back(door);
+  world.AddTemplate("House", node);
+  GameObject* parent = world.CreateObject("Registry");
+  parent->transform.localPosition = {10, 0, 0};
+  parent->transform.localRotation = engine::Quaternion::Euler(0, 90, 0);
+
+  const engine::Vector3 at{4, 0, -2};
+  const engine::Quaternion turned = engine::Quaternion::Euler(0, 180, 0);
+  GameObject* house = world.Instantiate("House", at, turned, parent);
+  ASSERT_NE(house, nullptr);
+  const auto* seen = house->GetComponent<WakePlace>();
+  EXPECT_LT(engine::Vector3::Distance(seen->position, at), 1e-4f) << "Awake already sees the final place";
+  EXPECT_LT(engine::Quaternion::Angle(seen->rotation, turned), 0.1f) << "degrees";
+  EXPECT_LT(engine::Vector3::Distance(house->Find("Door")->transform.localPosition, {0, 0, 1}), 1e-6f);
+  EXPECT_EQ(node->position, (engine::Vector3{1, 2, 3})) << "the template keeps its own place";
+  EXPECT_EQ(node->rotation, engine::Quaternion{});
+
+  std::string error;
+  EXPECT_EQ(world.Instantiate("Barn", at, turned, parent, &error), nullptr);
+  EXPECT_EQ(error, "unknown template \"Barn\"");
 }
 
 TEST(TransformTest, WorldAndLocalValuesCompose) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/game_content.h"
 #include "core/game_manager.h"
 #include "core/player_manager.h"
 #include "core/records/data_manager.h"
@@ -29,16 +30,8 @@ namespace uitest {
 
 namespace fs = std::filesystem;
 
-inline std::shared_ptr<const engine::ContentSet> GameContent() {
-  static std::shared_ptr<const engine::ContentSet> content = [] {
-    RegisterGameTypes(engine::TypeRegistry::Global());
-    auto set = std::make_shared<engine::ContentSet>();
-    std::string error;
-    EXPECT_TRUE(engine::LoadAndCheckContent(SEABED_CONTENT_DIR, *set, error)) << error;
-    return set;
-  }();
-  return content;
-}
+// The repository's content, read and checked once per test program.
+using coretest::GameContent;
 
 class UiWorld : public ::testing::Test {
  protected:

@@ -53,6 +53,8 @@ TEST_F(BuildingSystemTest, OneRoadTileMakesTheWholeFootprintIllegalAndDeniesOnly
   EXPECT_FALSE(system->CanBePlaced(*obj));
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(system->CanBePlaced(*obj, i), i != 3) << i;
+  EXPECT_FALSE(system->CanBePlaced(*obj, 4)) << "past the footprint";
+  EXPECT_FALSE(system->CanBePlaced(*obj, -1));
 
   // The markers show it while edit mode checks them.
   obj->ShowCells();

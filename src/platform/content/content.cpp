@@ -70,29 +70,17 @@ struct DraftComponent {
   bool enabled = true;
 };
 
+// An object as it is being assembled: everything a template node says of the object itself is in
+// `object` (whose own components and children stay empty), its components are kept by key and
+// its children as drafts until the tree is complete.
 struct Draft {
-  std::string name;
-  bool active = true;
-  std::string tag = "Untagged";
-  int layer = 0;
-  Vector3 position{};
-  Quaternion rotation{};
-  Vector3 scale{1, 1, 1};
+  TemplateNode object;
   std::vector<DraftComponent> components;
   std::vector<Draft> children;
-  std::string source;
 };
 
 TemplateNode ToNode(const Draft& d) {
-  TemplateNode n;
-  n.name = d.name;
-  n.active = d.active;
-  n.tag = d.tag;
-  n.layer = d.layer;
-  n.position = d.position;
-  n.rotation = d.rotation;
-  n.scale = d.scale;
-  n.source = d.source;
+  TemplateNode n = d.object;
   for (const DraftComponent& c : d.components) {
     ComponentSpec spec;
     spec.type = c.type;
@@ -113,7 +101,7 @@ Draft* FindDescendant(Draft& root, const std::string& path) {
     if (part.empty()) continue;
     Draft* next = nullptr;
     for (Draft& child : current->children) {
-      if (child.name == part) {
+      if (child.object.name == part) {
         next = &child;
         break;
       }
@@ -384,14 +372,14 @@ class ContentReader {
                           out)) {
         return false;
       }
-      if (name.empty()) name = out.name;
-      out.name = name;
+      if (name.empty()) name = out.object.name;
+      out.object.name = name;
       return Patch(v, source, parentPath, true, out);
     }
     if (name.empty()) return FailAt(source, JoinPath(parentPath, "?"), "an object needs a \"name\"");
     out = Draft{};
-    out.name = name;
-    out.source = source;
+    out.object.name = name;
+    out.object.source = source;
     return Patch(v, source, parentPath, false, out);
   }
 
@@ -411,7 +399,8 @@ class ContentReader {
 
   // Applies the keys of `v` to `node`: the whole object for a new one, the changes for an instance.
   bool Patch(const ojson& v, const std::string& source, const std::string& parentPath, bool instance,
-             Draft& node) {
+             Draft& draft) {
+    TemplateNode& node = draft.object;
     const std::string path = JoinPath(parentPath, node.name);
     const ojson* overrides = nullptr;
     for (auto it = v.begin(); it != v.end(); ++it) {
@@ -458,13 +447,13 @@ class ContentReader {
       } else if (key == "components") {
         if (!value.is_object())
           return FailAt(source, path, "components: expected an object of component types");
-        if (!PatchComponents(value, source, path, node)) return false;
+        if (!PatchComponents(value, source, path, draft)) return false;
       } else if (key == "children") {
         if (!value.is_array()) return FailAt(source, path, "children: expected a list of objects");
         for (const auto& childValue : value) {
           Draft child;
           if (!ReadObject(childValue, source, path, "", child)) return false;
-          node.children.push_back(std::move(child));
+          draft.children.push_back(std::move(child));
         }
       } else if (key == "overrides") {
         overrides = &value;  // applied last, so they may change children added beside them
@@ -481,7 +470,7 @@ class ContentReader {
     if (!value.is_object())
       return FailAt(source, path, "overrides: expected an object of child paths to changes");
     for (auto o = value.begin(); o != value.end(); ++o) {
-      Draft* target = o.key().empty() ? nullptr : FindDescendant(node, o.key());
+      Draft* target = o.key().empty() ? nullptr : FindDescendant(draft, o.key());
       if (!target) return FailAt(source, path, "overrides: no child \"" + o.key() + "\"");
       if (!o.value().is_object())
         return FailAt(source, JoinPath(path, o.key()), "expected an object of changes");
@@ -529,7 +518,7 @@ class ContentReader {
         target->fields[f.key()] = f.value();
       }
       // A fault found later in this component's values is this file's.
-      node.source = source;
+      node.object.source = source;
     }
     return true;
   }
@@ -679,6 +668,20 @@ void PrepareScratch(World& scratch, const ContentSet& content, AssetUsage* asset
     scratch.AddTemplate(name, node);
 }
 
+// A library file's entries, already checked when the content was read, into the world's library.
+template <class Info, class Library>
+void AddLibraryEntries(World& world, const json& doc, const char* key) {
+  if (!doc.is_object()) return;
+  auto& library = world.Get<Library>();
+  for (auto it = doc[key].begin(); it != doc[key].end(); ++it) {
+    Info info;
+    std::string why;
+    ReadEntry(it.value(), info, why);
+    info.name = it.key();
+    library.Add(std::move(info));
+  }
+}
+
 }  // namespace
 
 const SceneAsset* ContentSet::FindScene(int buildIndex) const {
@@ -750,27 +753,8 @@ bool LoadAndCheckContent(const fs::path& root, ContentSet& out, std::string& err
 void InstallContent(World& world, std::shared_ptr<const ContentSet> content) {
   world.layerNames = content->layerNames;
   if (!content->sortingLayers.empty()) world.Get<SortingLayers>().Set(content->sortingLayers);
-  // Entries were checked when the content was read.
-  if (content->sprites.is_object()) {
-    auto& library = world.Get<SpriteLibrary>();
-    for (auto it = content->sprites["sprites"].begin(); it != content->sprites["sprites"].end(); ++it) {
-      SpriteInfo info;
-      std::string why;
-      ReadEntry(it.value(), info, why);
-      info.name = it.key();
-      library.Add(std::move(info));
-    }
-  }
-  if (content->audio.is_object()) {
-    auto& library = world.Get<AudioLibrary>();
-    for (auto it = content->audio["clips"].begin(); it != content->audio["clips"].end(); ++it) {
-      AudioClipInfo info;
-      std::string why;
-      ReadEntry(it.value(), info, why);
-      info.name = it.key();
-      library.Add(std::move(info));
-    }
-  }
+  AddLibraryEntries<SpriteInfo, SpriteLibrary>(world, content->sprites, "sprites");
+  AddLibraryEntries<AudioClipInfo, AudioLibrary>(world, content->audio, "clips");
   for (const auto& [name, node] : content->templates)
     world.AddTemplate(name, node);
   const json& settings = content->settings;

@@ -26,16 +26,6 @@ struct Builder {
   Vector3 ToScreen(Vector3 p) const { return camera.WorldToScreenPoint(p); }
   bool Clipped(float depth) const { return depth < camera.nearClipPlane || depth > camera.farClipPlane; }
 
-  static Rect BoundsOf(const std::array<Vector2, 4>& c) {
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vector2& p : c) {
-      x0 = std::min(x0, p.x);
-      x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-  }
   bool OffScreen(const Rect& r) const {
     return r.xMax() < 0 || r.xMin() > static_cast<float>(screen.width) || r.yMax() < 0 ||
            r.yMin() > static_cast<float>(screen.height);
@@ -66,7 +56,7 @@ struct Builder {
   }
 
   void Push(DrawItem item) {
-    item.bounds = BoundsOf(item.corners);
+    item.bounds = Rect::Enclosing(item.corners);
     if (OffScreen(item.bounds)) return;
     items.push_back(std::move(item));
   }
@@ -183,7 +173,7 @@ struct Builder {
     item.color = text.color;
     // Texts are kept even when their anchor is a little off screen: only the front end knows
     // how wide they are. One screen beyond the edge is surely out of sight.
-    item.bounds = BoundsOf(item.corners);
+    item.bounds = Rect::Enclosing(item.corners);
     const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
     if (p.x < -w || p.x > 2 * w || p.y < -h || p.y > 2 * h) return;
     items.push_back(std::move(item));

@@ -60,19 +60,8 @@ bool Measure(const ScrollRect& scroll, ScrollGeometry& g) {
   const UiPlacement c = PlaceObject(*content->gameObject);
   Affine2 toView;
   if (!g.view.valid || !c.valid || !g.view.toScreen.Invert(toView)) return false;
-  const Affine2 m = toView * c.toScreen;
-  const Rect& r = c.local;
-  const Vector2 corners[4] = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}),
-                              m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.yMin()})};
-  float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-  for (const Vector2& p : corners) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
   g.viewRect = g.view.local;
-  g.contentRect = {x0, y0, x1 - x0, y1 - y0};
+  g.contentRect = (toView * c.toScreen).MapBounds(c.local);
   return true;
 }
 

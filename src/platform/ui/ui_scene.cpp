@@ -28,6 +28,12 @@ bool Affine2::Invert(Affine2& out) const {
   return true;
 }
 
+Rect Affine2::MapBounds(const Rect& r) const {
+  const Vector2 corners[4] = {Apply({r.xMin(), r.yMin()}), Apply({r.xMin(), r.yMax()}),
+                              Apply({r.xMax(), r.yMax()}), Apply({r.xMax(), r.yMin()})};
+  return Rect::Enclosing(corners);
+}
+
 namespace {
 
 // The object's own turn and scale about its pivot, then the pivot's place in the parent.
@@ -250,19 +256,7 @@ UiPlacement PlaceObject(const GameObject& object) {
 }
 
 Rect ScreenBounds(const UiPlacement& place) {
-  if (!place.valid) return {};
-  const Rect& r = place.local;
-  const Vector2 corners[4] = {
-      place.toScreen.Apply({r.xMin(), r.yMin()}), place.toScreen.Apply({r.xMin(), r.yMax()}),
-      place.toScreen.Apply({r.xMax(), r.yMax()}), place.toScreen.Apply({r.xMax(), r.yMin()})};
-  float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-  for (const Vector2& c : corners) {
-    x0 = std::min(x0, c.x);
-    x1 = std::max(x1, c.x);
-    y0 = std::min(y0, c.y);
-    y1 = std::max(y1, c.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  return place.valid ? place.toScreen.MapBounds(place.local) : Rect{};
 }
 
 bool ContainsScreenPoint(const UiPlacement& place, Vector2 screen) {

@@ -23,6 +23,8 @@ struct Affine2 {
   }
   float Determinant() const { return a * d - b * c; }
   bool Invert(Affine2& out) const;
+  // The box around the rectangle's four corners once mapped.
+  Rect MapBounds(const Rect& r) const;
 };
 
 // A widget's rectangle in its own space and the map from there to screen pixels.
