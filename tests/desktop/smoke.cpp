@@ -68,19 +68,13 @@ int CountNear(const Shot& shot, const nlohmann::json& widget, uint32_t colour, i
   return n;
 }
 
-// Plays a fresh game for `after` seconds (clicking the widgets then) and reads the picture.
-bool TakeShot(const std::string& name, double after, const std::vector<std::string>& clicks, Shot& out) {
-  const fs::path dir = fs::path(SEABED_SMOKE_DIR) / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path png = dir / "shot.png";
+// Runs the window with `arguments` (after the data directory) and reads the picture it saved.
+bool RunAndRead(const fs::path& dir, const std::string& arguments, const fs::path& png, Shot& out) {
   // Leak checking is off for the window: the X and D-Bus libraries keep their one-time
   // allocations to the end by design. The dummy sound driver stands in for a sound card.
-  std::string command = "xvfb-run -a -s '-screen 0 1024x1280x24' env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" +
-                        std::string(SEABED_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() +
-                        "' --fresh --window 540x960 --screenshot '" + png.string() + "' --after " + std::to_string(after);
-  for (const std::string& c : clicks) command += " --click-widget '" + c + "'";
-  command += " > '" + (dir / "log.txt").string() + "' 2>&1";
+  const std::string command = "xvfb-run -a -s '-screen 0 1024x1280x24' env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" +
+                              std::string(SEABED_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() +
+                              "' --fresh --window 540x960 " + arguments + " > '" + (dir / "log.txt").string() + "' 2>&1";
   if (std::system(command.c_str()) != 0) {
     std::ifstream log(dir / "log.txt");
     ADD_FAILURE() << "seabed failed: " << command << "\n" << std::string(std::istreambuf_iterator<char>(log), {});
@@ -98,6 +92,33 @@ bool TakeShot(const std::string& name, double after, const std::vector<std::stri
   return out.pixels && !out.widgets.is_discarded();
 }
 
+fs::path FreshDir(const std::string& name) {
+  const fs::path dir = fs::path(SEABED_SMOKE_DIR) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Plays a fresh game for `after` seconds of real time (clicking the widgets then, as a mouse
+// would) and reads the picture.
+bool TakeShot(const std::string& name, double after, const std::vector<std::string>& clicks, Shot& out) {
+  const fs::path dir = FreshDir(name);
+  const fs::path png = dir / "shot.png";
+  std::string arguments = "--screenshot '" + png.string() + "' --after " + std::to_string(after);
+  for (const std::string& c : clicks) arguments += " --click-widget '" + c + "'";
+  return RunAndRead(dir, arguments, png, out);
+}
+
+// The same after `after` seconds of the game's own clock: frames of 1/60 s however slow the
+// machine is, for moments that last only a few frames (the loader between its start and fade).
+bool TakeShotOnGameClock(const std::string& name, double after, Shot& out) {
+  const fs::path dir = FreshDir(name);
+  const fs::path png = dir / "shot.png";
+  const fs::path scenario = dir / "shot.scn";
+  std::ofstream(scenario) << "wait " << after << "\nshot " << png.string() << "\n";
+  return RunAndRead(dir, "--scenario '" + scenario.string() + "'", png, out);
+}
+
 class DesktopSmoke : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,7 +128,7 @@ class DesktopSmoke : public ::testing::Test {
 
 TEST_F(DesktopSmoke, LoaderScreenShowsItsArtWhereTheLayoutPutsIt) {
   Shot shot;
-  ASSERT_TRUE(TakeShot("loader", 1.0, {}, shot));
+  ASSERT_TRUE(TakeShotOnGameClock("loader", 1.05, shot));
   ASSERT_EQ(shot.pixels->w, 540);
   ASSERT_EQ(shot.pixels->h, 960);
   // Not blank: a picture has many colours, a cleared window one.
