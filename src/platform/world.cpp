@@ -506,26 +506,26 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
     object->scene_ = scene;
     scene->roots.push_back(object);
   }
-  for (const ComponentSpec& spec : node.components) {
-    const TypeInfo* info = TypeRegistry::Global().Find(spec.type);
+  for (const ComponentSpec& described : node.components) {
+    const TypeInfo* info = TypeRegistry::Global().Find(described.type);
     ctx.location = Where(node, object);
     if (!info) {
-      ctx.errors.push_back(ctx.location + ": unknown component \"" + spec.type + "\"");
+      ctx.errors.push_back(ctx.location + ": unknown component \"" + described.type + "\"");
       continue;
     }
     if (!info->create) {
-      ctx.errors.push_back(ctx.location + ": component \"" + spec.type + "\" cannot be created");
+      ctx.errors.push_back(ctx.location + ": component \"" + described.type + "\" cannot be created");
       continue;
     }
     Component* component = object->AttachComponent(info->create(), false);
-    component->enabled_ = spec.enabled;
+    component->enabled_ = described.enabled;
     ctx.self = object;
-    if (!spec.fields.is_object()) {
-      ctx.errors.push_back(ctx.location + ", " + spec.type + ": fields must be an object");
+    if (!described.fields.is_object()) {
+      ctx.errors.push_back(ctx.location + ", " + described.type + ": fields must be an object");
       continue;
     }
-    for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
-      ctx.location = Where(node, object) + ", " + spec.type + "." + it.key();
+    for (auto it = described.fields.begin(); it != described.fields.end(); ++it) {
+      ctx.location = Where(node, object) + ", " + described.type + "." + it.key();
       const FieldInfo* field = info->FindField(it.key());
       if (!field) {
         ctx.errors.push_back(ctx.location + ": unknown field");

@@ -61,10 +61,10 @@ void Builds::Start() {
 std::string Builds::NameOfAsset(const engine::TemplateRef& asset) const {
   const engine::TemplateNode* node = world().FindTemplate(asset.name);
   if (!node) return {};
-  for (const engine::ComponentSpec& spec : node->components) {
-    if (spec.type != PlaceableObject::StaticTypeName()) continue;
-    const auto it = spec.fields.find("name");
-    if (it != spec.fields.end() && it->is_string()) return it->get<std::string>();
+  for (const engine::ComponentSpec& described : node->components) {
+    if (described.type != PlaceableObject::StaticTypeName()) continue;
+    const auto it = described.fields.find("name");
+    if (it != described.fields.end() && it->is_string()) return it->get<std::string>();
   }
   return {};
 }

@@ -84,18 +84,18 @@ TEST(Tones, SpecsAreReadStrictly) {
       {R"([440])", false},
   };
   for (const Case& c : cases) {
-    desktop::ToneSpec spec;
+    desktop::ToneRecipe recipe;
     std::string error;
-    EXPECT_EQ(desktop::ReadToneSpec(nlohmann::json::parse(c.json), spec, error), c.ok) << c.json << ": " << error;
+    EXPECT_EQ(desktop::ReadToneRecipe(nlohmann::json::parse(c.json), recipe, error), c.ok) << c.json << ": " << error;
   }
 }
 
 TEST(Tones, BlipIsAsLongAsTheClipStartsAndEndsSilentAndStaysInRange) {
-  desktop::ToneSpec spec;
-  spec.wave = desktop::ToneSpec::Wave::Square;
-  spec.notes = {440, 880};
-  spec.volume = 0.5f;
-  const auto s = desktop::SynthesizeTone(spec, 0.2f, 10000);
+  desktop::ToneRecipe recipe;
+  recipe.wave = desktop::ToneRecipe::Wave::Square;
+  recipe.notes = {440, 880};
+  recipe.volume = 0.5f;
+  const auto s = desktop::SynthesizeTone(recipe, 0.2f, 10000);
   ASSERT_EQ(s.size(), 2000u);
   EXPECT_NEAR(s.front(), 0, 1e-3);
   EXPECT_NEAR(s.back(), 0, 0.02);

@@ -65,14 +65,14 @@ void ExpectCorners(const DrawItem& item, float left, float bottom, float right, 
 }
 
 TEST_F(DrawListTest, SortedByLayerThenOrderThenFartherFirst) {
-  struct Spec {
+  struct Case {
     const char* name;
     const char* layer;
     int order;
     float z;
   };
   // Made in a jumbled order; the expected drawing order is by the comment numbers.
-  const Spec specs[] = {
+  const Case cases[] = {
       {"top", "Top", -5, 50},         // 6
       {"order5", "Default", 5, 0},    // 5
       {"near", "Default", 1, -10},    // 4
@@ -81,7 +81,7 @@ TEST_F(DrawListTest, SortedByLayerThenOrderThenFartherFirst) {
       {"mid", "Default", 1, 0},       // 3
       {"unknown", "Nowhere", 1, 5},   // sorts as Default: between far and mid
   };
-  for (const Spec& s : specs) {
+  for (const Case& s : cases) {
     SpriteRenderer* r = Sprite(s.name, {0, 0, s.z});
     r->sortingLayerName = s.layer;
     r->sortingOrder = s.order;

@@ -94,11 +94,11 @@ Sound::~Sound() {
 }
 
 bool Sound::LoadWav(const fs::path& path, std::vector<float>& out) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &length)) return false;
-  SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate);
+  if (!SDL_LoadWAV(path.string().c_str(), &wav, &buffer, &length)) return false;
+  SDL_AudioStream* stream = SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, kRate);
   bool ok = stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0;
   if (ok) {
     out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
@@ -129,10 +129,10 @@ void Sound::Prepare(const engine::AudioCommand& command, const engine::AudioLibr
     }
   }
   if (tones_.is_object() && tones_.contains(command.clip)) {
-    ToneSpec spec;
+    ToneRecipe recipe;
     std::string error;
-    if (ReadToneSpec(tones_[command.clip], spec, error)) {
-      mixer_->AddClip(command.clip, SynthesizeTone(spec, info.length > 0 ? info.length : 0.2f, kRate));
+    if (ReadToneRecipe(tones_[command.clip], recipe, error)) {
+      mixer_->AddClip(command.clip, SynthesizeTone(recipe, info.length > 0 ? info.length : 0.2f, kRate));
       return;
     }
     engine::Log::Line("tones.json: \"" + command.clip + "\": " + error);

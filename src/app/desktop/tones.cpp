@@ -17,8 +17,8 @@ bool Pitch(const nlohmann::json& v, float& out) {
 }
 }  // namespace
 
-bool ReadToneSpec(const nlohmann::json& value, ToneSpec& out, std::string& error) {
-  out = ToneSpec{};
+bool ReadToneRecipe(const nlohmann::json& value, ToneRecipe& out, std::string& error) {
+  out = ToneRecipe{};
   if (!value.is_object()) {
     error = "expected an object";
     return false;
@@ -29,10 +29,10 @@ bool ReadToneSpec(const nlohmann::json& value, ToneSpec& out, std::string& error
     const nlohmann::json& v = it.value();
     if (key == "wave") {
       const std::string w = v.is_string() ? v.get<std::string>() : "";
-      if (w == "sine") out.wave = ToneSpec::Wave::Sine;
-      else if (w == "square") out.wave = ToneSpec::Wave::Square;
-      else if (w == "triangle") out.wave = ToneSpec::Wave::Triangle;
-      else if (w == "noise") out.wave = ToneSpec::Wave::Noise;
+      if (w == "sine") out.wave = ToneRecipe::Wave::Sine;
+      else if (w == "square") out.wave = ToneRecipe::Wave::Square;
+      else if (w == "triangle") out.wave = ToneRecipe::Wave::Triangle;
+      else if (w == "noise") out.wave = ToneRecipe::Wave::Noise;
       else {
         error = "wave: expected \"sine\", \"square\", \"triangle\" or \"noise\", not " + v.dump();
         return false;
@@ -71,7 +71,7 @@ bool ReadToneSpec(const nlohmann::json& value, ToneSpec& out, std::string& error
   return true;
 }
 
-std::vector<float> SynthesizeTone(const ToneSpec& spec, float seconds, int rate) {
+std::vector<float> SynthesizeTone(const ToneRecipe& recipe, float seconds, int rate) {
   const size_t count = std::max<size_t>(1, static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(rate)));
   std::vector<float> out(count);
   const double dt = 1.0 / rate;
@@ -83,33 +83,33 @@ std::vector<float> SynthesizeTone(const ToneSpec& spec, float seconds, int rate)
     const double progress = static_cast<double>(i) / static_cast<double>(count);
     double freq;
     double noteT = t;  // time since this note began
-    if (!spec.notes.empty()) {
-      const size_t n = std::min(spec.notes.size() - 1, static_cast<size_t>(progress * static_cast<double>(spec.notes.size())));
-      freq = spec.notes[n];
-      noteT = t - static_cast<double>(n) * seconds / static_cast<double>(spec.notes.size());
+    if (!recipe.notes.empty()) {
+      const size_t n = std::min(recipe.notes.size() - 1, static_cast<size_t>(progress * static_cast<double>(recipe.notes.size())));
+      freq = recipe.notes[n];
+      noteT = t - static_cast<double>(n) * seconds / static_cast<double>(recipe.notes.size());
     } else {
-      freq = spec.from * std::pow(static_cast<double>(spec.to) / spec.from, progress);  // an even glide to the ear
+      freq = recipe.from * std::pow(static_cast<double>(recipe.to) / recipe.from, progress);  // an even glide to the ear
     }
     phase += freq * dt;
     phase -= std::floor(phase);
     double s = 0;
-    switch (spec.wave) {
-      case ToneSpec::Wave::Sine: s = std::sin(2 * std::numbers::pi * phase); break;
-      case ToneSpec::Wave::Square: s = phase < 0.5 ? 0.8 : -0.8; break;
-      case ToneSpec::Wave::Triangle: s = 4 * std::fabs(phase - 0.5) - 1; break;
-      case ToneSpec::Wave::Noise:
+    switch (recipe.wave) {
+      case ToneRecipe::Wave::Sine: s = std::sin(2 * std::numbers::pi * phase); break;
+      case ToneRecipe::Wave::Square: s = phase < 0.5 ? 0.8 : -0.8; break;
+      case ToneRecipe::Wave::Triangle: s = 4 * std::fabs(phase - 0.5) - 1; break;
+      case ToneRecipe::Wave::Noise:
         noise = noise * 1664525u + 1013904223u;
         s = static_cast<double>(noise >> 8) / static_cast<double>(1u << 24) * 2 - 1;
         break;
     }
     // Each note (or the whole glide) starts softly and fades to nothing at its end, so steps
     // between notes and the loop of a looping clip do not click.
-    const double span = spec.notes.empty() ? seconds : seconds / static_cast<double>(spec.notes.size());
+    const double span = recipe.notes.empty() ? seconds : seconds / static_cast<double>(recipe.notes.size());
     const double fade = std::min(release, span * 0.5);
     double env = std::min(1.0, noteT / attack);
     const double left = span - noteT;
     if (left < fade) env *= std::max(0.0, left / fade);
-    out[i] = static_cast<float>(s * env * spec.volume);
+    out[i] = static_cast<float>(s * env * recipe.volume);
   }
   return out;
 }

@@ -15,7 +15,7 @@
 
 namespace desktop {
 
-struct ToneSpec {
+struct ToneRecipe {
   enum class Wave { Sine, Square, Triangle, Noise };
   Wave wave = Wave::Sine;
   float from = 440;
@@ -25,8 +25,8 @@ struct ToneSpec {
 };
 
 // False with `error` for an unknown key or wave, or a pitch outside 20 Hz to 20 kHz.
-bool ReadToneSpec(const nlohmann::json& value, ToneSpec& out, std::string& error);
+bool ReadToneRecipe(const nlohmann::json& value, ToneRecipe& out, std::string& error);
 // Mono samples in [-1, 1] at `rate` per second, `seconds` long (at least one sample).
-std::vector<float> SynthesizeTone(const ToneSpec& spec, float seconds, int rate);
+std::vector<float> SynthesizeTone(const ToneRecipe& recipe, float seconds, int rate);
 
 }  // namespace desktop

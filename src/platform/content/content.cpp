@@ -82,11 +82,11 @@ struct Draft {
 TemplateNode ToNode(const Draft& d) {
   TemplateNode n = d.object;
   for (const DraftComponent& c : d.components) {
-    ComponentSpec spec;
-    spec.type = c.type;
-    spec.fields = ToJson(c.fields);
-    spec.enabled = c.enabled;
-    n.components.push_back(std::move(spec));
+    ComponentSpec described;
+    described.type = c.type;
+    described.fields = ToJson(c.fields);
+    described.enabled = c.enabled;
+    n.components.push_back(std::move(described));
   }
   for (const Draft& child : d.children)
     n.children.push_back(ToNode(child));
@@ -632,10 +632,10 @@ TemplateNode Skeleton(const TemplateNode& node) {
 bool CheckLibraryNames(const TemplateNode& node, const std::string& parentPath, const ContentSet& content,
                        std::string& error) {
   const std::string path = JoinPath(parentPath, node.name);
-  for (const ComponentSpec& spec : node.components) {
-    const TypeInfo* info = TypeRegistry::Global().Find(spec.type);
+  for (const ComponentSpec& described : node.components) {
+    const TypeInfo* info = TypeRegistry::Global().Find(described.type);
     if (!info) continue;
-    for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
+    for (auto it = described.fields.begin(); it != described.fields.end(); ++it) {
       const FieldInfo* field = info->FindField(it.key());
       if (!field) continue;
       for (const LibraryKind& kind : kLibraries) {
@@ -647,7 +647,7 @@ bool CheckLibraryNames(const TemplateNode& node, const std::string& parentPath, 
         for (const json& name : names) {
           if (!name.is_string() || name.get<std::string>().empty()) continue;
           if (library[kind.key].contains(name.get<std::string>())) continue;
-          error = node.source + ": object \"" + path + "\", " + spec.type + "." + it.key() + ": unknown " +
+          error = node.source + ": object \"" + path + "\", " + described.type + "." + it.key() + ": unknown " +
                   kind.noun + " " + name.dump() + " (not in " + kind.file + ")";
           return false;
         }
