@@ -54,11 +54,11 @@ std::string HelpText() {
          "                   FILE.json beside it lists the rectangles of the widgets drawn\n"
          "  --after SECONDS  seconds of play before the screenshot (default 3)\n"
          "  --click-widget PATH\n"
-         "                   click the widget at that object path (\"/HUD/Panel/ShopBtn\") when the\n"
-         "                   --after time is up; the screenshot follows one second later\n"
+         "                   click the widget at that object path when the --after time is up\n"
+         "                   (the shop: /GameManager/UI/HUD/Panel/BottomPanel/LeftPanel/StoreBtn);\n"
+         "                   the screenshot follows one second later\n"
          "\n"
-         "In the window: drag with the left button to pan, turn the wheel to zoom, Space opens the\n"
-         "reward panel, R spends elixir, M mutes the sound.\n";
+         "In the window: drag with the left button to pan, turn the wheel to zoom, M mutes the sound.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
