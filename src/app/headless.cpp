@@ -2,6 +2,7 @@
 
 #include "app/game_host.h"
 #include "app/scenario_runner.h"
+#include "platform/clock.h"
 #include "platform/data_dir.h"
 
 namespace {
@@ -24,6 +25,13 @@ bool HostOptionsFrom(const AppOptions& options, HostOptions& out, std::string& e
   out.dataDir = options.dataDir ? *options.dataDir : engine::DataDirectory::DefaultRoot();
   out.seed = options.seed.value_or(1);
   out.simulatedTime = true;
+  if (!options.dataDir) {
+    // The player's own saves: the simulated clocks start at the machine's time, so whatever a
+    // run there saves carries today's times rather than a test's fixed date.
+    const engine::Clock machine;
+    out.utcStart = machine.UtcNow();
+    out.localOffset = machine.localOffset();
+  }
   return PrepareDataDirectory(out.dataDir, options.fresh, error);
 }
 

@@ -13,7 +13,8 @@ std::filesystem::path DefaultContentDir();
 
 // The host's options from the command line: the content folder, the data directory (the
 // platform's own unless given; made ready, and emptied first with --fresh) and the seed (1
-// unless given). The clocks are simulated; a front end with real clocks turns that off.
+// unless given). The clocks are simulated, from a fixed start, or from the machine's time on the
+// platform's own data directory; a front end with real clocks turns simulation off.
 // False with a message when the data directory cannot be used.
 bool HostOptionsFrom(const AppOptions& options, HostOptions& out, std::string& error);
 

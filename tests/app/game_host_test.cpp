@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "app/headless.h"
 #include "app/scenario_runner.h"
 #include "game_registry.h"
+#include "platform/clock.h"
 #include "platform/content/content.h"
 #include "platform/data_dir.h"
 #include "platform/fields.h"
@@ -323,6 +327,42 @@ TEST_F(HostTest, HeadlessRunStopsOnAContentFaultWithItsOneMessage) {
   WriteContent(R"({"name": "Probe", "components": {"HostProbe": {}}})");
   EXPECT_EQ(RunHeadless(options, o, e), 0);
   EXPECT_EQ(gCounts.quits, 1) << "a clean run ends with the app quitting";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostTest, ThePlayersOwnSavesSeeTheMachinesTimeAndATestFolderTheFixedStart) {
+  struct XdgDataHome {
+    std::optional<std::string> saved;
+    explicit XdgDataHome(const fs::path& to) {
+      if (const char* old = std::getenv("XDG_DATA_HOME")) saved = old;
+      ::setenv("XDG_DATA_HOME", to.c_str(), 1);
+    }
+    ~XdgDataHome() {
+      if (saved)
+        ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
+      else
+        ::unsetenv("XDG_DATA_HOME");
+    }
+  } xdg(base / "xdg");
+
+  AppOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--headless", "--frames", "1"}, options, error)) << error;
+  HostOptions own;
+  ASSERT_TRUE(HostOptionsFrom(options, own, error)) << error;
+  EXPECT_EQ(own.dataDir, base / "xdg" / "seabed");
+  const engine::Clock machine;
+  EXPECT_LT(std::abs((machine.UtcNow() - own.utcStart).TotalSeconds()), 60.0)
+      << "a run on the player's saves must not stamp them with a test date";
+  EXPECT_EQ(own.localOffset, machine.localOffset());
+
+  ASSERT_TRUE(ParseCommandLine({"--headless", "--frames", "1", "--data-dir", data.string()}, options, error));
+  HostOptions test;
+  ASSERT_TRUE(HostOptionsFrom(options, test, error)) << error;
+  EXPECT_EQ(test.utcStart, HostOptions::DefaultUtcStart()) << "runs on a chosen folder stay repeatable";
 }
 
 }  // namespace
