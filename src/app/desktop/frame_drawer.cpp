@@ -60,7 +60,10 @@ SDL_Color ToSdl(Color c) {
 }
 
 FrameDrawer::FrameDrawer(SDL_Renderer* renderer, ImageStore& images, TextCache& texts)
-    : renderer_(renderer), images_(images), texts_(texts) {}
+    : renderer_(renderer), images_(images), texts_(texts) {
+  SDL_RendererInfo info{};
+  softwareRenderer_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void FrameDrawer::SetOutputSize(int width, int height) {
   width_ = std::max(1, width);
@@ -117,9 +120,65 @@ void FrameDrawer::Polygon(SDL_Texture* texture, const std::vector<Vector2>& scre
     for (int i = 1; i + 1 < n; ++i)
       indices.insert(indices.end(), {0, i, i + 1});
   }
-  SDL_RenderGeometry(renderer_, texture, vertices.data(), n, indices.data(),
-                     static_cast<int>(indices.size()));
+  if (!(softwareRenderer_ && n == 4 && fan && CopyAsRectangle(texture, vertices))) {
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), n, indices.data(),
+                       static_cast<int>(indices.size()));
+  }
   ++quads;
+}
+
+// Most quads are upright rectangles showing a whole number of texels: sprites facing the
+// camera, panels, icons. On the software renderer (no graphics card, or a virtual display)
+// those go through its rectangle copy, several times faster there than two textured triangles,
+// on whole pixels as that renderer draws anyway; anything turned, skewed or cut at a fraction
+// of a texel stays geometry. A graphics card draws geometry fast and keeps its sub-pixel places.
+bool FrameDrawer::CopyAsRectangle(SDL_Texture* texture, const std::vector<SDL_Vertex>& v) {
+  if (!texture) return false;
+  constexpr float kSlack = 0.01f;
+  auto same = [](float a, float b) { return std::fabs(a - b) <= kSlack; };
+  // Corners in order lower left, lower right, upper right, upper left (any mirroring of it).
+  if (!same(v[0].position.y, v[1].position.y) || !same(v[2].position.y, v[3].position.y) ||
+      !same(v[0].position.x, v[3].position.x) || !same(v[1].position.x, v[2].position.x))
+    return false;
+  if (!same(v[0].tex_coord.y, v[1].tex_coord.y) || !same(v[2].tex_coord.y, v[3].tex_coord.y) ||
+      !same(v[0].tex_coord.x, v[3].tex_coord.x) || !same(v[1].tex_coord.x, v[2].tex_coord.x))
+    return false;
+  for (int i = 1; i < 4; ++i) {
+    const SDL_Color& a = v[0].color;
+    const SDL_Color& b = v[static_cast<size_t>(i)].color;
+    if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return false;
+  }
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+  const float u0 = v[0].tex_coord.x * static_cast<float>(tw), u1 = v[1].tex_coord.x * static_cast<float>(tw);
+  const float t0 = v[0].tex_coord.y * static_cast<float>(th), t1 = v[3].tex_coord.y * static_cast<float>(th);
+  auto whole = [&](float texel) { return same(texel, std::round(texel)); };
+  if (!whole(u0) || !whole(u1) || !whole(t0) || !whole(t1) || same(u0, u1) || same(t0, t1)) return false;
+  const float x0 = v[0].position.x, x1 = v[1].position.x, y0 = v[0].position.y, y1 = v[3].position.y;
+
+  const SDL_Rect src{
+      static_cast<int>(std::round(std::min(u0, u1))), static_cast<int>(std::round(std::min(t0, t1))),
+      static_cast<int>(std::round(std::fabs(u1 - u0))), static_cast<int>(std::round(std::fabs(t1 - t0)))};
+  // Edges on whole pixels, each rounded alone, so that pieces sharing an edge (a sliced frame's
+  // nine parts) meet without a seam or an overlap.
+  const float left = std::round(std::min(x0, x1)), right = std::round(std::max(x0, x1));
+  const float top = std::round(std::min(y0, y1)), bottom = std::round(std::max(y0, y1));
+  if (right <= left || bottom <= top) return true;
+  const SDL_FRect dst{left, top, right - left, bottom - top};
+  int flip = SDL_FLIP_NONE;
+  if ((x1 - x0 < 0) != (u1 - u0 < 0)) flip |= SDL_FLIP_HORIZONTAL;
+  if ((y1 - y0 < 0) != (t1 - t0 < 0)) flip |= SDL_FLIP_VERTICAL;
+  const SDL_Color c = v[0].color;
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  if (flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  } else {
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
 }
 
 void FrameDrawer::Placeholder(const std::array<Vector2, 4>& c, const std::string& name, SDL_Color color) {

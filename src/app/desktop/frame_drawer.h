@@ -3,7 +3,8 @@
 // tint, flips and opacity, particles, trail segments, texts) and then the canvases (images with
 // their fill, buttons dimmed while they cannot be clicked, coloured text runs, scroll views
 // clipped to their viewport). Every quad is two triangles through SDL_RenderGeometry, so turned
-// and projected pictures need nothing special. Screen coordinates arrive with y up and leave
+// and projected pictures need nothing special; only the software renderer gets upright ones as
+// rectangle copies, which it draws much faster. Screen coordinates arrive with y up and leave
 // with y down.
 #include <SDL.h>
 
@@ -50,6 +51,7 @@ class FrameDrawer {
   Picture PictureOf(const std::string& sprite, const std::string& file, bool missing, int x, int y, int w,
                     int h);
   // A quad from the unit square: `place` maps (s, t) in [0, 1]² (t up) to screen pixels.
+  bool CopyAsRectangle(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices);
   void Polygon(SDL_Texture* texture, const std::vector<engine::Vector2>& screen,
                const std::vector<SDL_FPoint>& uv, SDL_Color color, bool fan);
   // Corners lower left, lower right, upper right, upper left, as both draw lists give them.
@@ -68,6 +70,7 @@ class FrameDrawer {
   SDL_FPoint Flip(engine::Vector2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }
 
   SDL_Renderer* renderer_;
+  bool softwareRenderer_ = false;
   ImageStore& images_;
   TextCache& texts_;
   int width_ = 1, height_ = 1;
