@@ -80,7 +80,7 @@ class FrameDrawerTest : public ::testing::Test {
   std::string Row(int y) const {
     std::string out;
     for (int x = 0; x < kW; ++x) {
-      const Uint32 p = static_cast<const Uint32*>(target->pixels)[y * (target->pitch / 4) + x] | 0xff000000;
+      const Uint32 p = Pixel(x, y) | 0xff000000;
       out += p == kRed ? 'r' : p == kBlue ? 'b' : p == kBlack ? '.' : '?';
     }
     return out;
