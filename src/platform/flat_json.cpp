@@ -1,6 +1,7 @@
 #include "platform/flat_json.h"
 
-#include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -35,15 +36,11 @@ class FlatObjectReader : public nlohmann::json_sax<nlohmann::json> {
   }
   bool end_object() override { return true; }
 
+  // Repeated keys are found through an index, so an object of many keys costs linear time.
   bool key(string_t& name) override {
-    for (size_t i = 0; i < out_.size(); ++i) {
-      if (out_[i].first == name) {
-        pending_ = i;
-        return true;
-      }
-    }
-    out_.emplace_back(std::move(name), std::string());
-    pending_ = out_.size() - 1;
+    const auto [at, added] = places_.try_emplace(name, out_.size());
+    if (added) out_.emplace_back(std::move(name), std::string());
+    pending_ = at->second;
     return true;
   }
 
@@ -67,6 +64,7 @@ class FlatObjectReader : public nlohmann::json_sax<nlohmann::json> {
   }
 
   FlatJsonObject& out_;
+  std::unordered_map<std::string, size_t> places_;
   bool started_ = false;
   size_t pending_ = 0;
 };

@@ -26,6 +26,15 @@ TEST(FlatJson, ReadsPairsInTheTextsOrderAndWritesThemBackTheSame) {
 
   ASSERT_TRUE(engine::ParseFlatJson(R"( {"a":"1", "b":"2", "a":"3"} )", object, error));
   EXPECT_EQ(object, (FlatJsonObject{{"a", "3"}, {"b", "2"}}));
+
+  // A big object (an edited save could hold one) reads in one pass, each key once.
+  std::string big = "{";
+  for (int i = 0; i < 100000; ++i)
+    big += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":\"v\"";
+  big += ",\"k7\":\"again\"}";
+  ASSERT_TRUE(engine::ParseFlatJson(big, object, error)) << error;
+  ASSERT_EQ(object.size(), 100000u);
+  EXPECT_EQ(object[7].second, "again");
 }
 
 TEST(FlatJson, RefusesAnythingButAFlatObjectOfTexts) {
