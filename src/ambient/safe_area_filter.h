@@ -8,6 +8,7 @@ class SafeAreaFilter : public engine::Component {
   SEABED_COMPONENT(SafeAreaFilter)
 
   void Awake() override;
-  // Sets the anchors again (the desktop calls it when the window changes size).
+  // Sets the anchors again. Awake is enough on the desktop: its safe area is the whole window
+  // at every size, so the anchors stay the full rectangle when the window is resized.
   void Fit();
 };

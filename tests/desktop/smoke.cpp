@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <set>
 #include <regex>
 #include <string>
 
@@ -119,6 +119,15 @@ bool TakeShotOnGameClock(const std::string& name, double after, Shot& out) {
   return RunAndRead(dir, "--scenario '" + scenario.string() + "'", png, out);
 }
 
+// Not blank: a picture has many colours, a cleared window one.
+size_t ColoursIn(const Shot& shot) {
+  std::set<uint32_t> colours;
+  for (int y = 0; y < shot.pixels->h; y += 4) {
+    for (int x = 0; x < shot.pixels->w; x += 4) colours.insert(shot.At(x, y));
+  }
+  return colours.size();
+}
+
 class DesktopSmoke : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,12 +140,7 @@ TEST_F(DesktopSmoke, LoaderScreenShowsItsArtWhereTheLayoutPutsIt) {
   ASSERT_TRUE(TakeShotOnGameClock("loader", 1.05, shot));
   ASSERT_EQ(shot.pixels->w, 540);
   ASSERT_EQ(shot.pixels->h, 960);
-  // Not blank: a picture has many colours, a cleared window one.
-  std::map<uint32_t, int> colours;
-  for (int y = 0; y < shot.pixels->h; y += 4) {
-    for (int x = 0; x < shot.pixels->w; x += 4) ++colours[shot.At(x, y)];
-  }
-  EXPECT_GT(colours.size(), 100u);
+  EXPECT_GT(ColoursIn(shot), 100u) << "the loader shot is blank";
   const nlohmann::json* logo = shot.Find(std::regex("/Canvas/Logo$"), "Image");
   ASSERT_NE(logo, nullptr) << shot.widgets.dump(1);
   // The title's golden letters (warm against the blue sea, whatever the fade) are inside the
@@ -157,8 +161,9 @@ TEST_F(DesktopSmoke, LoaderScreenShowsItsArtWhereTheLayoutPutsIt) {
 TEST_F(DesktopSmoke, HudShowsTheGoldAmountWhereTheLayoutPutsIt) {
   Shot shot;
   ASSERT_TRUE(TakeShot("hud", 6, {}, shot));
-  const nlohmann::json* gold = shot.Find(std::regex("Gold[A-Za-z]*/.*Amount$|GoldPanel.*Text"), "Text");
-  if (!gold) GTEST_SKIP() << "the HUD's gold text is not in the content yet";
+  EXPECT_GT(ColoursIn(shot), 100u) << "the shot after the loader is blank";
+  const nlohmann::json* gold = shot.Find(std::regex("GoldPanel/.*Amount$"), "Text");
+  ASSERT_NE(gold, nullptr) << "no gold amount in the HUD";
   EXPECT_FALSE((*gold)["text"].get<std::string>().empty());
   // Letters in the text's colour, on something else: a label the colour of its panel is unreadable.
   const uint32_t ink = FromHex((*gold)["color"]);
@@ -172,7 +177,7 @@ TEST_F(DesktopSmoke, ClickOnTheGoldPlusButtonShowsMoreGold) {
   Shot before;
   ASSERT_TRUE(TakeShot("hud-gold", 6, {}, before));
   const nlohmann::json* add = before.Find(std::regex("GoldPanel/AddBtn$"), "Image");
-  if (!add) GTEST_SKIP() << "the HUD's gold button is not in the content yet";
+  ASSERT_NE(add, nullptr) << "no plus button on the HUD's gold panel";
   Shot after;
   ASSERT_TRUE(TakeShot("hud-gold-click", 6, {(*add)["path"].get<std::string>()}, after));
   const std::regex amount("GoldPanel/.*Amount$");
@@ -188,10 +193,7 @@ TEST_F(DesktopSmoke, ClickOnTheShopButtonOpensTheShop) {
   ASSERT_TRUE(TakeShot("hud-before-click", 6, {}, before));
   const std::regex button("(Shop|Store)(Btn|Button)$");
   const nlohmann::json* shop = before.Find(button, "Image");
-  if (!shop) GTEST_SKIP() << "the HUD's shop button is not in the content yet";
-  std::ifstream root(fs::path(SEABED_CONTENT_DIR) / "templates/ui/root.json");
-  const std::string rootText{std::istreambuf_iterator<char>(root), {}};
-  if (rootText.find("StoreUI") == std::string::npos) GTEST_SKIP() << "the shop screen (StoreUI) is not in the content yet";
+  ASSERT_NE(shop, nullptr) << "no shop button on the HUD";
   Shot after;
   ASSERT_TRUE(TakeShot("shop", 6, {(*shop)["path"].get<std::string>()}, after));
   EXPECT_EQ(before.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the shop was open before the click";
