@@ -400,9 +400,11 @@ bool Reader::ReadDirect(std::span<const uint8_t> bytes, const ClassInfo* expecte
     const uint32_t* index = ids_.Find(id);
     if (!index || (*index & kStringTag) != 0) return false;
     const uint32_t wi = *index;
-    if (waiting_[wi].done) return false;
-    waiting_[wi].done = true;
+    // Copied before the flag is set: reading the entry whole right after a one-byte store to
+    // it stalls the load until the store retires.
     const Waiting w = waiting_[wi];
+    if (w.done) return false;
+    waiting_[wi].done = true;
     switch (type) {
       case 0x01:
       case 0x04:
