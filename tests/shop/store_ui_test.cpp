@@ -292,4 +292,36 @@ TEST_F(StoreUITest, TheShopOpensOnlyWhileTheCameraMayMoveAndOnce) {
   EXPECT_FALSE(CameraController::Instance->pause);
 }
 
+TEST_F(StoreUITest, TheCloseButtonIsThePlayersCloseWhichTheTutorialsShopStepsRefuse) {
+  GameHooks& hooks = GameHooks::Of(*world);
+  std::string focus, action;
+  int cleared = 0;
+  hooks.tutorialRunning.Set(Shop(), [] { return true; });
+  hooks.tutorialFocusName.Set(Shop(), [&] { return focus; });
+  hooks.tutorialAction.Set(Shop(), [&] { return action; });
+  hooks.tutorialClearTools.Set(Shop(), [&] { ++cleared; });
+  auto* close = Shop()->gameObject->Find("Content/Panel/CloseBtn");
+  ASSERT_NE(close, nullptr);
+  struct Step {
+    const char* focus;
+    const char* action;
+    bool staysOpen;
+  };
+  for (const Step& step : {Step{"Store", "Clicking", true}, Step{"Algae Farm", "Selecting", true},
+                           Step{"Algae Farm", "Buying", false}, Step{"Farm", "Planting", false}}) {
+    focus = step.focus;
+    action = step.action;
+    Open();
+    cleared = 0;
+    close->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(Shop()->isShow(), step.staysOpen) << step.focus << " / " << step.action;
+    EXPECT_EQ(cleared, step.staysOpen ? 0 : 1) << "the pointers are cleared when the shop closes";
+    if (Shop()->isShow()) {
+      Shop()->Hide(false);  // the game's own closes are never held
+      EXPECT_FALSE(Shop()->isShow());
+    }
+    Seconds(0.5);
+  }
+}
+
 }  // namespace
