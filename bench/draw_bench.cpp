@@ -45,12 +45,12 @@ void Settlement(World& world, int width = kWidth, int height = kHeight) {
   sprites.Add({"icon_gold", "art/openmoji/1FA99.png", 0, 0, 128, 128, 128, {0.5f, 0.5f}});
   sprites.Add({"ui_panel", "art/ui/panel.png", 0, 0, 96, 96, 100, {0.5f, 0.5f}});
 
-  // The rig looks down on the ground plane (x-z) from above and to the side.
+  // As the game's rig: looking down on the ground plane (x-z) at 60 degrees.
   GameObject* camObject = world.CreateObject("Main Camera");
   auto* cam = camObject->AddComponent<Camera>();
   cam->isMain = true;
   cam->orthographicSize = 19;
-  camObject->transform.SetRotation(Quaternion::Euler(35, 45, 0));
+  camObject->transform.SetRotation(Quaternion::Euler(60, 0, 0));
   camObject->transform.SetPosition(camObject->transform.rotation() * Vector3(0, 0, -60));
 
   for (int i = 0; i < 300; ++i) {
