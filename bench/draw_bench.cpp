@@ -32,15 +32,16 @@ namespace {
 using namespace engine;
 
 constexpr int kWidth = 1080, kHeight = 1920;
-const char* kBuildings[] = {"building_house", "building_algae_farm", "building_farm", "building_bakery",
-                            "building_energy_hub", "building_storage"};
+const char* kBuildings[] = {"building_house",  "building_algae_farm", "building_farm",
+                            "building_bakery", "building_energy_hub", "building_storage"};
 
 void Settlement(World& world, int width = kWidth, int height = kHeight) {
   world.Get<Screen>().Resize(width, height);
   auto& sprites = world.Get<SpriteLibrary>();
   const char* codes[] = {"1F3E0", "1FAB4", "1F331", "1F9C1", "1F50B", "1F4E6"};
   for (int i = 0; i < 6; ++i) {
-    sprites.Add({kBuildings[i], std::string("art/openmoji/") + codes[i] + ".png", 0, 0, 128, 128, 64, {0.5f, 0.1f}});
+    sprites.Add(
+        {kBuildings[i], std::string("art/openmoji/") + codes[i] + ".png", 0, 0, 128, 128, 64, {0.5f, 0.1f}});
   }
   sprites.Add({"icon_gold", "art/openmoji/1FA99.png", 0, 0, 128, 128, 128, {0.5f, 0.5f}});
   sprites.Add({"ui_panel", "art/ui/panel.png", 0, 0, 96, 96, 100, {0.5f, 0.5f}});
@@ -55,7 +56,8 @@ void Settlement(World& world, int width = kWidth, int height = kHeight) {
 
   for (int i = 0; i < 300; ++i) {
     GameObject* b = world.CreateObject("Building" + std::to_string(i));
-    b->transform.SetPosition({static_cast<float>(i % 20) * 1.0f - 10, 0, static_cast<float>(i / 20) * 1.0f - 7});
+    b->transform.SetPosition(
+        {static_cast<float>(i % 20) * 1.0f - 10, 0, static_cast<float>(i / 20) * 1.0f - 7});
     auto* r = b->AddComponent<SpriteRenderer>();
     r->sprite.name = kBuildings[i % 6];
     r->sortingOrder = i % 3;
@@ -76,7 +78,9 @@ void Settlement(World& world, int width = kWidth, int height = kHeight) {
     return o;
   };
   for (int i = 0; i < 8; ++i) {
-    GameObject* panel = widget(hud, "Panel" + std::to_string(i), {20.0f + static_cast<float>(i % 4) * 260, -20.0f - static_cast<float>(i / 4) * 110}, {240, 90});
+    GameObject* panel = widget(
+        hud, "Panel" + std::to_string(i),
+        {20.0f + static_cast<float>(i % 4) * 260, -20.0f - static_cast<float>(i / 4) * 110}, {240, 90});
     panel->AddComponent<Image>()->sprite.name = "ui_panel";
     widget(panel, "Icon", {5, -5}, {80, 80})->AddComponent<Image>()->sprite.name = "icon_gold";
     auto* text = widget(panel, "Amount", {90, -20}, {140, 50})->AddComponent<Text>();
@@ -84,7 +88,8 @@ void Settlement(World& world, int width = kWidth, int height = kHeight) {
     text->fontSize = 40;
   }
   for (int i = 0; i < 5; ++i) {
-    GameObject* button = widget(hud, "Button" + std::to_string(i), {40.0f + static_cast<float>(i) * 205, -1720}, {180, 180});
+    GameObject* button =
+        widget(hud, "Button" + std::to_string(i), {40.0f + static_cast<float>(i) * 205, -1720}, {180, 180});
     button->AddComponent<Image>()->sprite.name = "ui_panel";
     widget(button, "Icon", {30, -20}, {120, 120})->AddComponent<Image>()->sprite.name = kBuildings[i];
   }

@@ -3,4 +3,6 @@
 #include "ambient/safe_area_filter.h"
 #include "platform/fields.h"
 
-void RegisterAmbientTypes(engine::TypeRegistry& registry) { registry.Register<SafeAreaFilter>(); }
+void RegisterAmbientTypes(engine::TypeRegistry& registry) {
+  registry.Register<SafeAreaFilter>();
+}

@@ -4,7 +4,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 
-void SafeAreaFilter::Awake() { Fit(); }
+void SafeAreaFilter::Awake() {
+  Fit();
+}
 
 void SafeAreaFilter::Fit() {
   auto* rect = GetComponent<engine::RectTransform>();

@@ -12,7 +12,7 @@
 namespace engine {
 class Component;
 class GameObject;
-}
+}  // namespace engine
 class MainTimer;
 
 namespace Extensions {

@@ -21,7 +21,8 @@ void MainTimer::Add(Callback method, float inSeconds, const std::string& tag) {
 }
 
 void MainTimer::Dismiss(const Callback& method) {
-  auto it = std::find_if(events.begin(), events.end(), [&](const TimedEvent& e) { return e.Method.SameMethod(method); });
+  auto it = std::find_if(events.begin(), events.end(),
+                         [&](const TimedEvent& e) { return e.Method.SameMethod(method); });
   if (it != events.end()) events.erase(it);
 }
 
@@ -49,7 +50,8 @@ void MainTimer::Update() {
     method();
     // The callback may have added or dismissed events: remove this one wherever it now is,
     // and go on with whatever took its place.
-    auto it = std::find_if(events.begin(), events.end(), [&](const TimedEvent& e) { return e.serial == serial; });
+    auto it =
+        std::find_if(events.begin(), events.end(), [&](const TimedEvent& e) { return e.serial == serial; });
     if (it != events.end()) {
       const auto index = static_cast<size_t>(it - events.begin());
       events.erase(it);

@@ -45,7 +45,8 @@ float Camera::aspect() const {
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 p) const {
   const Screen& screen = world().Get<Screen>();
-  return {p.x / static_cast<float>(std::max(1, screen.width)), p.y / static_cast<float>(std::max(1, screen.height)), p.z};
+  return {p.x / static_cast<float>(std::max(1, screen.width)),
+          p.y / static_cast<float>(std::max(1, screen.height)), p.z};
 }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
@@ -60,7 +61,9 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
   return {0.5f + local.x / (2 * halfWidth), 0.5f + local.y / (2 * halfHeight), local.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
   const float halfHeight = orthographicSize;
@@ -69,7 +72,9 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
   return transform().position() + transform().rotation() * local;
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(Vector2 viewport) const {
   Ray ray;

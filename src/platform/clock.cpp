@@ -20,7 +20,9 @@ TimeSpan SystemLocalOffset() {
 }
 }  // namespace
 
-Clock::Clock() { UseRealTime(); }
+Clock::Clock() {
+  UseRealTime();
+}
 
 void Clock::UseRealTime() {
   mode_ = Mode::Real;
@@ -46,12 +48,14 @@ DateTime Clock::LocalNow() const {
   return DateTime(utc.Ticks() + localOffset_.Ticks(), DateTimeKind::Local);
 }
 
-void Clock::SetUtc(DateTime utc) { utcOffset_ = utcOffset_ + (utc - UtcNow()); }
+void Clock::SetUtc(DateTime utc) {
+  utcOffset_ = utcOffset_ + (utc - UtcNow());
+}
 
 void Clock::SetLocalDate(LocalDate date) {
   const DateTime local = LocalNow();
-  const DateTime target = DateTime::FromDate(date, DateTimeKind::Local) +
-                          TimeSpan(local.Ticks() % TimeSpan::TicksPerDay);
+  const DateTime target =
+      DateTime::FromDate(date, DateTimeKind::Local) + TimeSpan(local.Ticks() % TimeSpan::TicksPerDay);
   localOffset_ = localOffset_ + (target - local);
 }
 

@@ -14,7 +14,13 @@ void Component::Invoke(const std::string& method, float delay) {
   const TypeInfo* info = GetTypeInfo();
   const MethodInfo* m = info ? info->FindMethod(method) : nullptr;
   if (!m || m->arity != 0) Fatal("Invoke: " + TypeName() + " has no method \"" + method + "\"");
-  Invoke(method, [this, m] { std::string error; m->call(this, nullptr, error); }, delay);
+  Invoke(
+      method,
+      [this, m] {
+        std::string error;
+        m->call(this, nullptr, error);
+      },
+      delay);
 }
 
 void Component::Invoke(const std::string& method, std::function<void()> fn, float delay) {
@@ -25,17 +31,33 @@ void Component::InvokeRepeating(const std::string& method, float delay, float in
   const TypeInfo* info = GetTypeInfo();
   const MethodInfo* m = info ? info->FindMethod(method) : nullptr;
   if (!m || m->arity != 0) Fatal("InvokeRepeating: " + TypeName() + " has no method \"" + method + "\"");
-  InvokeRepeating(method, [this, m] { std::string error; m->call(this, nullptr, error); }, delay, interval);
+  InvokeRepeating(
+      method,
+      [this, m] {
+        std::string error;
+        m->call(this, nullptr, error);
+      },
+      delay, interval);
 }
 
-void Component::InvokeRepeating(const std::string& method, std::function<void()> fn, float delay, float interval) {
-  world().scheduler.Schedule(this, method, std::move(fn), world().clock.time + delay, interval > 0 ? interval : 0.0);
+void Component::InvokeRepeating(const std::string& method, std::function<void()> fn, float delay,
+                                float interval) {
+  world().scheduler.Schedule(this, method, std::move(fn), world().clock.time + delay,
+                             interval > 0 ? interval : 0.0);
 }
 
-void Component::CancelInvoke() { world().scheduler.Cancel(this); }
-void Component::CancelInvoke(const std::string& method) { world().scheduler.Cancel(this, method); }
-bool Component::IsInvoking(const std::string& method) const { return world().scheduler.IsScheduled(this, method); }
-bool Component::IsInvoking() const { return world().scheduler.IsScheduled(this); }
+void Component::CancelInvoke() {
+  world().scheduler.Cancel(this);
+}
+void Component::CancelInvoke(const std::string& method) {
+  world().scheduler.Cancel(this, method);
+}
+bool Component::IsInvoking(const std::string& method) const {
+  return world().scheduler.IsScheduled(this, method);
+}
+bool Component::IsInvoking() const {
+  return world().scheduler.IsScheduled(this);
+}
 
 std::string Component::TypeName() const {
   const TypeInfo* info = GetTypeInfo();

@@ -52,16 +52,26 @@ class Component : public Object {
   bool IsInvoking() const;
 
   // A callback naming this component's method, for timers and events that dismiss by method.
-  Action MakeAction(std::string method, std::function<void()> fn) const { return Action(this, std::move(method), std::move(fn)); }
+  Action MakeAction(std::string method, std::function<void()> fn) const {
+    return Action(this, std::move(method), std::move(fn));
+  }
 
   template <class T>
-  T* GetComponent() const { return gameObject->GetComponent<T>(); }
+  T* GetComponent() const {
+    return gameObject->GetComponent<T>();
+  }
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const { return gameObject->GetComponentInChildren<T>(includeInactive); }
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    return gameObject->GetComponentInChildren<T>(includeInactive);
+  }
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const { return gameObject->GetComponentsInChildren<T>(includeInactive); }
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    return gameObject->GetComponentsInChildren<T>(includeInactive);
+  }
   template <class T>
-  T* GetComponentInParent() const { return gameObject->GetComponentInParent<T>(); }
+  T* GetComponentInParent() const {
+    return gameObject->GetComponentInParent<T>();
+  }
 
   // Reflection: the type's described fields and methods (null for undescribed types).
   virtual const TypeInfo* GetTypeInfo() const { return nullptr; }

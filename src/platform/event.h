@@ -84,7 +84,8 @@ class Event {
     Compact();
   }
   void Clear() {
-    for (auto& l : listeners_) l.removed = true;
+    for (auto& l : listeners_)
+      l.removed = true;
     Compact();
   }
 
@@ -127,7 +128,8 @@ class Event {
   };
   void Compact() {
     if (invoking_ > 0) return;
-    std::erase_if(listeners_, [](const Listener& l) { return l.removed || (l.hasOwner && l.life.expired()); });
+    std::erase_if(listeners_,
+                  [](const Listener& l) { return l.removed || (l.hasOwner && l.life.expired()); });
   }
   std::vector<Listener> listeners_;
   ListenerId nextId_ = 0;

@@ -38,16 +38,21 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::names;
+};
 
 template <class S>
 class StructFields;
 
 template <class S>
-concept DescribedStruct = requires(StructFields<S>& f) { S::Describe(f); };
+concept DescribedStruct = requires(StructFields<S>& f) {
+  S::Describe(f);
+};
 
 template <class T>
-struct Codec;  // specialised below: static bool Read(const json&, T&, FieldContext&); static json Write(const T&); static std::string Name();
+struct Codec;  // specialised below: static bool Read(const json&, T&, FieldContext&); static json Write(const
+               // T&); static std::string Name();
 
 namespace detail {
 inline bool TypeError(FieldContext& ctx, const char* expected, const json& value) {
@@ -118,13 +123,14 @@ struct Codec<std::string> {
 };
 
 template <class E>
-  requires NamedEnum<E>
+requires NamedEnum<E>
 struct Codec<E> {
   static bool Read(const json& v, E& out, FieldContext& ctx) {
     const auto& names = EnumNames<E>::names;
     if (v.is_number_integer()) {
       const auto n = v.get<int64_t>();
-      if (n < 0 || n >= static_cast<int64_t>(names.size())) return detail::TypeError(ctx, "a known enumeration value", v);
+      if (n < 0 || n >= static_cast<int64_t>(names.size()))
+        return detail::TypeError(ctx, "a known enumeration value", v);
       out = static_cast<E>(n);
       return true;
     }
@@ -137,7 +143,8 @@ struct Codec<E> {
       }
     }
     std::string expected = "one of";
-    for (const char* n : names) expected += std::string(" ") + n;
+    for (const char* n : names)
+      expected += std::string(" ") + n;
     return detail::TypeError(ctx, expected.c_str(), v);
   }
   static json Write(const E& v) {
@@ -356,7 +363,8 @@ struct Codec<std::vector<T>> {
   }
   static json Write(const std::vector<T>& v) {
     json a = json::array();
-    for (const T& e : v) a.push_back(Codec<T>::Write(e));
+    for (const T& e : v)
+      a.push_back(Codec<T>::Write(e));
     return a;
   }
   static std::string Name() { return "list of " + Codec<T>::Name(); }
@@ -365,7 +373,8 @@ struct Codec<std::vector<T>> {
 template <class T, size_t N>
 struct Codec<std::array<T, N>> {
   static bool Read(const json& v, std::array<T, N>& out, FieldContext& ctx) {
-    if (!v.is_array() || v.size() != N) return detail::TypeError(ctx, ("an array of " + std::to_string(N)).c_str(), v);
+    if (!v.is_array() || v.size() != N)
+      return detail::TypeError(ctx, ("an array of " + std::to_string(N)).c_str(), v);
     for (size_t i = 0; i < N; ++i) {
       if (!Codec<T>::Read(v[i], out[i], ctx)) return false;
     }
@@ -373,7 +382,8 @@ struct Codec<std::array<T, N>> {
   }
   static json Write(const std::array<T, N>& v) {
     json a = json::array();
-    for (const T& e : v) a.push_back(Codec<T>::Write(e));
+    for (const T& e : v)
+      a.push_back(Codec<T>::Write(e));
     return a;
   }
   static std::string Name() { return "array of " + Codec<T>::Name(); }
@@ -407,15 +417,16 @@ class FieldTableBuilder {
   explicit FieldTableBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
 
   template <class V, class B>
-    requires std::is_base_of_v<B, C>
-  FieldTableBuilder& add(const char* name, V B::*member) {
+  requires std::is_base_of_v<B, C> FieldTableBuilder& add(const char* name, V B::*member) {
     FieldInfo info;
     info.name = name;
     info.type = Codec<V>::Name();
     info.read = [member](void* owner, const json& value, FieldContext& ctx) {
       return Codec<V>::Read(value, static_cast<C*>(owner)->*member, ctx);
     };
-    info.write = [member](const void* owner) { return Codec<V>::Write(static_cast<const C*>(owner)->*member); };
+    info.write = [member](const void* owner) {
+      return Codec<V>::Write(static_cast<const C*>(owner)->*member);
+    };
     Put(std::move(info));
     return *this;
   }
@@ -432,7 +443,9 @@ class FieldTableBuilder {
       ctx.Fail("\"" + n + "\" is read-only");
       return false;
     };
-    info.write = [getter](const void* owner) { return Codec<V>::Write(getter(*static_cast<const C*>(owner))); };
+    info.write = [getter](const void* owner) {
+      return Codec<V>::Write(getter(*static_cast<const C*>(owner)));
+    };
     Put(std::move(info));
     return *this;
   }
@@ -453,7 +466,9 @@ class FieldTableBuilder {
       setter(self, v);
       return true;
     };
-    info.write = [getter](const void* owner) { return Codec<V>::Write(getter(*static_cast<const C*>(owner))); };
+    info.write = [getter](const void* owner) {
+      return Codec<V>::Write(getter(*static_cast<const C*>(owner)));
+    };
     Put(std::move(info));
     return *this;
   }
@@ -490,7 +505,7 @@ const StructInfo& DescribeStruct() {
 
 // Described structs (catalogue entries and the like) read from JSON objects by field name.
 template <class S>
-  requires DescribedStruct<S>
+requires DescribedStruct<S>
 struct Codec<S> {
   static bool Read(const json& v, S& out, FieldContext& ctx) {
     if (!v.is_object()) return detail::TypeError(ctx, "an object", v);
@@ -510,7 +525,8 @@ struct Codec<S> {
   }
   static json Write(const S& v) {
     json o = json::object();
-    for (const FieldInfo& field : DescribeStruct<S>().fields) o[field.name] = field.write(&v);
+    for (const FieldInfo& field : DescribeStruct<S>().fields)
+      o[field.name] = field.write(&v);
     return o;
   }
   static std::string Name() { return "struct"; }
@@ -522,8 +538,7 @@ class Fields : public FieldTableBuilder<C> {
   explicit Fields(TypeInfo& info) : FieldTableBuilder<C>(info.fields), info_(info) {}
 
   template <class B>
-    requires std::is_base_of_v<B, C>
-  Fields& method(const char* name, void (B::*fn)()) {
+  requires std::is_base_of_v<B, C> Fields& method(const char* name, void (B::*fn)()) {
     MethodInfo m;
     m.name = name;
     m.arity = 0;
@@ -536,8 +551,7 @@ class Fields : public FieldTableBuilder<C> {
   }
 
   template <class B, class A>
-    requires std::is_base_of_v<B, C>
-  Fields& method(const char* name, void (B::*fn)(A)) {
+  requires std::is_base_of_v<B, C> Fields& method(const char* name, void (B::*fn)(A)) {
     using Arg = std::decay_t<A>;
     MethodInfo m;
     m.name = name;
@@ -585,7 +599,7 @@ TypeInfo& TypeRegistry::Register(int executionOrder) {
     info->create = [] { return std::unique_ptr<Component>(new T()); };
   }
   info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
-  if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
+  if constexpr (requires(Fields<T> & f) { T::Describe(f); }) {
     Fields<T> f(*info);
     T::Describe(f);
   }

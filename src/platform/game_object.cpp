@@ -35,7 +35,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   const Vector3 inParent = up ? up->InverseTransformPoint(world) : world;
   const Vector3 unrotated = localRotation.Inverse() * (inParent - localPosition);
   auto safeDiv = [](float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; };
-  return {safeDiv(unrotated.x, localScale.x), safeDiv(unrotated.y, localScale.y), safeDiv(unrotated.z, localScale.z)};
+  return {safeDiv(unrotated.x, localScale.x), safeDiv(unrotated.y, localScale.y),
+          safeDiv(unrotated.z, localScale.z)};
 }
 
 Vector3 Transform::position() const {
@@ -69,7 +70,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   gameObject->SetParent(newParent ? newParent->gameObject : nullptr, worldPositionStays);
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject->children().size()); }
+int Transform::childCount() const {
+  return static_cast<int>(gameObject->children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
   const auto& c = gameObject->children();
@@ -175,7 +178,8 @@ GameObject* GameObject::Find(std::string_view path) const {
 
 std::string GameObject::Path() const {
   std::string path = name;
-  for (const GameObject* p = parent_; p; p = p->parent_) path = p->name + "/" + path;
+  for (const GameObject* p = parent_; p; p = p->parent_)
+    path = p->name + "/" + path;
   return path;
 }
 
@@ -187,6 +191,8 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, boo
   return raw;
 }
 
-bool GameObject::IsRemoved(const Component* c) const { return c->removed_; }
+bool GameObject::IsRemoved(const Component* c) const {
+  return c->removed_;
+}
 
 }  // namespace engine

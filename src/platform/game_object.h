@@ -144,8 +144,10 @@ class GameObject final : public Object {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    for (T* t : GetComponents<T>()) out.push_back(t);
-    for (GameObject* child : children_) child->CollectInChildren<T>(out, includeInactive);
+    for (T* t : GetComponents<T>())
+      out.push_back(t);
+    for (GameObject* child : children_)
+      child->CollectInChildren<T>(out, includeInactive);
   }
   bool IsRemoved(const Component* c) const;
 

@@ -11,11 +11,12 @@ struct KeyNameEntry {
   Key key;
   const char* name;
 };
-constexpr KeyNameEntry kKeyNames[] = {{Key::Space, "Space"},   {Key::R, "R"},           {Key::Escape, "Escape"},
-                                      {Key::Return, "Return"}, {Key::Tab, "Tab"},       {Key::Backspace, "Backspace"},
-                                      {Key::Left, "Left"},     {Key::Right, "Right"},   {Key::Up, "Up"},
-                                      {Key::Down, "Down"},     {Key::Plus, "Plus"},     {Key::Minus, "Minus"},
-                                      {Key::M, "M"},           {Key::F1, "F1"}};
+constexpr KeyNameEntry kKeyNames[] = {
+    {Key::Space, "Space"},   {Key::R, "R"},         {Key::Escape, "Escape"},
+    {Key::Return, "Return"}, {Key::Tab, "Tab"},     {Key::Backspace, "Backspace"},
+    {Key::Left, "Left"},     {Key::Right, "Right"}, {Key::Up, "Up"},
+    {Key::Down, "Down"},     {Key::Plus, "Plus"},   {Key::Minus, "Minus"},
+    {Key::M, "M"},           {Key::F1, "F1"}};
 }  // namespace
 
 Key KeyFromName(const std::string& name) {
@@ -37,19 +38,34 @@ Input::Input(World& world) {
   world.beforeUpdate.Add([this] { BeginFrame(); });
 }
 
-bool Input::GetKeyDown(Key key) const { return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end(); }
-bool Input::GetKey(Key key) const { return std::find(keysHeld_.begin(), keysHeld_.end(), key) != keysHeld_.end(); }
+bool Input::GetKeyDown(Key key) const {
+  return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+}
+bool Input::GetKey(Key key) const {
+  return std::find(keysHeld_.begin(), keysHeld_.end(), key) != keysHeld_.end();
+}
 
-Vector2 Input::pointerPosition() const { return touches_.empty() ? mousePosition_ : touches_.front().position; }
+Vector2 Input::pointerPosition() const {
+  return touches_.empty() ? mousePosition_ : touches_.front().position;
+}
 
-void Input::FingerDown(int fingerId, Vector2 position) { pending_.push_back({fingerId, EventKind::Down, position}); }
-void Input::FingerMove(int fingerId, Vector2 position) { pending_.push_back({fingerId, EventKind::Move, position}); }
-void Input::FingerUp(int fingerId, Vector2 position) { pending_.push_back({fingerId, EventKind::Up, position}); }
-void Input::FingerCancel(int fingerId) { pending_.push_back({fingerId, EventKind::Cancel, {}}); }
+void Input::FingerDown(int fingerId, Vector2 position) {
+  pending_.push_back({fingerId, EventKind::Down, position});
+}
+void Input::FingerMove(int fingerId, Vector2 position) {
+  pending_.push_back({fingerId, EventKind::Move, position});
+}
+void Input::FingerUp(int fingerId, Vector2 position) {
+  pending_.push_back({fingerId, EventKind::Up, position});
+}
+void Input::FingerCancel(int fingerId) {
+  pending_.push_back({fingerId, EventKind::Cancel, {}});
+}
 
 void Input::MouseMove(Vector2 position) {
   mousePosition_ = position;
-  const bool held = std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.fingerId == kMouseFinger; }) ||
+  const bool held = std::any_of(touches_.begin(), touches_.end(),
+                                [](const Touch& t) { return t.fingerId == kMouseFinger; }) ||
                     std::any_of(pending_.begin(), pending_.end(),
                                 [](const Pending& p) { return p.fingerId == kMouseFinger; });
   if (held) FingerMove(kMouseFinger, position);
@@ -67,15 +83,23 @@ void Input::MouseWheel(float notches, Vector2 position) {
   FingerUp(kPinchFingerB, {position.x + end / 2, position.y});
 }
 
-void Input::KeyDown(Key key) { pendingKeys_.push_back(key); }
+void Input::KeyDown(Key key) {
+  pendingKeys_.push_back(key);
+}
 
-void Input::KeyUp(Key key) { std::erase(keysHeld_, key); }
+void Input::KeyUp(Key key) {
+  std::erase(keysHeld_, key);
+}
 
-bool Input::HasPendingEvents() const { return !pending_.empty() || !pendingKeys_.empty(); }
+bool Input::HasPendingEvents() const {
+  return !pending_.empty() || !pendingKeys_.empty();
+}
 
 void Input::BeginFrame() {
   // Touches that ended last frame are gone now; the rest rest in place unless an event moves them.
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
@@ -98,9 +122,12 @@ void Input::ApplyPending() {
     pending_.pop_front();
     if (std::find(changed.begin(), changed.end(), e.fingerId) != changed.end()) {
       // Successive moves of a finger that already moved this frame fold into one.
-      auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
-      const bool foldable = e.kind == EventKind::Move && it != touches_.end() && it->phase == TouchPhase::Moved &&
-                            std::none_of(later.begin(), later.end(), [&](const Pending& p) { return p.fingerId == e.fingerId; });
+      auto it = std::find_if(touches_.begin(), touches_.end(),
+                             [&](const Touch& t) { return t.fingerId == e.fingerId; });
+      const bool foldable = e.kind == EventKind::Move && it != touches_.end() &&
+                            it->phase == TouchPhase::Moved &&
+                            std::none_of(later.begin(), later.end(),
+                                         [&](const Pending& p) { return p.fingerId == e.fingerId; });
       if (foldable) {
         it->deltaPosition += e.position - it->position;
         it->position = e.position;
@@ -109,7 +136,8 @@ void Input::ApplyPending() {
       }
       continue;
     }
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.fingerId == e.fingerId; });
     switch (e.kind) {
       case EventKind::Down:
         if (it == touches_.end()) {

@@ -76,9 +76,9 @@ class Input {
   };
   std::deque<Pending> pending_;
   std::vector<Touch> touches_;
-  std::vector<Key> keysDown_;      // went down this frame
+  std::vector<Key> keysDown_;  // went down this frame
   std::vector<Key> keysHeld_;
-  std::vector<Key> pendingKeys_;   // fed since the last frame
+  std::vector<Key> pendingKeys_;  // fed since the last frame
   Vector2 mousePosition_{};
 };
 

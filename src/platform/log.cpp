@@ -28,9 +28,15 @@ void Log::Line(const std::string& text) {
   }
 }
 
-void Log::SetSink(std::function<void(const std::string&)> sink) { SinkSlot() = std::move(sink); }
-const std::vector<std::string>& Log::Recent() { return RecentLines(); }
-void Log::ClearRecent() { RecentLines().clear(); }
+void Log::SetSink(std::function<void(const std::string&)> sink) {
+  SinkSlot() = std::move(sink);
+}
+const std::vector<std::string>& Log::Recent() {
+  return RecentLines();
+}
+void Log::ClearRecent() {
+  RecentLines().clear();
+}
 
 void Fatal(const std::string& what) {
   std::fprintf(stderr, "fatal: %s\n", what.c_str());

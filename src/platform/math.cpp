@@ -24,7 +24,8 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-  return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) * AngleAxis(zDeg, Vector3::forward());
+  return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) *
+         AngleAxis(zDeg, Vector3::forward());
 }
 
 Quaternion Quaternion::operator*(Quaternion o) const {
@@ -80,7 +81,8 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     dot = -dot;
   }
   if (dot > 0.9995f) {
-    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                      a.w + (b.w - a.w) * t}
         .Normalized();
   }
   const float theta = std::acos(dot);
@@ -122,11 +124,16 @@ bool Color::Parse(const std::string& text, Color& out) {
     const char* name;
     Color color;
   };
-  static const Named names[] = {{"white", white()},        {"black", black()},
-                                {"red", red()},            {"clear", clear()},
-                                {"green", {0, 1, 0, 1}},   {"blue", {0, 0, 1, 1}},
-                                {"yellow", {1, 0.92f, 0.016f, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
-                                {"gray", {0.5f, 0.5f, 0.5f, 1}},   {"orange", {1, 0.65f, 0, 1}}};
+  static const Named names[] = {{"white", white()},
+                                {"black", black()},
+                                {"red", red()},
+                                {"clear", clear()},
+                                {"green", {0, 1, 0, 1}},
+                                {"blue", {0, 0, 1, 1}},
+                                {"yellow", {1, 0.92f, 0.016f, 1}},
+                                {"grey", {0.5f, 0.5f, 0.5f, 1}},
+                                {"gray", {0.5f, 0.5f, 0.5f, 1}},
+                                {"orange", {1, 0.65f, 0, 1}}};
   for (const Named& n : names) {
     if (text == n.name) {
       out = n.color;
@@ -141,10 +148,14 @@ bool Color::Parse(const std::string& text, Color& out) {
     for (size_t k = 0; k < 2; ++k) {
       const char c = text[1 + i * 2 + k];
       byte <<= 4;
-      if (c >= '0' && c <= '9') byte |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') byte |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') byte |= static_cast<unsigned>(c - 'A' + 10);
-      else return false;
+      if (c >= '0' && c <= '9')
+        byte |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        byte |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        byte |= static_cast<unsigned>(c - 'A' + 10);
+      else
+        return false;
     }
     v[i] = byte;
   }

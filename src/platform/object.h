@@ -38,7 +38,7 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: null converts implicitly, as a pointer does
+  Ref(std::nullptr_t) {}             // NOLINT: null converts implicitly, as a pointer does
   Ref(T* target) { Reset(target); }  // NOLINT: a pointer converts implicitly
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}  // NOLINT
@@ -63,7 +63,9 @@ class Ref {
   operator T*() const { return get(); }  // NOLINT: reads like a pointer
 
   template <class U>
-  bool operator==(const Ref<U>& other) const { return get() == other.get(); }
+  bool operator==(const Ref<U>& other) const {
+    return get() == other.get();
+  }
   bool operator==(const T* other) const { return get() == other; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 

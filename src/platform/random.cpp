@@ -9,11 +9,14 @@ uint64_t SplitMix(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
-  for (uint64_t& s : state_) s = SplitMix(seed);
+  for (uint64_t& s : state_)
+    s = SplitMix(seed);
 }
 
 // xoshiro256**: small, fast and good enough for a game.
@@ -35,7 +38,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
   // Rejection keeps every value equally likely.
   const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   uint64_t r = NextU64();
-  while (r >= limit) r = NextU64();
+  while (r >= limit)
+    r = NextU64();
   return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
 }
 

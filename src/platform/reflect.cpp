@@ -87,6 +87,8 @@ LayerMask ParseLayerMask(const json& v, FieldContext& ctx, bool& ok) {
   return LayerMask{};
 }
 
-std::string PathFrom(const GameObject* /*from*/, const GameObject* to) { return to ? to->Path() : std::string(); }
+std::string PathFrom(const GameObject* /*from*/, const GameObject* to) {
+  return to ? to->Path() : std::string();
+}
 
 }  // namespace engine

@@ -93,10 +93,12 @@ class TypeRegistry {
 
 // Declares the type's name and table lookup. Put it in the public part of every component
 // class that content or the runner may name.
-#define SEABED_COMPONENT(Type)                                                        \
-  static const char* StaticTypeName() { return #Type; }                              \
-  const ::engine::TypeInfo* GetTypeInfo() const override {                           \
-    return ::engine::TypeRegistry::Global().Find(std::type_index(typeid(Type)));     \
+#define SEABED_COMPONENT(Type)                                                   \
+  static const char* StaticTypeName() {                                          \
+    return #Type;                                                                \
+  }                                                                              \
+  const ::engine::TypeInfo* GetTypeInfo() const override {                       \
+    return ::engine::TypeRegistry::Global().Find(std::type_index(typeid(Type))); \
   }
 
 }  // namespace engine

@@ -53,7 +53,8 @@ void Scheduler::Run(double now) {
   }
   std::sort(due.begin(), due.end());
   for (const auto& [when, id] : due) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [id = id](const Entry& e) { return e.id == id; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [id = id](const Entry& e) { return e.id == id; });
     if (it == entries_.end() || it->cancelled) continue;
     if (it->life.expired()) {
       it->cancelled = true;

@@ -15,7 +15,8 @@ class Component;
 
 class Scheduler {
  public:
-  void Schedule(Component* owner, std::string method, std::function<void()> fn, double dueTime, double interval);
+  void Schedule(Component* owner, std::string method, std::function<void()> fn, double dueTime,
+                double interval);
   void Cancel(const Component* owner);
   void Cancel(const Component* owner, const std::string& method);
   bool IsScheduled(const Component* owner, const std::string& method) const;

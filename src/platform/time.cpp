@@ -59,7 +59,9 @@ DateTime DateTime::FromUnixMilliseconds(int64_t ms, DateTimeKind kind) {
   return DateTime(UnixEpochTicks + ms * TimeSpan::TicksPerMillisecond, kind);
 }
 
-LocalDate DateTime::Date() const { return CivilFromDays(ticks_ / TimeSpan::TicksPerDay); }
+LocalDate DateTime::Date() const {
+  return CivilFromDays(ticks_ / TimeSpan::TicksPerDay);
+}
 
 std::string DateTime::ToString() const {
   const LocalDate date = Date();

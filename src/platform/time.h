@@ -79,7 +79,9 @@ class DateTime {
   // .NET compares ticks only, whatever the kind.
   bool operator==(const DateTime& other) const { return ticks_ == other.ticks_; }
   auto operator<=>(const DateTime& other) const { return ticks_ <=> other.ticks_; }
-  bool SameInstantAndKind(const DateTime& other) const { return ticks_ == other.ticks_ && kind_ == other.kind_; }
+  bool SameInstantAndKind(const DateTime& other) const {
+    return ticks_ == other.ticks_ && kind_ == other.kind_;
+  }
 
   std::string ToString() const;  // ISO 8601, for logs and the records tool's messages
   static bool Parse(const std::string& text, DateTime& out);  // "YYYY-MM-DD[THH:MM[:SS]][Z]"

@@ -31,32 +31,55 @@ float Evaluate(Ease ease, float t) {
   if (t >= 1) return 1;
   constexpr float pi = Mathf::PI;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1 - std::cos(t * pi / 2);
-    case Ease::OutSine: return std::sin(t * pi / 2);
-    case Ease::InOutSine: return -(std::cos(pi * t) - 1) / 2;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-    case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: return 1 - std::pow(1 - t, 4.0f);
-    case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
-    case Ease::InQuint: return t * t * t * t * t;
-    case Ease::OutQuint: return 1 - std::pow(1 - t, 5.0f);
-    case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
-    case Ease::InExpo: return std::pow(2.0f, 10 * t - 10);
-    case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1 - std::cos(t * pi / 2);
+    case Ease::OutSine:
+      return std::sin(t * pi / 2);
+    case Ease::InOutSine:
+      return -(std::cos(pi * t) - 1) / 2;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic:
+      return 1 - std::pow(1 - t, 3.0f);
+    case Ease::InOutCubic:
+      return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::InQuart:
+      return t * t * t * t;
+    case Ease::OutQuart:
+      return 1 - std::pow(1 - t, 4.0f);
+    case Ease::InOutQuart:
+      return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
+    case Ease::InQuint:
+      return t * t * t * t * t;
+    case Ease::OutQuint:
+      return 1 - std::pow(1 - t, 5.0f);
+    case Ease::InOutQuint:
+      return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
+    case Ease::InExpo:
+      return std::pow(2.0f, 10 * t - 10);
+    case Ease::OutExpo:
+      return 1 - std::pow(2.0f, -10 * t);
     case Ease::InOutExpo:
       return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+    case Ease::InCirc:
+      return 1 - std::sqrt(1 - t * t);
+    case Ease::OutCirc:
+      return std::sqrt(1 - (t - 1) * (t - 1));
     case Ease::InOutCirc:
-      return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
-    case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
-    case Ease::OutBack: return 1 + (kBack + 1) * std::pow(t - 1, 3.0f) + kBack * std::pow(t - 1, 2.0f);
+      return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
+                      : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
+    case Ease::InBack:
+      return (kBack + 1) * t * t * t - kBack * t * t;
+    case Ease::OutBack:
+      return 1 + (kBack + 1) * std::pow(t - 1, 3.0f) + kBack * std::pow(t - 1, 2.0f);
     case Ease::InOutBack: {
       constexpr float c = kBack * 1.525f;
       return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c + 1) * 2 * t - c)) / 2
@@ -75,25 +98,33 @@ float Evaluate(Ease ease, float t) {
       return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c)) / 2
                       : (std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c)) / 2 + 1;
     }
-    case Ease::InBounce: return 1 - OutBounce(1 - t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+    case Ease::InBounce:
+      return 1 - OutBounce(1 - t);
+    case Ease::OutBounce:
+      return OutBounce(t);
+    case Ease::InOutBounce:
+      return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
   }
   return t;
 }
 
 bool ParseEase(const std::string& name, Ease& out) {
   static const std::unordered_map<std::string, Ease> names = {
-      {"Linear", Ease::Linear},         {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},
-      {"InOutSine", Ease::InOutSine},   {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
-      {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-      {"InOutCubic", Ease::InOutCubic}, {"InQuart", Ease::InQuart},       {"OutQuart", Ease::OutQuart},
-      {"InOutQuart", Ease::InOutQuart}, {"InQuint", Ease::InQuint},       {"OutQuint", Ease::OutQuint},
-      {"InOutQuint", Ease::InOutQuint}, {"InExpo", Ease::InExpo},         {"OutExpo", Ease::OutExpo},
-      {"InOutExpo", Ease::InOutExpo},   {"InCirc", Ease::InCirc},         {"OutCirc", Ease::OutCirc},
-      {"InOutCirc", Ease::InOutCirc},   {"InBack", Ease::InBack},         {"OutBack", Ease::OutBack},
-      {"InOutBack", Ease::InOutBack},   {"InElastic", Ease::InElastic},   {"OutElastic", Ease::OutElastic},
-      {"InOutElastic", Ease::InOutElastic}, {"InBounce", Ease::InBounce}, {"OutBounce", Ease::OutBounce},
+      {"Linear", Ease::Linear},          {"InSine", Ease::InSine},
+      {"OutSine", Ease::OutSine},        {"InOutSine", Ease::InOutSine},
+      {"InQuad", Ease::InQuad},          {"OutQuad", Ease::OutQuad},
+      {"InOutQuad", Ease::InOutQuad},    {"InCubic", Ease::InCubic},
+      {"OutCubic", Ease::OutCubic},      {"InOutCubic", Ease::InOutCubic},
+      {"InQuart", Ease::InQuart},        {"OutQuart", Ease::OutQuart},
+      {"InOutQuart", Ease::InOutQuart},  {"InQuint", Ease::InQuint},
+      {"OutQuint", Ease::OutQuint},      {"InOutQuint", Ease::InOutQuint},
+      {"InExpo", Ease::InExpo},          {"OutExpo", Ease::OutExpo},
+      {"InOutExpo", Ease::InOutExpo},    {"InCirc", Ease::InCirc},
+      {"OutCirc", Ease::OutCirc},        {"InOutCirc", Ease::InOutCirc},
+      {"InBack", Ease::InBack},          {"OutBack", Ease::OutBack},
+      {"InOutBack", Ease::InOutBack},    {"InElastic", Ease::InElastic},
+      {"OutElastic", Ease::OutElastic},  {"InOutElastic", Ease::InOutElastic},
+      {"InBounce", Ease::InBounce},      {"OutBounce", Ease::OutBounce},
       {"InOutBounce", Ease::InOutBounce}};
   auto it = names.find(name);
   if (it == names.end()) return false;
@@ -117,7 +148,8 @@ Tween& Tween::Then(const std::shared_ptr<Tween>& next) {
 void Tween::Kill() {
   if (killed_) return;
   killed_ = true;
-  for (auto& n : next_) n->Kill();
+  for (auto& n : next_)
+    n->Kill();
 }
 
 void Tween::Complete() {
@@ -191,8 +223,9 @@ TweenPtr TweenManager::Create(const Object* owner, float duration) {
   return t;
 }
 
-TweenPtr TweenManager::Jump(const Object* owner, std::function<Vector3()> get, std::function<void(Vector3)> set,
-                            Vector3 target, float height, int jumps, float duration) {
+TweenPtr TweenManager::Jump(const Object* owner, std::function<Vector3()> get,
+                            std::function<void(Vector3)> set, Vector3 target, float height, int jumps,
+                            float duration) {
   auto t = Create(owner, duration);
   auto start = std::make_shared<Vector3>();
   jumps = std::max(1, jumps);
@@ -219,7 +252,8 @@ int TweenManager::Kill(const std::string& id) {
   int killed = 0;
   // Waiting tweens hang under the ones they follow; search the whole chain.
   std::vector<Tween*> stack;
-  for (auto& t : active_) stack.push_back(t.get());
+  for (auto& t : active_)
+    stack.push_back(t.get());
   while (!stack.empty()) {
     Tween* t = stack.back();
     stack.pop_back();
@@ -229,7 +263,8 @@ int TweenManager::Kill(const std::string& id) {
       ++killed;
       continue;
     }
-    for (auto& n : t->next_) stack.push_back(n.get());
+    for (auto& n : t->next_)
+      stack.push_back(n.get());
   }
   return killed;
 }
@@ -246,15 +281,18 @@ int TweenManager::KillOwner(const Object* owner) {
 }
 
 void TweenManager::KillAll() {
-  for (auto& t : active_) t->Kill();
+  for (auto& t : active_)
+    t->Kill();
 }
 
 bool TweenManager::IsTweening(const std::string& id) const {
-  return std::any_of(active_.begin(), active_.end(), [&](const TweenPtr& t) { return t->IsActive() && t->id_ == id; });
+  return std::any_of(active_.begin(), active_.end(),
+                     [&](const TweenPtr& t) { return t->IsActive() && t->id_ == id; });
 }
 
 int TweenManager::ActiveCount() const {
-  return static_cast<int>(std::count_if(active_.begin(), active_.end(), [](const TweenPtr& t) { return t->IsActive(); }));
+  return static_cast<int>(
+      std::count_if(active_.begin(), active_.end(), [](const TweenPtr& t) { return t->IsActive(); }));
 }
 
 void TweenManager::StartChained(Tween& t, double leftover) {

@@ -14,16 +14,36 @@ namespace engine {
 
 enum class Ease {
   Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InBack, OutBack, InOutBack,
-  InElastic, OutElastic, InOutElastic,
-  InBounce, OutBounce, InOutBounce,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InQuint,
+  OutQuint,
+  InOutQuint,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InBack,
+  OutBack,
+  InOutBack,
+  InElastic,
+  OutElastic,
+  InOutElastic,
+  InBounce,
+  OutBounce,
+  InOutBounce,
 };
 // The eased progress for t in [0, 1]; every curve gives 0 at 0 and 1 at 1.
 float Evaluate(Ease ease, float t);
@@ -38,16 +58,41 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween() = default;
   Tween(const Tween&) = delete;
   Tween& operator=(const Tween&) = delete;
-  Tween& SetEase(Ease ease) { ease_ = ease; return *this; }
-  Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
+  Tween& SetEase(Ease ease) {
+    ease_ = ease;
+    return *this;
+  }
+  Tween& SetDelay(float seconds) {
+    delay_ = seconds;
+    return *this;
+  }
   // loops: total number of cycles, -1 for endless.
-  Tween& SetLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops; loopType_ = type; return *this; }
-  Tween& SetId(const std::string& id) { id_ = id; return *this; }
-  Tween& SetId(int id) { id_ = NumberId(id); return *this; }
+  Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
+    loops_ = loops;
+    loopType_ = type;
+    return *this;
+  }
+  Tween& SetId(const std::string& id) {
+    id_ = id;
+    return *this;
+  }
+  Tween& SetId(int id) {
+    id_ = NumberId(id);
+    return *this;
+  }
   // The target is an offset from the value at the start instead of an absolute value.
-  Tween& SetRelative(bool relative = true) { relative_ = relative; return *this; }
-  Tween& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
-  Tween& OnUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return *this; }
+  Tween& SetRelative(bool relative = true) {
+    relative_ = relative;
+    return *this;
+  }
+  Tween& OnComplete(std::function<void()> fn) {
+    onComplete_ = std::move(fn);
+    return *this;
+  }
+  Tween& OnUpdate(std::function<void()> fn) {
+    onUpdate_ = std::move(fn);
+    return *this;
+  }
   // Starts `next` when this one completes (it waits, not counting time, until then).
   Tween& Then(const std::shared_ptr<Tween>& next);
 
@@ -72,12 +117,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
   std::weak_ptr<const void> owner_;
   bool hasOwner_ = false;
   const Object* ownerPtr_ = nullptr;
-  std::function<void()> capture_;        // reads the start value when the tween starts
-  std::function<void(float)> apply_;     // sets the value for an eased progress
+  std::function<void()> capture_;     // reads the start value when the tween starts
+  std::function<void(float)> apply_;  // sets the value for an eased progress
   float duration_ = 0;
   float delay_ = 0;
   // Kept in double: frames of 1/60 s summed as floats fall short of a whole second.
-  double elapsed_ = 0;     // time inside the current cycle
+  double elapsed_ = 0;  // time inside the current cycle
   double delayLeft_ = 0;
   int loops_ = 1;
   int cyclesDone_ = 0;
@@ -101,13 +146,21 @@ using TweenPtr = std::shared_ptr<Tween>;
 template <class V>
 V TweenLerp(const V& a, const V& b, float t);
 template <>
-inline float TweenLerp(const float& a, const float& b, float t) { return a + (b - a) * t; }
+inline float TweenLerp(const float& a, const float& b, float t) {
+  return a + (b - a) * t;
+}
 template <>
-inline Vector2 TweenLerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * t; }
+inline Vector2 TweenLerp(const Vector2& a, const Vector2& b, float t) {
+  return a + (b - a) * t;
+}
 template <>
-inline Vector3 TweenLerp(const Vector3& a, const Vector3& b, float t) { return Vector3::LerpUnclamped(a, b, t); }
+inline Vector3 TweenLerp(const Vector3& a, const Vector3& b, float t) {
+  return Vector3::LerpUnclamped(a, b, t);
+}
 template <>
-inline Color TweenLerp(const Color& a, const Color& b, float t) { return Color::LerpUnclamped(a, b, t); }
+inline Color TweenLerp(const Color& a, const Color& b, float t) {
+  return Color::LerpUnclamped(a, b, t);
+}
 template <>
 inline Quaternion TweenLerp(const Quaternion& a, const Quaternion& b, float t) {
   return Quaternion::Slerp(a, b, Mathf::Clamp01(t));
@@ -117,7 +170,8 @@ class TweenManager {
  public:
   // The generic tween: owner (may be null), how to read and write the value, the target.
   template <class V>
-  TweenPtr To(const Object* owner, std::function<V()> get, std::function<void(V)> set, V target, float duration) {
+  TweenPtr To(const Object* owner, std::function<V()> get, std::function<void(V)> set, V target,
+              float duration) {
     auto t = Create(owner, duration);
     auto state = std::make_shared<std::pair<V, V>>(target, target);  // start, end
     Tween* raw = t.get();
@@ -129,8 +183,8 @@ class TweenManager {
     return t;
   }
   // A jump: moves to `target` while hopping `jumps` times to `height` above the straight line.
-  TweenPtr Jump(const Object* owner, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 target,
-                float height, int jumps, float duration);
+  TweenPtr Jump(const Object* owner, std::function<Vector3()> get, std::function<void(Vector3)> set,
+                Vector3 target, float height, int jumps, float duration);
   // A pause that only calls back: for delays that must die with their owner or be killed by id.
   TweenPtr Delay(const Object* owner, float seconds, std::function<void()> fn);
 

@@ -19,12 +19,14 @@ int OrderOf(const Component* c) {
 void CollectActive(GameObject& object, std::vector<GameObject*>& out) {
   if (!object.activeSelf() || object.IsDestroying()) return;
   out.push_back(&object);
-  for (GameObject* child : object.children()) CollectActive(*child, out);
+  for (GameObject* child : object.children())
+    CollectActive(*child, out);
 }
 
 void CollectAll(GameObject& object, std::vector<GameObject*>& out) {
   out.push_back(&object);
-  for (GameObject* child : object.children()) CollectAll(*child, out);
+  for (GameObject* child : object.children())
+    CollectAll(*child, out);
 }
 }  // namespace
 
@@ -50,8 +52,12 @@ World::~World() {
   if (currentWorld == this) currentWorld = previousCurrent_;
 }
 
-World* World::Current() { return currentWorld; }
-void World::MakeCurrent() { currentWorld = this; }
+World* World::Current() {
+  return currentWorld;
+}
+void World::MakeCurrent() {
+  currentWorld = this;
+}
 
 int World::LayerFromName(const std::string& layerName) const {
   for (size_t i = 0; i < layerNames.size(); ++i) {
@@ -107,7 +113,8 @@ std::vector<GameObject*> World::RootObjects() const {
 
 GameObject* World::FindObject(const std::string& path) const {
   std::string_view p = path;
-  while (!p.empty() && p.front() == '/') p.remove_prefix(1);
+  while (!p.empty() && p.front() == '/')
+    p.remove_prefix(1);
   const size_t slash = p.find('/');
   const std::string rootName(p.substr(0, slash));
   for (const auto& s : scenes_) {
@@ -136,7 +143,8 @@ void World::Destroy(GameObject* object) {
   if (objects_.find(object) == objects_.end()) return;
   std::vector<GameObject*> tree;
   CollectAll(*object, tree);
-  for (GameObject* o : tree) o->destroying_ = true;
+  for (GameObject* o : tree)
+    o->destroying_ = true;
   destroyQueue_.push_back(object);
 }
 
@@ -151,7 +159,8 @@ std::vector<Component*> World::ComponentsInTree(GameObject& root) const {
   CollectAll(root, tree);
   std::vector<Component*> out;
   for (GameObject* o : tree) {
-    for (const auto& c : o->components_) out.push_back(c.get());
+    for (const auto& c : o->components_)
+      out.push_back(c.get());
   }
   return out;
 }
@@ -191,14 +200,16 @@ void World::CallDisable(Component& c) {
 void World::WakeAll(std::vector<GameObject*> batch) {
   std::vector<Component*> comps;
   for (GameObject* o : batch) {
-    for (const auto& c : o->components_) comps.push_back(c.get());
+    for (const auto& c : o->components_)
+      comps.push_back(c.get());
   }
   std::stable_sort(comps.begin(), comps.end(),
                    [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); });
   // Components may be destroyed by earlier Awake calls; only touch ones still attached.
   std::vector<std::weak_ptr<const void>> lives;
   lives.reserve(comps.size());
-  for (Component* c : comps) lives.push_back(c->LifeToken());
+  for (Component* c : comps)
+    lives.push_back(c->LifeToken());
   ++wakeDepth_;
   for (size_t i = 0; i < comps.size(); ++i) {
     if (lives[i].expired()) continue;
@@ -221,16 +232,19 @@ void World::Wake(GameObject& object) {
   if (!object.activeInHierarchy()) return;
   // The object itself is active in the hierarchy; collect it and its active descendants.
   batch.push_back(&object);
-  for (GameObject* child : object.children_) CollectActive(*child, batch);
+  for (GameObject* child : object.children_)
+    CollectActive(*child, batch);
   WakeAll(std::move(batch));
 }
 
 void World::Sleep(GameObject& object) {
   std::vector<GameObject*> batch;
   batch.push_back(&object);
-  for (GameObject* child : object.children_) CollectActive(*child, batch);
+  for (GameObject* child : object.children_)
+    CollectActive(*child, batch);
   for (GameObject* o : batch) {
-    for (size_t i = 0; i < o->components_.size(); ++i) CallDisable(*o->components_[i]);
+    for (size_t i = 0; i < o->components_.size(); ++i)
+      CallDisable(*o->components_[i]);
   }
 }
 
@@ -263,7 +277,8 @@ void World::RunPendingStarts() {
     std::stable_sort(batch.begin(), batch.end(),
                      [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); });
     std::vector<std::weak_ptr<const void>> lives;
-    for (Component* c : batch) lives.push_back(c->LifeToken());
+    for (Component* c : batch)
+      lives.push_back(c->LifeToken());
     for (size_t i = 0; i < batch.size(); ++i) {
       if (lives[i].expired()) continue;
       Component* c = batch[i];
@@ -316,7 +331,8 @@ void World::DestroyNow(GameObject* object) {
     }
     o->Expire();
   }
-  for (GameObject* o : tree) objects_.erase(o);
+  for (GameObject* o : tree)
+    objects_.erase(o);
 }
 
 void World::FlushDestroyed() {
@@ -329,7 +345,8 @@ void World::FlushDestroyed() {
     }
     std::vector<GameObject*> objects;
     objects.swap(destroyQueue_);
-    for (GameObject* o : objects) DestroyNow(o);
+    for (GameObject* o : objects)
+      DestroyNow(o);
   }
   std::erase(updateList_, nullptr);
 }
@@ -351,7 +368,8 @@ void World::TearDown() {
   }
   tweens.KillAll();
   for (auto& [ptr, owned] : objects_) {
-    for (const auto& c : owned->components_) c->Expire();
+    for (const auto& c : owned->components_)
+      c->Expire();
     owned->Expire();
   }
   updateList_.clear();
@@ -488,7 +506,8 @@ std::string Where(const TemplateNode& node, const GameObject* object) {
 }
 }  // namespace
 
-GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene, TemplateContext& ctx) {
+GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene,
+                                TemplateContext& ctx) {
   auto owned = std::make_unique<GameObject>(*this, node.name);
   GameObject* object = owned.get();
   objects_.emplace(object, std::move(owned));
@@ -534,7 +553,8 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
       ctx.Note(field->read(component, it.value(), ctx));
     }
   }
-  for (const TemplateNode& child : node.children) BuildDormant(child, object, scene, ctx);
+  for (const TemplateNode& child : node.children)
+    BuildDormant(child, object, scene, ctx);
   return object;
 }
 
@@ -543,10 +563,12 @@ void World::DiscardDormant(GameObject* root) {
   CollectAll(*root, tree);
   Detach(*root);
   for (GameObject* o : tree) {
-    for (const auto& c : o->components_) c->Expire();
+    for (const auto& c : o->components_)
+      c->Expire();
     o->Expire();
   }
-  for (GameObject* o : tree) objects_.erase(o);
+  for (GameObject* o : tree)
+    objects_.erase(o);
 }
 
 GameObject* World::Instantiate(const TemplateNode& node, GameObject* parent, std::string* error) {
@@ -596,19 +618,23 @@ GameObject* World::Instantiate(const std::string& templateName, Vector3 position
   return InstantiatePlaced(*node, parent, &place, error);
 }
 
-bool World::BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roots, std::string* error, bool wake) {
+bool World::BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roots, std::string* error,
+                       bool wake) {
   TemplateContext ctx(*this);
   std::vector<GameObject*> built;
-  for (const TemplateNode* node : roots) built.push_back(BuildDormant(*node, nullptr, &scene, ctx));
+  for (const TemplateNode* node : roots)
+    built.push_back(BuildDormant(*node, nullptr, &scene, ctx));
   ctx.ResolveDeferred();
   if (!ctx.errors.empty()) {
     if (error) *error = ctx.errors.front();
-    for (GameObject* root : built) DiscardDormant(root);
+    for (GameObject* root : built)
+      DiscardDormant(root);
     return false;
   }
   if (!wake) return true;
   std::vector<GameObject*> batch;
-  for (GameObject* root : built) CollectActive(*root, batch);
+  for (GameObject* root : built)
+    CollectActive(*root, batch);
   WakeAll(std::move(batch));
   return true;
 }

@@ -85,7 +85,8 @@ class World {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (GameObject* root : RootObjects()) {
-      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+      for (T* t : root->GetComponentsInChildren<T>(includeInactive))
+        out.push_back(t);
     }
     return out;
   }
@@ -98,8 +99,8 @@ class World {
   // null is returned and `error` says where.
   GameObject* Instantiate(const TemplateNode& node, GameObject* parent, std::string* error = nullptr);
   GameObject* Instantiate(const std::string& templateName, GameObject* parent, std::string* error = nullptr);
-  GameObject* Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation, GameObject* parent,
-                          std::string* error = nullptr);
+  GameObject* Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation,
+                          GameObject* parent, std::string* error = nullptr);
   // Builds a whole scene from root nodes: every object exists before any wakes. With `wake` false
   // the objects stay dormant (no component runs), so content can be checked before the game starts.
   bool BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roots, std::string* error = nullptr,
@@ -142,7 +143,9 @@ class World {
     return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
   }
   template <class S>
-  void Set(std::shared_ptr<S> service) { services_[std::type_index(typeid(S))] = std::move(service); }
+  void Set(std::shared_ptr<S> service) {
+    services_[std::type_index(typeid(S))] = std::move(service);
+  }
 
   // Lifecycle plumbing used by GameObject and Component -----------------------------------------
   void OnComponentAttached(Component& component, bool wakeNow);
@@ -153,8 +156,8 @@ class World {
 
  private:
   friend class GameObject;
-  void Wake(GameObject& object);           // Awake + OnEnable for a subtree becoming active
-  void Sleep(GameObject& object);          // OnDisable for a subtree becoming inactive
+  void Wake(GameObject& object);   // Awake + OnEnable for a subtree becoming active
+  void Sleep(GameObject& object);  // OnDisable for a subtree becoming inactive
   void WakeAll(std::vector<GameObject*> batch);
   void CallEnable(Component& c);
   void CallDisable(Component& c);
@@ -167,7 +170,8 @@ class World {
   void FlushDestroyed();
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* component);
-  GameObject* BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene, class TemplateContext& ctx);
+  GameObject* BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene,
+                           class TemplateContext& ctx);
   // Where an instance's root goes instead of where its template puts it.
   struct RootPlace {
     Vector3 localPosition;

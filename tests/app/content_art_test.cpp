@@ -55,7 +55,8 @@ TEST(ContentArt, EverySpriteNamedInContentIsInTheLibrary) {
   // Product icons live inside the catalogue's entries: the reader saw them, so they count.
   EXPECT_TRUE(art.used.sprites.count("product_algae")) << "nested sprite fields were not noted";
   for (const std::string& name : art.used.sprites) {
-    EXPECT_TRUE(library.contains(name)) << "sprite \"" << name << "\" is used by content but has no entry in sprites.json";
+    EXPECT_TRUE(library.contains(name))
+        << "sprite \"" << name << "\" is used by content but has no entry in sprites.json";
   }
 }
 
@@ -69,10 +70,13 @@ TEST(ContentArt, EverySpriteEntryHasADrawingTheBuildCanUse) {
     const fs::path source = SourceOf(file);
     ASSERT_FALSE(source.empty()) << "sprite \"" << it.key() << "\": nothing makes \"" << file
                                  << "\" (a PNG in content/, an SVG beside it, or art/openmoji/<code>.png)";
-    if (source.string().rfind(kArtSet.string(), 0) == 0 && !haveArtSet) continue;  // checked where scripts/deps ran
-    EXPECT_TRUE(fs::is_regular_file(source)) << "sprite \"" << it.key() << "\": " << source << " is not there";
+    if (source.string().rfind(kArtSet.string(), 0) == 0 && !haveArtSet)
+      continue;  // checked where scripts/deps ran
+    EXPECT_TRUE(fs::is_regular_file(source))
+        << "sprite \"" << it.key() << "\": " << source << " is not there";
   }
-  if (!haveArtSet) GTEST_SKIP() << "the art set is not installed (scripts/deps); its drawings were not checked";
+  if (!haveArtSet)
+    GTEST_SKIP() << "the art set is not installed (scripts/deps); its drawings were not checked";
 }
 
 TEST(ContentArt, EveryClipNamedInContentIsInTheAudioLibrary) {
@@ -80,7 +84,8 @@ TEST(ContentArt, EveryClipNamedInContentIsInTheAudioLibrary) {
   ASSERT_TRUE(art.error.empty()) << art.error;
   ASSERT_TRUE(art.content.audio.is_object()) << "content/audio.json is missing";
   for (const std::string& name : art.used.clips) {
-    EXPECT_TRUE(art.content.audio["clips"].contains(name)) << "clip \"" << name << "\" has no entry in audio.json";
+    EXPECT_TRUE(art.content.audio["clips"].contains(name))
+        << "clip \"" << name << "\" has no entry in audio.json";
   }
 }
 

@@ -24,7 +24,8 @@ class MainTimerTest : public ::testing::Test {
     return owner->MakeAction(name, [this, name] { fired.push_back(name); });
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.RunFrame(0.1);
+    for (int i = 0; i < n; ++i)
+      world.RunFrame(0.1);
   }
 };
 
@@ -106,8 +107,8 @@ struct TimeTextCase {
 
 TEST(ExtensionsTest, TimeTexts) {
   const TimeTextCase cases[] = {
-      {3725, "1H 2M 5S", "1H"}, {65, "1M 5S", "1MIN"},        {9, "9S", "9SEC"},
-      {0, "0S", "0SEC"},        {3600, "1H 0M 0S", "1H"},     {90061, "1H 1M 1S", "1H"},  // days not shown
+      {3725, "1H 2M 5S", "1H"},   {65, "1M 5S", "1MIN"},    {9, "9S", "9SEC"},
+      {0, "0S", "0SEC"},          {3600, "1H 0M 0S", "1H"}, {90061, "1H 1M 1S", "1H"},  // days not shown
       {3599, "59M 59S", "59MIN"},
   };
   for (const auto& c : cases) {

@@ -22,13 +22,16 @@ const Color kWhite = Color::white();
 const Color kRed = Color::red();
 
 // Every character is 10 pixels wide.
-int Measure(const std::string& s) { return static_cast<int>(s.size()) * 10; }
+int Measure(const std::string& s) {
+  return static_cast<int>(s.size()) * 10;
+}
 
 std::vector<std::string> LineTexts(const std::vector<desktop::TextLine>& lines) {
   std::vector<std::string> out;
   for (const auto& line : lines) {
     std::string text;
-    for (const auto& piece : line.pieces) text += piece.text;
+    for (const auto& piece : line.pieces)
+      text += piece.text;
     out.push_back(text);
   }
   return out;
@@ -51,7 +54,8 @@ TEST(TextLayout, BreaksBetweenWordsAtNewlinesAndKeepsLongWordsWhole) {
       {"", 100, {""}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LineTexts(LayoutText({{c.text, kWhite}}, c.width, Measure)), c.lines) << "\"" << c.text << "\" in " << c.width;
+    EXPECT_EQ(LineTexts(LayoutText({{c.text, kWhite}}, c.width, Measure)), c.lines)
+        << "\"" << c.text << "\" in " << c.width;
   }
 }
 
@@ -86,7 +90,8 @@ TEST(Tones, SpecsAreReadStrictly) {
   for (const Case& c : cases) {
     desktop::ToneRecipe recipe;
     std::string error;
-    EXPECT_EQ(desktop::ReadToneRecipe(nlohmann::json::parse(c.json), recipe, error), c.ok) << c.json << ": " << error;
+    EXPECT_EQ(desktop::ReadToneRecipe(nlohmann::json::parse(c.json), recipe, error), c.ok)
+        << c.json << ": " << error;
   }
 }
 
@@ -101,20 +106,22 @@ TEST(Tones, BlipIsAsLongAsTheClipStartsAndEndsSilentAndStaysInRange) {
   EXPECT_NEAR(s.back(), 0, 0.02);
   // Between the two notes the sound dips too, so the step does not click.
   EXPECT_LT(std::fabs(s[1000]), 0.05);
-  const float peak = *std::max_element(s.begin(), s.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+  const float peak =
+      *std::max_element(s.begin(), s.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
   EXPECT_LE(std::fabs(peak), 0.5f);
   EXPECT_GT(std::fabs(peak), 0.3f);
   // The second note is an octave up: about twice the sign changes of the first.
   auto crossings = [&](size_t from, size_t to) {
     int n = 0;
-    for (size_t i = from + 1; i < to; ++i) n += (s[i - 1] < 0) != (s[i] < 0) ? 1 : 0;
+    for (size_t i = from + 1; i < to; ++i)
+      n += (s[i - 1] < 0) != (s[i] < 0) ? 1 : 0;
     return n;
   };
   EXPECT_NEAR(static_cast<double>(crossings(1000, 2000)) / crossings(0, 1000), 2.0, 0.25);
 }
 
-engine::AudioCommand Command(engine::AudioCommand::Kind kind, int source, const std::string& clip = "", float volume = 1,
-                             bool loop = false) {
+engine::AudioCommand Command(engine::AudioCommand::Kind kind, int source, const std::string& clip = "",
+                             float volume = 1, bool loop = false) {
   engine::AudioCommand c;
   c.kind = kind;
   c.source = source;
@@ -152,7 +159,8 @@ TEST(Mixer, SourcesPlayOneClipEachWhileTheirOneShotsGoOn) {
   // Unknown clips play as nothing; loud mixes are clamped.
   mixer.Apply(Command(Kind::Play, 2, "nothing"));
   EXPECT_EQ(mixer.voices(), 0u);
-  for (int source = 0; source < 5; ++source) mixer.Apply(Command(Kind::Play, source, "loop", 1, true));
+  for (int source = 0; source < 5; ++source)
+    mixer.Apply(Command(Kind::Play, source, "loop", 1, true));
   mixer.Mix(out.data(), 4, 1);
   EXPECT_FLOAT_EQ(out[0], 1.0f);
 }

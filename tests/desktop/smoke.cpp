@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <regex>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,7 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool HaveXvfb() {
+  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 struct Shot {
   SDL_Surface* pixels = nullptr;  // ARGB8888
@@ -44,7 +46,8 @@ struct Shot {
 
 int Distance(uint32_t a, uint32_t b) {
   int d = 0;
-  for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  for (int shift : {0, 8, 16})
+    d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
   return d;
 }
 
@@ -58,12 +61,14 @@ uint32_t FromHex(const std::string& hex) {
 // Pixels of the rectangle within `tolerance` of the colour.
 int CountNear(const Shot& shot, const nlohmann::json& widget, uint32_t colour, int tolerance) {
   const auto& r = widget["rect"];
-  const int x0 = std::max(0, static_cast<int>(r[0].get<float>())), y0 = std::max(0, static_cast<int>(r[1].get<float>()));
+  const int x0 = std::max(0, static_cast<int>(r[0].get<float>())),
+            y0 = std::max(0, static_cast<int>(r[1].get<float>()));
   const int x1 = std::min(shot.pixels->w, static_cast<int>(r[0].get<float>() + r[2].get<float>()));
   const int y1 = std::min(shot.pixels->h, static_cast<int>(r[1].get<float>() + r[3].get<float>()));
   int n = 0;
   for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) n += Distance(shot.At(x, y), colour) <= tolerance ? 1 : 0;
+    for (int x = x0; x < x1; ++x)
+      n += Distance(shot.At(x, y), colour) <= tolerance ? 1 : 0;
   }
   return n;
 }
@@ -72,12 +77,14 @@ int CountNear(const Shot& shot, const nlohmann::json& widget, uint32_t colour, i
 bool RunAndRead(const fs::path& dir, const std::string& arguments, const fs::path& png, Shot& out) {
   // Leak checking is off for the window: the X and D-Bus libraries keep their one-time
   // allocations to the end by design. The dummy sound driver stands in for a sound card.
-  const std::string command = "xvfb-run -a -s '-screen 0 1024x1280x24' env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" +
-                              std::string(SEABED_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() +
-                              "' --fresh --window 540x960 " + arguments + " > '" + (dir / "log.txt").string() + "' 2>&1";
+  const std::string command =
+      "xvfb-run -a -s '-screen 0 1024x1280x24' env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" +
+      std::string(SEABED_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() +
+      "' --fresh --window 540x960 " + arguments + " > '" + (dir / "log.txt").string() + "' 2>&1";
   if (std::system(command.c_str()) != 0) {
     std::ifstream log(dir / "log.txt");
-    ADD_FAILURE() << "seabed failed: " << command << "\n" << std::string(std::istreambuf_iterator<char>(log), {});
+    ADD_FAILURE() << "seabed failed: " << command << "\n"
+                  << std::string(std::istreambuf_iterator<char>(log), {});
     return false;
   }
   SDL_Surface* loaded = IMG_Load(png.string().c_str());
@@ -105,7 +112,8 @@ bool TakeShot(const std::string& name, double after, const std::vector<std::stri
   const fs::path dir = FreshDir(name);
   const fs::path png = dir / "shot.png";
   std::string arguments = "--screenshot '" + png.string() + "' --after " + std::to_string(after);
-  for (const std::string& c : clicks) arguments += " --click-widget '" + c + "'";
+  for (const std::string& c : clicks)
+    arguments += " --click-widget '" + c + "'";
   return RunAndRead(dir, arguments, png, out);
 }
 
@@ -123,7 +131,8 @@ bool TakeShotOnGameClock(const std::string& name, double after, Shot& out) {
 size_t ColoursIn(const Shot& shot) {
   std::set<uint32_t> colours;
   for (int y = 0; y < shot.pixels->h; y += 4) {
-    for (int x = 0; x < shot.pixels->w; x += 4) colours.insert(shot.At(x, y));
+    for (int x = 0; x < shot.pixels->w; x += 4)
+      colours.insert(shot.At(x, y));
   }
   return colours.size();
 }
@@ -147,8 +156,10 @@ TEST_F(DesktopSmoke, LoaderScreenShowsItsArtWhereTheLayoutPutsIt) {
   // logo's rectangle, and no placeholder's magenta is.
   const auto& r = (*logo)["rect"];
   int warm = 0;
-  for (int y = static_cast<int>(r[1].get<float>()); y < static_cast<int>(r[1].get<float>() + r[3].get<float>()); ++y) {
-    for (int x = static_cast<int>(r[0].get<float>()); x < static_cast<int>(r[0].get<float>() + r[2].get<float>()); ++x) {
+  for (int y = static_cast<int>(r[1].get<float>());
+       y < static_cast<int>(r[1].get<float>() + r[3].get<float>()); ++y) {
+    for (int x = static_cast<int>(r[0].get<float>());
+         x < static_cast<int>(r[0].get<float>() + r[2].get<float>()); ++x) {
       const uint32_t p = shot.At(x, y);
       const int red = static_cast<int>(p >> 16 & 0xFF), blue = static_cast<int>(p & 0xFF);
       warm += red > 140 && red - blue > 50 ? 1 : 0;
@@ -170,7 +181,8 @@ TEST_F(DesktopSmoke, HudShowsTheGoldAmountWhereTheLayoutPutsIt) {
   const auto& r = (*gold)["rect"];
   const int area = static_cast<int>(r[2].get<float>() * r[3].get<float>());
   EXPECT_GT(CountNear(shot, *gold, ink, 60), 15) << gold->dump();
-  EXPECT_GT(area - CountNear(shot, *gold, ink, 150), area / 4) << "the gold amount does not stand out: " << gold->dump();
+  EXPECT_GT(area - CountNear(shot, *gold, ink, 150), area / 4)
+      << "the gold amount does not stand out: " << gold->dump();
 }
 
 TEST_F(DesktopSmoke, ClickOnTheGoldPlusButtonShowsMoreGold) {

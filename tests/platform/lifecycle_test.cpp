@@ -22,11 +22,20 @@ class Probe : public Component {
   std::string tag;
   std::function<void(Probe&)> onAwake, onStart, onUpdate;
   void Note(const char* step) { gLog->push_back(tag + "." + step); }
-  void Awake() override { Note("Awake"); if (onAwake) onAwake(*this); }
+  void Awake() override {
+    Note("Awake");
+    if (onAwake) onAwake(*this);
+  }
   void OnEnable() override { Note("OnEnable"); }
-  void Start() override { Note("Start"); if (onStart) onStart(*this); }
+  void Start() override {
+    Note("Start");
+    if (onStart) onStart(*this);
+  }
   void FixedUpdate() override { Note("FixedUpdate"); }
-  void Update() override { Note("Update"); if (onUpdate) onUpdate(*this); }
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate(*this);
+  }
   void LateUpdate() override { Note("LateUpdate"); }
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
@@ -67,7 +76,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringFrameStartsBeforeItsFirstUpdate) {
   world.RunFrame(0.001);
   EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "b.Awake", "b.OnEnable", "a.LateUpdate"}));
   world.RunFrame(0.001);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveParentDefersAwakeUntilActivated) {
@@ -138,7 +148,8 @@ TEST_F(LifecycleTest, ExecutionOrderDecidesWhoWakesFirstInABatch) {
   world.CreateObject("first", parent)->AddComponent<Probe>("late");
   world.CreateObject("second", parent)->AddComponent<Early>();
   parent->SetActive(true);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable"}));
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, DestroyedObjectsReadNullAndAreNotCalled) {
@@ -250,7 +261,8 @@ TEST(TransformTest, WorldAndLocalValuesCompose) {
   EXPECT_NEAR(cam->transform.localPosition.y, 2.5f, 1e-4);
   const engine::Vector3 fwd = rig->transform.forward();
   EXPECT_NEAR(fwd.x, 1, 1e-4);
-  const engine::Vector3 local = rig->transform.InverseTransformPoint(rig->transform.TransformPoint({1, 2, 3}));
+  const engine::Vector3 local =
+      rig->transform.InverseTransformPoint(rig->transform.TransformPoint({1, 2, 3}));
   EXPECT_NEAR(local.x, 1, 1e-4);
   EXPECT_NEAR(local.y, 2, 1e-4);
   EXPECT_NEAR(local.z, 3, 1e-4);

@@ -14,15 +14,18 @@ struct Counter : Component {
 };
 
 void RunSeconds(World& world, double seconds, double step = 0.01) {
-  for (double t = 0; t < seconds - 1e-9; t += step) world.RunFrame(step);
+  for (double t = 0; t < seconds - 1e-9; t += step)
+    world.RunFrame(step);
 }
 
 TEST(SchedulingTest, OnceAfterDelayAndRepeatingAtInterval) {
   World world;
   auto* c = world.CreateObject("o")->AddComponent<Counter>();
   int once = 0;
-  c->Invoke("Once", [&] { ++once; }, 0.5f);
-  c->InvokeRepeating("Poll", [&] { ++c->calls; }, 0.0f, 0.3f);
+  c->Invoke(
+      "Once", [&] { ++once; }, 0.5f);
+  c->InvokeRepeating(
+      "Poll", [&] { ++c->calls; }, 0.0f, 0.3f);
   EXPECT_TRUE(c->IsInvoking("Once"));
   world.RunFrame(0.01);
   EXPECT_EQ(c->calls, 1) << "a repeating call with no delay runs at once";
@@ -40,7 +43,8 @@ TEST(SchedulingTest, InactiveObjectHoldsItsCallsUntilActiveAgain) {
   World world;
   auto* o = world.CreateObject("o");
   auto* c = o->AddComponent<Counter>();
-  c->Invoke("Once", [&] { ++c->calls; }, 0.2f);
+  c->Invoke(
+      "Once", [&] { ++c->calls; }, 0.2f);
   o->SetActive(false);
   RunSeconds(world, 1.0);
   EXPECT_EQ(c->calls, 0);
@@ -55,7 +59,8 @@ TEST(SchedulingTest, DestroyedComponentIsNeverCalled) {
   auto* o = world.CreateObject("o");
   auto* c = o->AddComponent<Counter>();
   bool called = false;
-  c->InvokeRepeating("Poll", [&] { called = true; }, 0.5f, 0.5f);
+  c->InvokeRepeating(
+      "Poll", [&] { called = true; }, 0.5f, 0.5f);
   world.Destroy(o);
   RunSeconds(world, 2.0);
   EXPECT_FALSE(called);
@@ -65,8 +70,10 @@ TEST(SchedulingTest, CancelAllByOwnerLeavesOthers) {
   World world;
   auto* a = world.CreateObject("a")->AddComponent<Counter>();
   auto* b = world.CreateObject("b")->AddComponent<Counter>();
-  a->InvokeRepeating("Poll", [&] { ++a->calls; }, 0.0f, 0.1f);
-  b->InvokeRepeating("Poll", [&] { ++b->calls; }, 0.0f, 0.1f);
+  a->InvokeRepeating(
+      "Poll", [&] { ++a->calls; }, 0.0f, 0.1f);
+  b->InvokeRepeating(
+      "Poll", [&] { ++b->calls; }, 0.0f, 0.1f);
   a->CancelInvoke();
   RunSeconds(world, 0.25);
   EXPECT_EQ(a->calls, 0);

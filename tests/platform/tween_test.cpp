@@ -13,11 +13,13 @@ struct Box : engine::Component {
 };
 
 engine::TweenPtr TweenValue(World& world, Box* box, float target, float duration) {
-  return world.tweens.To<float>(box, [box] { return box->value; }, [box](float v) { box->value = v; }, target, duration);
+  return world.tweens.To<float>(
+      box, [box] { return box->value; }, [box](float v) { box->value = v; }, target, duration);
 }
 
 void Frames(World& world, int frames, double dt = 0.01) {
-  for (int i = 0; i < frames; ++i) world.RunFrame(dt);
+  for (int i = 0; i < frames; ++i)
+    world.RunFrame(dt);
 }
 
 TEST(EaseTest, EveryCurveStartsAtZeroAndEndsAtOne) {
@@ -69,7 +71,9 @@ TEST(TweenTest, YoyoLoopsGoBackAndForth) {
   World world;
   auto* box = world.CreateObject("o")->AddComponent<Box>();
   int completed = 0;
-  TweenValue(world, box, 1, 0.1f)->SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([&] { ++completed; });
+  TweenValue(world, box, 1, 0.1f)->SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([&] {
+    ++completed;
+  });
   Frames(world, 10);
   EXPECT_NEAR(box->value, 1, 1e-4);
   Frames(world, 5);
@@ -83,7 +87,9 @@ TEST(TweenTest, EndlessLoopsNeverCompleteAndDieByIdWithoutCallback) {
   World world;
   auto* box = world.CreateObject("o")->AddComponent<Box>();
   int completed = 0;
-  TweenValue(world, box, 1, 0.1f)->SetLoops(-1, LoopType::Yoyo).SetId("Focus_7").OnComplete([&] { ++completed; });
+  TweenValue(world, box, 1, 0.1f)->SetLoops(-1, LoopType::Yoyo).SetId("Focus_7").OnComplete([&] {
+    ++completed;
+  });
   TweenValue(world, box, 1, 0.1f)->SetLoops(-1, LoopType::Restart).SetId(7);
   Frames(world, 100);
   EXPECT_EQ(world.tweens.ActiveCount(), 2);
@@ -159,12 +165,14 @@ TEST(TweenTest, JumpLandsOnTargetAfterHopping) {
   World world;
   auto* o = world.CreateObject("o");
   float highest = 0;
-  world.tweens.Jump(o, [o] { return o->transform.position(); },
-                    [o, &highest](engine::Vector3 p) {
-                      o->transform.SetPosition(p);
-                      highest = std::max(highest, p.y);
-                    },
-                    {4, 0, 0}, 3.0f, 1, 1.0f)
+  world.tweens
+      .Jump(
+          o, [o] { return o->transform.position(); },
+          [o, &highest](engine::Vector3 p) {
+            o->transform.SetPosition(p);
+            highest = std::max(highest, p.y);
+          },
+          {4, 0, 0}, 3.0f, 1, 1.0f)
       ->SetEase(Ease::Linear);
   Frames(world, 120);
   EXPECT_NEAR(o->transform.position().x, 4, 1e-4);
@@ -188,14 +196,16 @@ TEST(RandomTest, IntegerRangeExcludesUpperBoundAndRealRangeIncludesBoth) {
   EXPECT_TRUE(sawLow && sawHighMinusOne);
   EXPECT_EQ(random.Range(5, 5), 5) << "an empty range gives its lower bound";
   engine::Random a(7), b(7);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000)) << "seeded sources repeat";
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000)) << "seeded sources repeat";
 }
 
 TEST(ClockTest, SimulatedTimeFollowsFramesAndJumps) {
   World world;
   const engine::DateTime start = engine::DateTime::FromDate({2026, 12, 23}, engine::DateTimeKind::Utc);
   world.clock.UseSimulatedTime(start, engine::TimeSpan::FromHours(1));
-  for (int i = 0; i < 60; ++i) world.RunFrame(1.0 / 60);
+  for (int i = 0; i < 60; ++i)
+    world.RunFrame(1.0 / 60);
   EXPECT_NEAR((world.clock.UtcNow() - start).TotalSeconds(), 1.0, 1e-6);
   EXPECT_NEAR(world.clock.time, 1.0, 1e-9);
   world.clock.AdvanceUtc(engine::TimeSpan::FromDays(1));

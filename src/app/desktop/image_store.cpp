@@ -53,7 +53,8 @@ ImageStore::~ImageStore() {
 }
 
 SDL_Texture* ImageStore::MakeTexture(int w, int h, const std::vector<uint32_t>& argb) {
-  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!texture) return nullptr;
   SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -77,7 +78,8 @@ SDL_Texture* ImageStore::Get(const std::string& file) {
   SDL_Texture* texture = nullptr;
   const fs::path path = Resolve(file);
   if (path.empty()) {
-    engine::Log::Line("picture \"" + file + "\" is not there (is the art built? see README); drawing a placeholder");
+    engine::Log::Line("picture \"" + file +
+                      "\" is not there (is the art built? see README); drawing a placeholder");
   } else {
     texture = IMG_LoadTexture(renderer_, path.string().c_str());
     if (!texture) {

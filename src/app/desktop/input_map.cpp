@@ -7,25 +7,40 @@ namespace desktop {
 engine::Key KeyFromSdl(SDL_Keycode key) {
   using engine::Key;
   switch (key) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_r: return Key::R;
-    case SDLK_m: return Key::M;
-    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_r:
+      return Key::R;
+    case SDLK_m:
+      return Key::M;
+    case SDLK_ESCAPE:
+      return Key::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
     case SDLK_PLUS:
     case SDLK_EQUALS:
-    case SDLK_KP_PLUS: return Key::Plus;
+    case SDLK_KP_PLUS:
+      return Key::Plus;
     case SDLK_MINUS:
-    case SDLK_KP_MINUS: return Key::Minus;
-    case SDLK_F1: return Key::F1;
-    default: return Key::None;
+    case SDLK_KP_MINUS:
+      return Key::Minus;
+    case SDLK_F1:
+      return Key::F1;
+    default:
+      return Key::None;
   }
 }
 
@@ -41,7 +56,8 @@ engine::Vector2 WindowScale::FractionToScreen(float x, float y) const {
 
 engine::Vector2 WindowScale::ScreenToPoint(engine::Vector2 screen) const {
   const float sx = static_cast<float>(std::max(1, pointWidth)) / static_cast<float>(std::max(1, pixelWidth));
-  const float sy = static_cast<float>(std::max(1, pointHeight)) / static_cast<float>(std::max(1, pixelHeight));
+  const float sy =
+      static_cast<float>(std::max(1, pointHeight)) / static_cast<float>(std::max(1, pixelHeight));
   return {screen.x * sx, (static_cast<float>(pixelHeight) - screen.y) * sy};
 }
 

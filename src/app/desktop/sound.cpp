@@ -28,7 +28,8 @@ void Mixer::Apply(const engine::AudioCommand& command) {
       // A source plays one clip at a time; its one-shots go on.
       std::erase_if(voices_, [&](const Voice& v) { return v.source == command.source && !v.oneShot; });
       auto it = clips_.find(command.clip);
-      if (it != clips_.end()) voices_.push_back({command.source, it->second, 0, command.volume, command.loop, false});
+      if (it != clips_.end())
+        voices_.push_back({command.source, it->second, 0, command.volume, command.loop, false});
       break;
     }
     case Kind::PlayOneShot: {
@@ -64,7 +65,8 @@ void Mixer::Mix(float* out, size_t count, float gain) {
     }
   }
   std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.samples->size(); });
-  for (size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  for (size_t i = 0; i < count; ++i)
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 Sound::Sound(std::vector<fs::path> roots, const nlohmann::json& tones, bool muted)
@@ -99,7 +101,8 @@ bool Sound::LoadWav(const fs::path& path, std::vector<float>& out) {
   Uint32 length = 0;
   if (!SDL_LoadWAV(path.string().c_str(), &wav, &buffer, &length)) return false;
   SDL_AudioStream* stream = SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, kRate);
-  bool ok = stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0;
+  bool ok = stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 &&
+            SDL_AudioStreamFlush(stream) == 0;
   if (ok) {
     out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
     ok = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(float))) >= 0;

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 namespace {
 constexpr uint64_t kKeepFrames = 600;  // about ten seconds at the game's rate
 
-bool IsBold(const std::string& font) { return font.find("Bold") != std::string::npos || font.find("bold") != std::string::npos; }
+bool IsBold(const std::string& font) {
+  return font.find("Bold") != std::string::npos || font.find("bold") != std::string::npos;
+}
 }  // namespace
 
 FontFiles FontFiles::Find() {
@@ -29,7 +31,8 @@ FontFiles FontFiles::Find() {
     std::vector<fs::path> dejavu, any;
     for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
       if (!fs::is_directory(root, ec)) continue;
-      for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+      for (auto it =
+               fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
            it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
         const fs::path& p = it->path();
@@ -50,10 +53,12 @@ FontFiles FontFiles::Find() {
   return out;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, FontFiles files) : renderer_(renderer), files_(std::move(files)) {}
+TextCache::TextCache(SDL_Renderer* renderer, FontFiles files)
+    : renderer_(renderer), files_(std::move(files)) {}
 
 TextCache::~TextCache() {
-  for (auto& [key, piece] : pieces_) SDL_DestroyTexture(piece.texture);
+  for (auto& [key, piece] : pieces_)
+    SDL_DestroyTexture(piece.texture);
   for (auto& [key, font] : fonts_) {
     if (font) TTF_CloseFont(font);
   }

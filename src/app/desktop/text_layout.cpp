@@ -14,7 +14,8 @@ std::vector<Token> Tokenize(const std::vector<ColoredText>& runs) {
   for (const ColoredText& run : runs) {
     for (char c : run.text) {
       const Token::Kind kind = c == '\n' ? Token::Newline : (c == ' ' ? Token::Space : Token::Word);
-      if (kind != Token::Newline && !out.empty() && out.back().kind == kind && out.back().color == run.color) {
+      if (kind != Token::Newline && !out.empty() && out.back().kind == kind &&
+          out.back().color == run.color) {
         out.back().text += c;
       } else {
         out.push_back({kind, kind == Token::Newline ? std::string() : std::string(1, c), run.color});
@@ -36,7 +37,7 @@ void Append(TextLine& line, const Token& t) {
 std::vector<TextLine> LayoutText(const std::vector<ColoredText>& runs, int maxWidth,
                                  const std::function<int(const std::string&)>& measure) {
   std::vector<TextLine> lines(1);
-  int width = 0;  // of the current line, spaces included
+  int width = 0;              // of the current line, spaces included
   std::vector<Token> spaces;  // waiting for the next word on the line
   int spacesWidth = 0;
   // A word can be several tokens (a colour change inside it); it moves to a new line whole.
@@ -59,18 +60,21 @@ std::vector<TextLine> LayoutText(const std::vector<ColoredText>& runs, int maxWi
     }
     size_t end = i;
     int wordWidth = 0;
-    while (end < tokens.size() && tokens[end].kind == Token::Word) wordWidth += measure(tokens[end++].text);
+    while (end < tokens.size() && tokens[end].kind == Token::Word)
+      wordWidth += measure(tokens[end++].text);
     const bool lineHasText = !lines.back().pieces.empty();
     if (maxWidth > 0 && lineHasText && width + spacesWidth + wordWidth > maxWidth) {
       lines.emplace_back();
       width = 0;
     } else {
-      for (const Token& s : spaces) Append(lines.back(), s);
+      for (const Token& s : spaces)
+        Append(lines.back(), s);
       width += spacesWidth;
     }
     spaces.clear();
     spacesWidth = 0;
-    for (; i < end; ++i) Append(lines.back(), tokens[i]);
+    for (; i < end; ++i)
+      Append(lines.back(), tokens[i]);
     width += wordWidth;
   }
   for (TextLine& line : lines) {

@@ -29,10 +29,14 @@ bool ReadToneRecipe(const nlohmann::json& value, ToneRecipe& out, std::string& e
     const nlohmann::json& v = it.value();
     if (key == "wave") {
       const std::string w = v.is_string() ? v.get<std::string>() : "";
-      if (w == "sine") out.wave = ToneRecipe::Wave::Sine;
-      else if (w == "square") out.wave = ToneRecipe::Wave::Square;
-      else if (w == "triangle") out.wave = ToneRecipe::Wave::Triangle;
-      else if (w == "noise") out.wave = ToneRecipe::Wave::Noise;
+      if (w == "sine")
+        out.wave = ToneRecipe::Wave::Sine;
+      else if (w == "square")
+        out.wave = ToneRecipe::Wave::Square;
+      else if (w == "triangle")
+        out.wave = ToneRecipe::Wave::Triangle;
+      else if (w == "noise")
+        out.wave = ToneRecipe::Wave::Noise;
       else {
         error = "wave: expected \"sine\", \"square\", \"triangle\" or \"noise\", not " + v.dump();
         return false;
@@ -72,7 +76,8 @@ bool ReadToneRecipe(const nlohmann::json& value, ToneRecipe& out, std::string& e
 }
 
 std::vector<float> SynthesizeTone(const ToneRecipe& recipe, float seconds, int rate) {
-  const size_t count = std::max<size_t>(1, static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(rate)));
+  const size_t count =
+      std::max<size_t>(1, static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(rate)));
   std::vector<float> out(count);
   const double dt = 1.0 / rate;
   const double attack = 0.004, release = std::min(0.06, seconds * 0.5);
@@ -84,19 +89,27 @@ std::vector<float> SynthesizeTone(const ToneRecipe& recipe, float seconds, int r
     double freq;
     double noteT = t;  // time since this note began
     if (!recipe.notes.empty()) {
-      const size_t n = std::min(recipe.notes.size() - 1, static_cast<size_t>(progress * static_cast<double>(recipe.notes.size())));
+      const size_t n = std::min(recipe.notes.size() - 1,
+                                static_cast<size_t>(progress * static_cast<double>(recipe.notes.size())));
       freq = recipe.notes[n];
       noteT = t - static_cast<double>(n) * seconds / static_cast<double>(recipe.notes.size());
     } else {
-      freq = recipe.from * std::pow(static_cast<double>(recipe.to) / recipe.from, progress);  // an even glide to the ear
+      freq = recipe.from *
+             std::pow(static_cast<double>(recipe.to) / recipe.from, progress);  // an even glide to the ear
     }
     phase += freq * dt;
     phase -= std::floor(phase);
     double s = 0;
     switch (recipe.wave) {
-      case ToneRecipe::Wave::Sine: s = std::sin(2 * std::numbers::pi * phase); break;
-      case ToneRecipe::Wave::Square: s = phase < 0.5 ? 0.8 : -0.8; break;
-      case ToneRecipe::Wave::Triangle: s = 4 * std::fabs(phase - 0.5) - 1; break;
+      case ToneRecipe::Wave::Sine:
+        s = std::sin(2 * std::numbers::pi * phase);
+        break;
+      case ToneRecipe::Wave::Square:
+        s = phase < 0.5 ? 0.8 : -0.8;
+        break;
+      case ToneRecipe::Wave::Triangle:
+        s = 4 * std::fabs(phase - 0.5) - 1;
+        break;
       case ToneRecipe::Wave::Noise:
         noise = noise * 1664525u + 1013904223u;
         s = static_cast<double>(noise >> 8) / static_cast<double>(1u << 24) * 2 - 1;

@@ -24,7 +24,8 @@ namespace {
 const std::vector<std::pair<int, const char*>> kBuiltInLayers = {
     {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
 
-const std::set<std::string> kSettingsSections = {"scenes", "layers", "sortingLayers", "physics", "screen", "ads"};
+const std::set<std::string> kSettingsSections = {"scenes",  "layers", "sortingLayers",
+                                                 "physics", "screen", "ads"};
 
 // Designers write files with keys in a meaningful order (components wake in that order), so the
 // files are read keeping it; the template nodes carry plain JSON for the field readers.
@@ -647,8 +648,8 @@ bool CheckLibraryNames(const TemplateNode& node, const std::string& parentPath, 
         for (const json& name : names) {
           if (!name.is_string() || name.get<std::string>().empty()) continue;
           if (library[kind.key].contains(name.get<std::string>())) continue;
-          error = node.source + ": object \"" + path + "\", " + described.type + "." + it.key() + ": unknown " +
-                  kind.noun + " " + name.dump() + " (not in " + kind.file + ")";
+          error = node.source + ": object \"" + path + "\", " + described.type + "." + it.key() +
+                  ": unknown " + kind.noun + " " + name.dump() + " (not in " + kind.file + ")";
           return false;
         }
       }
