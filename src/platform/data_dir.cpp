@@ -33,6 +33,26 @@ bool SyncFolder(const fs::path& folder, std::string& error) {
   return ok;
 }
 
+// Creates a folder and any missing parents, flushing each new folder's entry in its parent:
+// without that a power cut could lose a new folder, and the records saved into it with it.
+bool MakeFolders(const fs::path& folder, std::string& error) {
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  fs::create_directories(folder, ec);
+  if (ec) {
+    error = "cannot create folder " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  for (const fs::path& made : missing) {
+    if (!SyncFolder(made.parent_path(), error)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string& error) {
@@ -179,13 +199,7 @@ bool DataDirectory::Write(std::string_view name, std::span<const uint8_t> bytes,
     return false;
   }
   const fs::path path = PathOf(name);
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  if (ec) {
-    error = "cannot create folder " + path.parent_path().string() + ": " + ec.message();
-    return false;
-  }
-  return WriteFileAtomic(path, bytes, error);
+  return MakeFolders(path.parent_path(), error) && WriteFileAtomic(path, bytes, error);
 }
 
 bool DataDirectory::CreateFolder(std::string_view folder, std::string& error) {
@@ -194,14 +208,7 @@ bool DataDirectory::CreateFolder(std::string_view folder, std::string& error) {
     error = "refused name \"" + std::string(folder) + "\": " + why;
     return false;
   }
-  const fs::path path = folder.empty() ? root_ : PathOf(folder);
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  if (ec) {
-    error = "cannot create folder " + path.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return MakeFolders(folder.empty() ? root_ : PathOf(folder), error);
 }
 
 std::vector<std::string> DataDirectory::List(std::string_view folder, std::string_view suffix) const {
