@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/world.h"
 
 namespace {
@@ -64,6 +65,24 @@ TEST(SchedulingTest, DestroyedComponentIsNeverCalled) {
   world.Destroy(o);
   RunSeconds(world, 2.0);
   EXPECT_FALSE(called);
+}
+
+TEST(SchedulingTest, AComponentRemovedAloneIsNeverCalledWhileItsObjectLivesOn) {
+  World world;
+  auto* o = world.CreateObject("o");
+  auto* removed = o->AddComponent<Counter>();
+  auto* kept = o->AddComponent<Counter>();
+  engine::Event<> ping;
+  for (Counter* c : {removed, kept}) {
+    c->InvokeRepeating(
+        "Poll", [c] { ++c->calls; }, 0.1f, 0.1f);
+    ping.Add(c, [c] { c->calls += 100; });
+  }
+  world.Destroy(removed);
+  RunSeconds(world, 0.55);
+  ping.Invoke();  // the destroyed listener is skipped; a use after free would show under ASan
+  EXPECT_EQ(kept->calls, 105);
+  EXPECT_EQ(o->GetComponents<Counter>().size(), 1u);
 }
 
 TEST(SchedulingTest, CancelAllByOwnerLeavesOthers) {
