@@ -56,6 +56,7 @@ void GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffs
   w.Set<engine::DataDirectory>(std::make_shared<engine::DataDirectory>(options_.dataDir));
   engine::InstallContent(w, content_);
   if (options_.screen) w.Get<engine::Screen>().Resize(options_.screen->first, options_.screen->second);
+  if (options_.safeArea) w.Get<engine::Screen>().safeArea = *options_.safeArea;
   worldCreated.Invoke(w);
   auto& scenes = w.Get<engine::SceneManager>();
   if (scenes.sceneCountInBuildSettings() > 0) {

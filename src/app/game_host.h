@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/event.h"
+#include "platform/math.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -29,6 +30,8 @@ struct HostOptions {
   engine::TimeSpan localOffset{};
   // Screen size in pixels; the content's settings (or the engine's default) when not given.
   std::optional<std::pair<int, int>> screen;
+  // The screen's safe area in pixels from its bottom left; the whole screen when not given.
+  std::optional<engine::Rect> safeArea;
 
   static engine::DateTime DefaultUtcStart();  // 2026-03-02 09:00 UTC, a Monday morning
 };

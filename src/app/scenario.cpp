@@ -185,12 +185,24 @@ class LineParser {
     }
     if (command == "seed") return Words(2, error) && Whole(1, step.seed, error) && Kind(K::Seed);
     if (command == "screen") {
+      // screen W H [safe X Y W H]: a safe area as a phone with a notch reports it.
       uint64_t w = 0, h = 0;
-      if (!Words(3, error) || !Whole(1, w, error) || !Whole(2, h, error)) return false;
+      const bool safe = tokens_.size() == 8 && tokens_[3].raw == "safe";
+      if (!Words(safe ? 8 : 3, error) || !Whole(1, w, error) || !Whole(2, h, error)) return false;
       if (w == 0 || h == 0 || w > 100000 || h > 100000)
         return Fail("screen needs a width and a height in pixels", error);
       step.width = static_cast<int>(w);
       step.height = static_cast<int>(h);
+      if (safe) {
+        uint64_t area[4] = {};
+        for (size_t i = 0; i < 4; ++i) {
+          if (!Whole(4 + i, area[i], error)) return false;
+        }
+        if (area[2] == 0 || area[3] == 0 || area[0] + area[2] > w || area[1] + area[3] > h)
+          return Fail("the safe area X Y W H must lie inside the screen", error);
+        step.safeArea = engine::Rect{static_cast<float>(area[0]), static_cast<float>(area[1]),
+                                     static_cast<float>(area[2]), static_cast<float>(area[3])};
+      }
       return Kind(K::Screen);
     }
     if (command == "timezone") {

@@ -77,15 +77,16 @@ struct Step {
   Target from, to;  // Tap/Press/Wheel/TouchDown/TouchMove: from; Drag: both
   engine::Key key = engine::Key::None;
   float notches = 0;
-  engine::TimeSpan span{};              // ClockAdd, Timezone
-  engine::DateTime when{};              // ClockSet
-  engine::LocalDate date{};             // Date
-  std::string path;                     // Content: folder; Call/Set/Tween: object; Echo: text; Shot: file
-  std::string member;                   // Call: method; Set/Tween: field
-  std::optional<nlohmann::json> value;  // Call argument, Set value, Tween target
-  std::string ease;                     // Tween: an easing name (empty: linear)
-  double seconds = 0;                   // Tween: its duration
-  int width = 0, height = 0;            // Screen
+  engine::TimeSpan span{};               // ClockAdd, Timezone
+  engine::DateTime when{};               // ClockSet
+  engine::LocalDate date{};              // Date
+  std::string path;                      // Content: folder; Call/Set/Tween: object; Echo: text; Shot: file
+  std::string member;                    // Call: method; Set/Tween: field
+  std::optional<nlohmann::json> value;   // Call argument, Set value, Tween target
+  std::string ease;                      // Tween: an easing name (empty: linear)
+  double seconds = 0;                    // Tween: its duration
+  int width = 0, height = 0;             // Screen
+  std::optional<engine::Rect> safeArea;  // Screen: the part no notch covers, when given
   uint64_t seed = 0;
   Expectation expect;
 };

@@ -181,6 +181,7 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       return true;
     case K::Screen:
       options_.screen = std::pair{step.width, step.height};
+      options_.safeArea = step.safeArea;
       return true;
     case K::Timezone:
       options_.localOffset = step.span;

@@ -200,6 +200,8 @@ TEST(ScenarioParse, FaultsNameFileAndLine) {
            {"tween Boat.position [1, 2]",
             "t.scn:1: tween needs OBJECT.field to VALUE over SECONDS [ease NAME]"},
            {"shot", "t.scn:1: shot needs one FILE (a PNG to write)"},
+           {"screen 100 200 safe 0 10 100 200", "t.scn:1: the safe area X Y W H must lie inside the screen"},
+           {"screen 100 200 safe 0 10", "t.scn:1: screen: too many words"},
            {"frames 2\nseed 4", "t.scn:2: seed 4 belongs before the game starts (before the first action)"},
        }) {
     EXPECT_EQ(ParseError(c.text), c.message) << c.text;
