@@ -42,6 +42,7 @@ bool MakeFolders(const fs::path& folder, std::string& error) {
     missing.push_back(p);
     if (p == p.parent_path()) break;
   }
+  if (missing.empty()) return true;  // the usual case: a save into a folder that is there
   fs::create_directories(folder, ec);
   if (ec) {
     error = "cannot create folder " + folder.string() + ": " + ec.message();
