@@ -29,12 +29,16 @@ void Inventory::LoadData() {
   UseRecord(DataManager::Instance ? DataManager::Instance->InventoryData.get() : nullptr);
 }
 
-IStorage* Inventory::storage() {
-  if (!storage_) {
-    if (IStorage* found = world().FindObjectOfType<IStorage>(true))
-      storage_ = dynamic_cast<engine::Component*>(found);
+IStorage* FindStorage(const engine::World& world, engine::Ref<engine::Component>& cache) {
+  if (!cache) {
+    if (IStorage* found = world.FindObjectOfType<IStorage>(true))
+      cache = dynamic_cast<engine::Component*>(found);
   }
-  return dynamic_cast<IStorage*>(storage_.get());
+  return dynamic_cast<IStorage*>(cache.get());
+}
+
+IStorage* Inventory::storage() {
+  return FindStorage(world(), storage_);
 }
 
 DataStructures::InventoryData::Item* Inventory::FindItem(const std::string& name, int amount) {

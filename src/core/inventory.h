@@ -6,6 +6,10 @@
 
 #include "core/item_stock.h"
 
+namespace engine {
+class World;
+}
+
 // What the inventory needs of the storage building (which lives with the screens and is
 // selectable on the map): its room and its fill count. The Storage component implements it;
 // the inventory finds it in the scene.
@@ -20,6 +24,10 @@ class IStorage {
   virtual void RemoveItem(int amount) = 0;
   bool IsFull() const { return Capacity() == Count(); }
 };
+
+// The scene's storage building, found once and kept in `cache` (inactive objects too): null
+// when there is none. For the inventory and the screens that show its fill.
+IStorage* FindStorage(const engine::World& world, engine::Ref<engine::Component>& cache);
 
 class Inventory : public ItemStock {
  public:

@@ -2,6 +2,7 @@
 
 #include "core/audio_manager.h"
 #include "core/hooks.h"
+#include "core/inventory.h"
 #include "core/object_pooler.h"
 #include "core/player_manager.h"
 #include "core/records/data_manager.h"
@@ -22,7 +23,6 @@
 #include "world/camera_controller.h"
 #include "world/placeable_object.h"
 #include "world/select_controller.h"
-#include "world/storage.h"
 
 namespace {
 constexpr const char* kPlantType = "PlantType";
@@ -198,7 +198,7 @@ void Farmland::Harvesting(const std::string& name) {
   SetAnimation(product->PlantID, kStageSprouting);
 }
 
-void Farmland::Collecting(Storage* storage) {
+void Farmland::Collecting(IStorage* storage) {
   UIController* ui = UIController::Current();
   if (storage && storage->IsFull()) {
     ClearSelect();

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "core/inventory.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
 #include "ui/parts.h"
-#include "world/storage.h"
 
 void StoragePanel::Describe(engine::Fields<StoragePanel>& f) {
   DescribeBase(f);
@@ -22,18 +22,18 @@ void StoragePanel::Start() {
 
 // Hidden panels start only when a pickup first shows them; one landing may come sooner.
 void StoragePanel::FindParts() {
-  storage = world().FindObjectOfType<Storage>(true);
+  FindStorage(world(), storage);
   capacityBar = FindPart<engine::Slider>(*gameObject, "Panel/Background/CapacityBar");
   amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/CapacityBar/Amount");
 }
 
 void StoragePanel::Draw() {
   if (!storage) FindParts();
-  const Storage* s = storage.get();
+  const IStorage* s = FindStorage(world(), storage);
   if (!s) return;
   if (capacityBar) {
-    capacityBar->SetMaxValue(static_cast<float>(s->capacity));
-    capacityBar->SetValue(static_cast<float>(s->count));
+    capacityBar->SetMaxValue(static_cast<float>(s->Capacity()));
+    capacityBar->SetValue(static_cast<float>(s->Count()));
   }
-  if (amountText) amountText->text = std::to_string(s->count) + "/" + std::to_string(s->capacity);
+  if (amountText) amountText->text = std::to_string(s->Count()) + "/" + std::to_string(s->Capacity());
 }

@@ -17,7 +17,6 @@
 #include "ui/parts.h"
 #include "ui/screen_fit.h"
 #include "ui/ui_controller.h"
-#include "world/storage.h"
 
 // StorageProductItem -------------------------------------------------------------------------------
 
@@ -167,7 +166,7 @@ void StorageContent::Awake() {
   if (engine::GameObject* parent = gameObject->parent()) canvas = parent->GetComponent<engine::Canvas>();
   background = FindPart<engine::CanvasGroup>(*gameObject, "Background");
   panel = gameObject->Find("Panel");
-  storage = world().FindObjectOfType<Storage>(true);
+  FindStorage(world(), storage);
 }
 
 void StorageContent::ClearItems() {
@@ -182,7 +181,7 @@ void StorageContent::ClearItems() {
 
 void StorageContent::SetContent() {
   ClearItems();
-  if (!storage) storage = world().FindObjectOfType<Storage>(true);
+  const IStorage* room = FindStorage(world(), storage);
   Inventory* inventory = Inventory::Instance;
   if (inventory && content) {
     std::vector<const DataStructures::InventoryData::Item*> held;
@@ -210,9 +209,8 @@ void StorageContent::SetContent() {
       currentItems.emplace_back(entry);
     }
   }
-  if (amountText && storage)
-    amountText->text =
-        "CAPACITY: " + std::to_string(storage->count) + "/" + std::to_string(storage->capacity);
+  if (amountText && room)
+    amountText->text = "CAPACITY: " + std::to_string(room->Count()) + "/" + std::to_string(room->Capacity());
 }
 
 void StorageContent::ShowContent() {

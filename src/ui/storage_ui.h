@@ -21,7 +21,6 @@ class Image;
 class RectTransform;
 class Text;
 }  // namespace engine
-class Storage;
 class StorageContent;
 class StorageSell;
 
@@ -97,7 +96,7 @@ class StorageContent : public engine::Component {
   engine::Ref<engine::Canvas> canvas;           // of its parent
   engine::Ref<engine::CanvasGroup> background;  // "Background"
   engine::Ref<engine::GameObject> panel;        // "Panel"
-  engine::Ref<Storage> storage;
+  engine::Ref<engine::Component> storage;       // the scene's storage building (an IStorage)
   std::vector<engine::Ref<StorageProductItem>> currentItems;
   bool isShow = false;
 
