@@ -8,25 +8,20 @@
 #include "platform/fields.h"
 #include "platform/world.h"
 
-Inventory* Inventory::Instance = nullptr;
-
 void Inventory::Describe(engine::Fields<Inventory>& f) {
   f.add("defaultCapacity", &Inventory::defaultCapacity);
   DescribeBase(f);
 }
 
 void Inventory::Awake() {
-  ClaimInstance(Instance, *this);
+  ClaimService(*this);
   LoadData();
   storage();
 }
 
-void Inventory::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
 void Inventory::LoadData() {
-  UseRecord(DataManager::Instance ? DataManager::Instance->InventoryData.get() : nullptr);
+  const DataManager* store = world().Service<DataManager>();
+  UseRecord(store ? store->InventoryData.get() : nullptr);
 }
 
 IStorage* FindStorage(const engine::World& world, engine::Ref<engine::Component>& cache) {

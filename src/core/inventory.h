@@ -34,8 +34,6 @@ class Inventory : public ItemStock {
   SEABED_COMPONENT(Inventory)
   static void Describe(engine::Fields<Inventory>& f);
 
-  static Inventory* Instance;
-
   int defaultCapacity = 0;  // the storage's starting capacity
 
   int DefaultCapacity() const { return defaultCapacity; }
@@ -52,7 +50,6 @@ class Inventory : public ItemStock {
   DataStructures::InventoryData::Item* FindItem(const std::string& name, int amount = 0);
 
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   void LoadData();

@@ -2,6 +2,7 @@
 
 #include "core/records/data_manager.h"
 #include "platform/fields.h"
+#include "platform/world.h"
 
 void ItemStock::ItemView::Describe(engine::StructFields<ItemView>& f) {
   f.add("Name", &ItemView::Name);
@@ -36,5 +37,5 @@ void ItemStock::UseRecord(DataStructures::InventoryData* stored) {
 }
 
 void ItemStock::SaveRecord(const char* key) {
-  if (DataManager::Instance) data = DataManager::Instance->SaveData(data, key);
+  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, key);
 }

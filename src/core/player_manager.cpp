@@ -6,8 +6,6 @@
 #include "platform/fields.h"
 #include "platform/world.h"
 
-PlayerManager* PlayerManager::Instance = nullptr;
-
 void PlayerManager::Describe(engine::Fields<PlayerManager>& f) {
   f.add("defaultGold", &PlayerManager::defaultGold);
   f.add("defaultHC", &PlayerManager::defaultHC);
@@ -29,18 +27,14 @@ void PlayerManager::Describe(engine::Fields<PlayerManager>& f) {
 }
 
 void PlayerManager::Awake() {
-  ClaimInstance(Instance, *this);
+  ClaimService(*this);
   // A duplicate still loads: whatever holds it until the end of the frame reads a real record.
   LoadData();
 }
 
-void PlayerManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
 void PlayerManager::LoadData() {
   if (data) return;
-  if (DataManager::Instance) data = DataManager::Instance->PlayerData.get();
+  if (DataManager* store = world().Service<DataManager>()) data = store->PlayerData.get();
   if (!data) {
     made_ = std::make_unique<DataStructures::PlayerData>(defaultGold, defaultHC, defaultEnergy,
                                                          defaultPopulation, defaultPopulationCapacity);
@@ -82,5 +76,5 @@ void PlayerManager::SetData(const std::string& name, int amount) {
 }
 
 void PlayerManager::SaveData() {
-  if (DataManager::Instance) data = DataManager::Instance->SaveData(data, "Player");
+  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, "Player");
 }

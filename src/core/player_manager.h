@@ -15,8 +15,6 @@ class PlayerManager : public engine::Component {
   SEABED_COMPONENT(PlayerManager)
   static void Describe(engine::Fields<PlayerManager>& f);
 
-  static PlayerManager* Instance;
-
   // Called after every SetData, whatever the name.
   engine::Event<> UpdateData;
 
@@ -42,7 +40,6 @@ class PlayerManager : public engine::Component {
   void SetData(const std::string& name, int amount);
 
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   void LoadData();

@@ -122,7 +122,8 @@ void TimedProcess::Finish() {
 
 bool TimedProcess::Skip(int cost, bool clearFree) {
   if (!data_) return false;
-  PlayerManager* player = PlayerManager::Instance;
+  engine::Component* o = owner_.get();
+  PlayerManager* player = o ? o->world().Service<PlayerManager>() : nullptr;
   const int hc = player ? player->GetData()->HC : 0;
   if (hc < cost) return false;
   if (player) player->SetData("HC", hc - cost);

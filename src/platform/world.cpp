@@ -52,6 +52,11 @@ World::~World() {
   if (currentWorld == this) currentWorld = previousCurrent_;
 }
 
+size_t World::NextServiceIndex() {
+  static size_t next = 0;
+  return next++;
+}
+
 World* World::Current() {
   return currentWorld;
 }
@@ -377,6 +382,7 @@ void World::TearDown() {
   objects_.clear();
   scenes_.clear();
   services_.clear();
+  componentServices_.clear();
 }
 
 // Frames ----------------------------------------------------------------------------------------

@@ -42,8 +42,8 @@ void FarmingUI::Awake() {
 
 void FarmingUI::Start() {
   products.clear();
-  if (Products::Instance) {
-    for (const Products::Product& p : Products::Instance->GetAllProducts())
+  if (world().Service<Products>()) {
+    for (const Products::Product& p : world().Service<Products>()->GetAllProducts())
       products.push_back(&p);
   }
 }
@@ -100,7 +100,7 @@ void FarmingUI::ShowSheet(Sheet sheet) {
   ShowEvent.Invoke(kEventName, true);
   Flag(sheet) = true;
   if (canvas) canvas->SetEnabled(true);
-  UIController::Sound(kSoundOpens);
+  UIController::Sound(world(), kSoundOpens);
   Slide(sheet, true);
 }
 
@@ -123,7 +123,7 @@ void FarmingUI::HideToolPanel() {
 }
 
 void FarmingUI::ShowPlantPanel(Products::ProductType type) {
-  const PlayerManager* player = PlayerManager::Instance;
+  const PlayerManager* player = world().Service<PlayerManager>();
   const int level = player && player->data ? player->data->Level : 1;
   for (const auto& plant : plants) {
     DropUI* seed = plant.get();

@@ -31,17 +31,17 @@ constexpr int kStageEmpty = 0;
 constexpr int kStageSprouting = 1;
 constexpr int kStageRipe = 3;
 
-FarmingUI* Farming() {
-  UIController* ui = UIController::Current();
+FarmingUI* Farming(const engine::World& world) {
+  UIController* ui = UIController::Of(world);
   return ui ? dynamic_cast<FarmingUI*>(ui->FarmingUI.get()) : nullptr;
 }
 
-void ClearSelect() {
-  if (SelectController::Instance) SelectController::Instance->ClearSelect();
+void ClearSelect(const engine::World& world) {
+  if (SelectController* select = world.Service<SelectController>()) select->ClearSelect();
 }
 
-int PlayerLevel() {
-  const PlayerManager* player = PlayerManager::Instance;
+int PlayerLevel(const engine::World& world) {
+  const PlayerManager* player = world.Service<PlayerManager>();
   return player && player->data ? player->data->Level : 1;
 }
 }  // namespace
@@ -123,21 +123,22 @@ std::string Farmland::UniqueName() const {
 void Farmland::LoadData() {
   if (!data) {
     const bool free = GameHooks::Of(world()).tutorialRunning();
-    if (DataManager::Instance) {
-      data = DataManager::Instance->GetProcessData(UniqueName(), free);
+    if (world().Service<DataManager>()) {
+      data = world().Service<DataManager>()->GetProcessData(UniqueName(), free);
     } else {
       made_ = std::make_unique<DataStructures::ProcessData>(UniqueName(), free);
       data = made_.get();
     }
   }
   product = nullptr;
-  if (data->ProductName && Products::Instance) product = Products::Instance->FindProduct(*data->ProductName);
+  if (Products* catalogue = world().Service<Products>(); catalogue && data->ProductName)
+    product = catalogue->FindProduct(*data->ProductName);
   // The poll measures against this from its first run.
   process.duration = product ? product->TotalSeconds : 0;
 }
 
 void Farmland::SaveData() {
-  if (DataManager::Instance) data = DataManager::Instance->SaveData(data, RecordKey());
+  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, RecordKey());
   process.Bind(*this, data);
 }
 
@@ -146,15 +147,15 @@ int Farmland::GetStage(engine::TimeSpan time, int totalSeconds) {
 }
 
 bool Farmland::CanGrow(const Products::Product* candidate, int level) const {
-  if (!candidate || !Products::Instance) return false;
+  if (!candidate || !world().Service<Products>()) return false;
   // Only raw products grow; a processed one (bread, say) is never planted.
-  if (Products::Instance->FindProcessed(candidate->Name) == candidate) return false;
+  if (world().Service<Products>()->FindProcessed(candidate->Name) == candidate) return false;
   return candidate->Type == productType && candidate->RequiredLevel <= level;
 }
 
 void Farmland::CheckProcess() {
-  if (data && data->ProductName && Products::Instance) {
-    product = Products::Instance->FindProduct(*data->ProductName);
+  if (data && data->ProductName && world().Service<Products>()) {
+    product = world().Service<Products>()->FindProduct(*data->ProductName);
   }
   process.duration = product ? product->TotalSeconds : 0;
   process.Check();
@@ -166,12 +167,13 @@ void Farmland::FinishHarvesting() {
 
 void Farmland::Harvesting(const std::string& name) {
   if (!data || data->Time) return;  // growing or ripe
-  const Products::Product* candidate = Products::Instance ? Products::Instance->FindProduct(name) : nullptr;
-  if (!CanGrow(candidate, PlayerLevel())) return;
-  PlayerManager* player = PlayerManager::Instance;
+  const Products* catalogue = world().Service<Products>();
+  const Products::Product* candidate = catalogue ? catalogue->FindProduct(name) : nullptr;
+  if (!CanGrow(candidate, PlayerLevel(world()))) return;
+  PlayerManager* player = world().Service<PlayerManager>();
   if (!player || !player->data) return;
   const int remainder = player->data->Gold - candidate->PurchasePrice;
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (remainder < 0) {
     if (ui) {
       if (auto* cursor = As<ICursorUI>(ui->CursorUI)) cursor->ClearPanel();
@@ -181,7 +183,7 @@ void Farmland::Harvesting(const std::string& name) {
     return;
   }
   player->SetData("Gold", remainder);
-  ClearSelect();
+  ClearSelect(world());
 
   product = candidate;
   process.duration = product->TotalSeconds;
@@ -199,26 +201,26 @@ void Farmland::Harvesting(const std::string& name) {
 }
 
 void Farmland::Collecting(IStorage* storage) {
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (storage && storage->IsFull()) {
-    ClearSelect();
+    ClearSelect(world());
     if (ui && ui->StorageUI) ui->StorageUI->ShowFullPanel();
     return;
   }
   if (!done) return;
-  if (product && ObjectPooler::Instance) {
+  if (product && world().Service<ObjectPooler>()) {
     engine::Transform& at = spriteRenderer ? spriteRenderer->transform() : transform();
     engine::Random& random = world().random;
-    if (engine::GameObject* pickup = ObjectPooler::Instance->SpawnFromPool(
+    if (engine::GameObject* pickup = world().Service<ObjectPooler>()->SpawnFromPool(
             product->Name, at.position(), at.right() * random.Range(2.0f, 4.0f))) {
       if (Item* item = pickup->GetComponent<Item>()) item->SetData(kPickupSpeed, 1);
     }
-    if (engine::GameObject* xp = ObjectPooler::Instance->SpawnFromPool(
+    if (engine::GameObject* xp = world().Service<ObjectPooler>()->SpawnFromPool(
             "XP", at.position(), -at.right() * random.Range(2.0f, 4.0f))) {
       if (Item* item = xp->GetComponent<Item>()) item->SetData(kPickupSpeed, product->XP);
     }
   }
-  ClearSelect();
+  ClearSelect(world());
   process.Collect();
   harvesting = false;
   done = false;
@@ -228,7 +230,7 @@ void Farmland::Collecting(IStorage* storage) {
   GameHooks& hooks = GameHooks::Of(world());
   if (hooks.tutorialRunning()) hooks.tutorialSetAction(false);
   hooks.incrementTask(productType == Products::ProductType::ALGAE_FARM ? "harvestAlgae" : "harvest", 1);
-  if (DataManager::Instance) DataManager::Instance->RemoveData(RecordKey());
+  if (DataManager* store = world().Service<DataManager>()) store->RemoveData(RecordKey());
 }
 
 void Farmland::Complete() {
@@ -237,7 +239,7 @@ void Farmland::Complete() {
     SkipHarvesting();
     return;
   }
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (!ui || !ui->CompleteUI) return;
   ui->CompleteUI->SetContent(MakeAction("SkipHarvesting", [this] { SkipHarvesting(); }), price);
   ui->CompleteUI->Show();
@@ -246,7 +248,7 @@ void Farmland::Complete() {
 void Farmland::SkipHarvesting() {
   if (!harvesting) return;
   const int price = infoUI ? infoUI->HC : 0;
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (!process.Skip(price, /*clearFree=*/true)) {
     if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
     return;
@@ -255,9 +257,9 @@ void Farmland::SkipHarvesting() {
 }
 
 void Farmland::Choose() {
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return;
-  FarmingUI* farming = Farming();
+  FarmingUI* farming = Farming(world());
   GameHooks& hooks = GameHooks::Of(world());
   const bool tutorial = hooks.tutorialRunning();
   const auto concernsThisPlot = [&](const char* action) {
@@ -289,9 +291,9 @@ void Farmland::Choose() {
       farming->ShowPlantPanel(productType);
     }
   }
-  if (!tutorial && CameraController::Instance) {
-    CameraController::Instance->FocusTarget(transform().position() - transform().up() * kCameraDistance,
-                                            kCameraSeconds);
+  if (!tutorial && world().Service<CameraController>()) {
+    world().Service<CameraController>()->FocusTarget(
+        transform().position() - transform().up() * kCameraDistance, kCameraSeconds);
   }
   PlaySound(kSoundSelect);
   StartHighlight();
@@ -301,9 +303,9 @@ void Farmland::Choose() {
 void Farmland::Leave(bool hideUI) {
   if (InfoUI* info = infoUI.get()) info->Hide();
   EndHighlight();
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (harvesting || !hideUI || (ui && ui->BuildingOrConstructionShown())) return;
-  if (FarmingUI* farming = Farming()) {
+  if (FarmingUI* farming = Farming(world())) {
     farming->HidePlantPanel();
     farming->HideToolPanel();
     farming->HideEatPanel();

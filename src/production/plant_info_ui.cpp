@@ -5,6 +5,7 @@
 #include "core/products.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
+#include "platform/world.h"
 #include "ui/parts.h"
 
 void PlantInfoUI::Describe(engine::Fields<PlantInfoUI>& f) {
@@ -27,7 +28,8 @@ void PlantInfoUI::Awake() {
 }
 
 void PlantInfoUI::SetContent(const std::string& name) {
-  const Products::Product* product = Products::Instance ? Products::Instance->FindProduct(name) : nullptr;
+  const Products* catalogue = world().Service<Products>();
+  const Products::Product* product = catalogue ? catalogue->FindProduct(name) : nullptr;
   if (!product) return;
   if (nameText) nameText->text = Extensions::UpperCase(product->Name);
   const bool free = product->PurchasePrice == 0;
@@ -36,6 +38,7 @@ void PlantInfoUI::SetContent(const std::string& name) {
   if (priceText) priceText->text = std::to_string(product->PurchasePrice);
   if (timeText)
     timeText->text = Extensions::ConvertTimeToString(engine::TimeSpan::FromSeconds(product->TotalSeconds));
-  const int held = Inventory::Instance ? Inventory::Instance->HeldAmount(product->Name) : 0;
+  const Inventory* inventory = world().Service<Inventory>();
+  const int held = inventory ? inventory->HeldAmount(product->Name) : 0;
   if (storageText) storageText->text = std::to_string(held);
 }

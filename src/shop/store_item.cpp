@@ -17,8 +17,9 @@
 #include "world/drag_controller.h"
 
 namespace {
-const DataStructures::PlayerData* Player() {
-  return PlayerManager::Instance ? PlayerManager::Instance->data : nullptr;
+const DataStructures::PlayerData* Player(const engine::World& world) {
+  const PlayerManager* player = world.Service<PlayerManager>();
+  return player ? player->data : nullptr;
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool value) {
@@ -42,7 +43,7 @@ std::string PriceText(int price) {
 
 void StoreItemContent::AddNeedPopulation(int amount) {
   itemData.NeedPopulation += amount;
-  Store* store = Store::Instance;
+  Store* store = world().Service<Store>();
   if (!store) return;
   if (Store::Item* item = store->FindItem(itemData.Name)) item->NeedPopulation += amount;
   store->SaveData();
@@ -60,7 +61,7 @@ engine::Vector3 StoreItemContent::ViewCentre() const {
 
 PlaceableObject* StoreItemContent::CreateGhost(const engine::TemplateRef& ghost, engine::Vector3 position,
                                                bool isInventory) {
-  DragController* drag = DragController::Instance;
+  DragController* drag = world().Service<DragController>();
   return drag ? drag->HoldNewGhost(ghost, position, this, isInventory) : nullptr;
 }
 
@@ -112,14 +113,14 @@ void StoreItem::Awake() {
 }
 
 int StoreItem::LimitCount() const {
-  const Builds* registry = Builds::Instance;
+  const Builds* registry = world().Service<Builds>();
   const DataStructures::BuildData* data = registry ? registry->GetData() : nullptr;
   if (!data) return 0;
   return itemData.Name == Store::kBakery ? data->BakeryCount : data->EnergyHubCount;
 }
 
 bool StoreItem::LevelTooLow() const {
-  const auto* player = Player();
+  const auto* player = Player(world());
   return player && player->Level < itemData.RequiredLevel;
 }
 
@@ -128,7 +129,7 @@ bool StoreItem::LimitReached() const {
 }
 
 bool StoreItem::PopulationShort() const {
-  const auto* player = Player();
+  const auto* player = Player(world());
   if (!player) return false;
   const Store::Item& i = itemData;
   return (i.NeedPopulation > 0 && player->TempPopulation < i.NeedPopulation) ||
@@ -151,7 +152,7 @@ void StoreItem::SetContent(const Store::Item& item) {
   SetActive(limitView, false);
   if (engine::Button* b = buildPanel.get()) b->interactable = false;
 
-  const auto* player = Player();
+  const auto* player = Player(world());
   if (LevelTooLow()) {
     ShowLocked("Level " + std::to_string(item.RequiredLevel) + " Required");
   } else {
@@ -202,8 +203,8 @@ bool StoreItem::TutorialAllows(bool markAction) {
 void StoreItem::Buy() {
   if (itemData.Name.empty()) return;
   if (!TutorialAllows(/*markAction=*/true)) return;
-  StoreUI* shop = StoreUI::Current();
-  const auto* player = Player();
+  StoreUI* shop = StoreUI::Of(world());
+  const auto* player = Player(world());
   if (player && player->Gold < itemData.Price) {
     if (shop) shop->ShowEnoughGoldPanel();
     return;
@@ -214,19 +215,19 @@ void StoreItem::Buy() {
   }
   // A limited kind at its limit (the entry shows no buy button then): refused without a notice.
   if (LimitReached()) return;
-  UIController::Sound(kSoundBuy);
+  UIController::Sound(world(), kSoundBuy);
   if (!CreateGhost(buildTemplate, ViewCentre(), /*isInventory=*/false)) return;
   if (shop) shop->Hide(false);
-  DragController::ShowPlacementPanel();
+  DragController::ShowPlacementPanel(world());
 }
 
 void StoreItem::Buy(engine::Vector3 position) {
   if (itemData.Name.empty()) return;
   if (!TutorialAllows(/*markAction=*/false)) return;
-  UIController::Sound(kSoundBuy);
+  UIController::Sound(world(), kSoundBuy);
   if (!CreateGhost(buildTemplate, position, /*isInventory=*/false)) return;
-  if (StoreUI* shop = StoreUI::Current()) shop->Hide(false);
-  DragController::ShowPlacementPanel();
+  if (StoreUI* shop = StoreUI::Of(world())) shop->Hide(false);
+  DragController::ShowPlacementPanel(world());
 }
 
 // An inventory entry ------------------------------------------------------------------------------
@@ -247,7 +248,8 @@ void InventoryItem::Awake() {
 }
 
 int InventoryItem::Held() const {
-  return StoreInventory::Instance ? StoreInventory::Instance->HeldAmount(itemData.Name) : 0;
+  const StoreInventory* stock = world().Service<StoreInventory>();
+  return stock ? stock->HeldAmount(itemData.Name) : 0;
 }
 
 void InventoryItem::SetContent(const Store::Item& item) {
@@ -261,6 +263,6 @@ void InventoryItem::SetContent(const Store::Item& item) {
 void InventoryItem::Select() {
   if (itemData.Name.empty()) return;
   if (!CreateGhost(buildTemplate, ViewCentre(), /*isInventory=*/true)) return;
-  if (StoreUI* shop = StoreUI::Current()) shop->Hide(true);
-  DragController::ShowPlacementPanel();
+  if (StoreUI* shop = StoreUI::Of(world())) shop->Hide(true);
+  DragController::ShowPlacementPanel(world());
 }

@@ -104,7 +104,7 @@ engine::Button* StoreContent::Tab(Store::ItemCategory category) const {
 }
 
 void StoreContent::SetContent() {
-  const PlayerManager* player = PlayerManager::Instance;
+  const PlayerManager* player = world().Service<PlayerManager>();
   if (!player || !player->data) return;
   if (goldText) goldText->text = std::to_string(player->data->Gold);
   if (cashText) cashText->text = std::to_string(player->data->HC);
@@ -118,7 +118,7 @@ void StoreContent::SelectItems(const std::string& category) {
 }
 
 void StoreContent::SetItems(Store::ItemCategory category) {
-  const StoreInventory* held = StoreInventory::Instance;
+  const StoreInventory* held = world().Service<StoreInventory>();
   for (size_t i = 0; i < storeItems.size() && i < items.size(); ++i) {
     StoreItemContent* entry = storeItems[i].get();
     if (!entry) continue;
@@ -149,10 +149,10 @@ void StoreContent::SetItems(Store::ItemCategory category) {
 }
 
 void StoreContent::GenerateItems() {
-  const Store* store = Store::Instance;
+  const Store* store = world().Service<Store>();
   if (store) items = store->GetAllItems();
-  if (store && StoreInventory::Instance && StoreInventory::Instance->data) {
-    for (const auto& held : StoreInventory::Instance->Items()) {
+  if (const StoreInventory* stock = world().Service<StoreInventory>(); store && stock && stock->data) {
+    for (const auto& held : stock->Items()) {
       if (!held || held->Amount <= 0 || !held->Name) continue;
       // A held name the catalogue no longer sells has no ghost to place: it is not listed.
       const Store::Item* item = store->FindItem(*held->Name);
@@ -251,8 +251,8 @@ void StoreUI::Describe(engine::Fields<StoreUI>& f) {
   f.method("HideEnoughGoldPanel", &StoreUI::HideEnoughGoldPanel);
 }
 
-StoreUI* StoreUI::Current() {
-  UIController* ui = UIController::Current();
+StoreUI* StoreUI::Of(const engine::World& world) {
+  UIController* ui = UIController::Of(world);
   return ui ? dynamic_cast<StoreUI*>(ui->StoreUI.get()) : nullptr;
 }
 
@@ -262,10 +262,11 @@ void StoreUI::Awake() {
 }
 
 void StoreUI::Show() {
-  if (const CameraController* camera = CameraController::Instance; camera && (!camera->move || camera->pause))
+  if (const CameraController* camera = world().Service<CameraController>();
+      camera && (!camera->move || camera->pause))
     return;
   if (isShow()) return;
-  UIController::Sound(kSoundOpens);
+  UIController::Sound(world(), kSoundOpens);
   SetIsShow(true);
   if (canvas) canvas->SetEnabled(true);
   if (content) content->Show();
@@ -286,7 +287,7 @@ void StoreUI::Hide(bool tutorial) {
     if ((focus == "Store" && step == "Clicking") || (focus == "Algae Farm" && step == "Selecting")) return;
     hooks.tutorialClearTools();
   }
-  UIController::Sound(kSoundCloses);
+  UIController::Sound(world(), kSoundCloses);
   SetIsShow(false);
   if (content) content->Hide(canvas.get());
   ShowEvent.Invoke(kEventName, false);
@@ -295,7 +296,7 @@ void StoreUI::Hide(bool tutorial) {
 void StoreUI::ShowNotice(engine::GameObject* notice, engine::GameObject* noticePanel,
                          engine::CanvasGroup* dim) {
   if (showEnoughPanel || !notice) return;
-  UIController::Sound(kSoundNoticeOpens);
+  UIController::Sound(world(), kSoundNoticeOpens);
   showEnoughPanel = true;
   notice->SetActive(true);
   if (dim) engine::TweenAlpha(*dim, 1, 0.3f);
@@ -306,7 +307,7 @@ void StoreUI::HideNotice(engine::GameObject* notice, engine::GameObject* noticeP
                          engine::CanvasGroup* dim) {
   // Only the notice that is up closes; the other one's close control does nothing.
   if (!showEnoughPanel || !notice || !notice->activeSelf()) return;
-  UIController::Sound(kSoundNoticeCloses);
+  UIController::Sound(world(), kSoundNoticeCloses);
   engine::TweenPtr last;
   if (dim) last = engine::TweenAlpha(*dim, 0, 0.3f);
   if (noticePanel) last = engine::ScaleTo(noticePanel->transform, 0.0f, 0.3f);

@@ -101,8 +101,8 @@ class StoreUI : public ContentUI, public ITutorialHidable, public IStoreUI {
   void ShowEnoughGoldPanel();
   void HideEnoughGoldPanel();
 
-  // The shop of the running game, through the UI controller.
-  static StoreUI* Current();
+  // The shop of the world's game, through the UI controller.
+  static StoreUI* Of(const engine::World& world);
 
   void Awake() override;
 

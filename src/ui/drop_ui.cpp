@@ -70,7 +70,7 @@ void DropUI::OnPointerDown(const engine::PointerEventData& /*data*/) {
   }
   rect->SetScreenPosition(at);
   temp = copy;
-  UIController::Sound(kSoundPickedUp);
+  UIController::Sound(world(), kSoundPickedUp);
   if (!showInfoPanel) return;
   if (engine::GameObject* info = infoPanel.get()) {
     info->SetActive(true);

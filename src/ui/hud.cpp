@@ -75,7 +75,7 @@ void HUD::Awake() {
 
 void HUD::ShowPopup(engine::GameObject* content, engine::GameObject* panel, engine::CanvasGroup* background) {
   if (showEnoughPanel) return;
-  UIController::Sound(kSoundPopupOpens);
+  UIController::Sound(world(), kSoundPopupOpens);
   showEnoughPanel = true;
   if (content) content->SetActive(true);
   if (background) engine::TweenAlpha(*background, 1, kPopupSeconds)->SetEase(engine::Ease::Linear);
@@ -84,7 +84,7 @@ void HUD::ShowPopup(engine::GameObject* content, engine::GameObject* panel, engi
 
 void HUD::HidePopup(engine::GameObject* content, engine::GameObject* panel, engine::CanvasGroup* background) {
   if (!showEnoughPanel) return;
-  UIController::Sound(kSoundPopupCloses);
+  UIController::Sound(world(), kSoundPopupCloses);
   engine::Ref<HUD> self = this;
   engine::Ref<engine::GameObject> shown = content;
   auto closed = [self, shown] {
@@ -199,7 +199,7 @@ void HUD::ShowStoreUI() {
     hooks.tutorialFocusObject();
     hooks.tutorialClearTools();
   }
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (!ui) return;
   if (auto* store = As<IStoreUI>(ui->StoreUI)) {
     store->Show();
@@ -209,17 +209,17 @@ void HUD::ShowStoreUI() {
 
 void HUD::ShowOrderUI() {
   if (GameHooks::Of(world()).tutorialRunning()) return;
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (!ui) return;
   if (auto* orders = As<IOrderUI>(ui->OrderUI)) orders->ShowContent();
 }
 
 void HUD::AddCash() {
-  if (PlayerManager* p = PlayerManager::Instance) p->SetData("HC", p->GetData()->HC + 50);
+  if (PlayerManager* p = world().Service<PlayerManager>()) p->SetData("HC", p->GetData()->HC + 50);
 }
 void HUD::AddGold() {
-  if (PlayerManager* p = PlayerManager::Instance) p->SetData("Gold", p->GetData()->Gold + 500);
+  if (PlayerManager* p = world().Service<PlayerManager>()) p->SetData("Gold", p->GetData()->Gold + 500);
 }
 void HUD::AddEnergy() {
-  if (PlayerManager* p = PlayerManager::Instance) p->SetData("Energy", p->GetData()->Energy + 20);
+  if (PlayerManager* p = world().Service<PlayerManager>()) p->SetData("Energy", p->GetData()->Energy + 20);
 }

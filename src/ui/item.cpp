@@ -39,7 +39,7 @@ void Item::Awake() {
 void Item::OnObjectSpawn(engine::Vector3 direction) {
   move = false;
   world().tweens.Kill(HopTag());
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   panel = ui ? ui->FindPanel(panelName) : nullptr;
   if (!panel) return;
   panel->Show(true);
@@ -63,7 +63,8 @@ void Item::SetData(float speed, int newAmount) {
   duration = speed;
   amount = newAmount;
   if (amount > 0 && amountText) amountText->text = std::to_string(amount);
-  if (addItem && Inventory::Instance) Inventory::Instance->AddItem(name, amount);
+  if (Inventory* inventory = world().Service<Inventory>(); inventory && addItem)
+    inventory->AddItem(name, amount);
 }
 
 void Item::Launch(int newAmount) {

@@ -33,7 +33,7 @@ void LevelPanel::Awake() {
 }
 
 void LevelPanel::LoadData() {
-  PlayerManager* player = PlayerManager::Instance;
+  PlayerManager* player = world().Service<PlayerManager>();
   if (!player || !player->GetData()) return;
   currentLevel = player->GetData()->Level;
   currentXp = player->GetData()->XP;
@@ -46,7 +46,7 @@ void LevelPanel::ShowContent() {
     xpBar->SetMaxValue(static_cast<float>(xpMultiplier));
     xpBar->SetValue(static_cast<float>(currentXp));
   }
-  if (PlayerManager* player = PlayerManager::Instance) {
+  if (PlayerManager* player = world().Service<PlayerManager>()) {
     player->SetData("Level", currentLevel);
     player->SetData("XP", currentXp);
   }
@@ -62,7 +62,7 @@ void LevelPanel::LevelUp() {
   currentXp = 0;
   ++currentLevel;
   // The same rule as at load: a level reached in play needs what it needs after a restart.
-  if (PlayerManager* player = PlayerManager::Instance)
+  if (PlayerManager* player = world().Service<PlayerManager>())
     xpMultiplier = CapFor(player->XPMultiplier(), currentLevel);
   if (::PopulationPanel* population = populationPanel.get()) population->UpgradeCapacity();
   ShowContent();

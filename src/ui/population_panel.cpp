@@ -23,7 +23,7 @@ void PopulationPanel::Awake() {
   bar = FindPart<engine::Slider>(*gameObject, "Bar");
   amountText = FindPart<engine::Text>(*gameObject, "Bar/Amount");
   tempBar = FindPart<engine::Slider>(*gameObject, "Bar/TempBar");
-  if (PlayerManager* player = PlayerManager::Instance; player && player->GetData()) {
+  if (PlayerManager* player = world().Service<PlayerManager>(); player && player->GetData()) {
     population = player->GetData()->Population;
     capacity = player->GetData()->PopulationCapacity;
     temp = player->GetData()->TempPopulation;
@@ -38,7 +38,7 @@ void PopulationPanel::ShowContent() {
   }
   if (bar) bar->SetValue(static_cast<float>(population));
   if (tempBar) tempBar->SetValue(static_cast<float>(temp));
-  if (PlayerManager* player = PlayerManager::Instance) {
+  if (PlayerManager* player = world().Service<PlayerManager>()) {
     player->SetData("Population", population);
     player->SetData("Capacity", capacity);
     player->SetData("Temp", temp);
@@ -56,6 +56,6 @@ void PopulationPanel::AddTemp(int amount) {
 }
 
 void PopulationPanel::UpgradeCapacity() {
-  if (PlayerManager* player = PlayerManager::Instance) capacity += player->PopulationMultiplier();
+  if (PlayerManager* player = world().Service<PlayerManager>()) capacity += player->PopulationMultiplier();
   ShowContent();
 }

@@ -29,23 +29,24 @@ void WastePanel::Describe(engine::Fields<WastePanel>& f) {
 
 void ResourcePanel::Awake() {
   amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/Amount");
-  if (PlayerManager* player = PlayerManager::Instance) player->UpdateData.Add(this, [this] { Refresh(); });
+  if (PlayerManager* player = world().Service<PlayerManager>())
+    player->UpdateData.Add(this, [this] { Refresh(); });
   Refresh();
 }
 
 void ResourcePanel::OnDestroy() {
-  if (PlayerManager* player = PlayerManager::Instance) player->UpdateData.RemoveAll(this);
+  if (PlayerManager* player = world().Service<PlayerManager>()) player->UpdateData.RemoveAll(this);
 }
 
 void ResourcePanel::Refresh() {
-  PlayerManager* player = PlayerManager::Instance;
+  PlayerManager* player = world().Service<PlayerManager>();
   if (!player || !player->GetData()) return;
   Shown() = Read(*player->GetData());
   if (amountText) amountText->text = std::to_string(Shown());
 }
 
 void ResourcePanel::EnterItem(int amount) {
-  if (PlayerManager* player = PlayerManager::Instance) player->SetData(Resource(), Shown() + amount);
+  if (PlayerManager* player = world().Service<PlayerManager>()) player->SetData(Resource(), Shown() + amount);
 }
 
 void FruitPanel::Describe(engine::Fields<FruitPanel>& f) {
@@ -65,12 +66,13 @@ void FruitPanel::SetProduct(std::string product) {
 }
 
 void FruitPanel::Draw() {
-  if (Products* catalogue = Products::Instance) {
+  if (Products* catalogue = world().Service<Products>()) {
     if (const Products::Product* product = catalogue->FindProduct(productName); product && icon)
       icon->sprite = product->Icon;
   }
   // Read without FindItem, which would add an empty entry to the record for a product never held.
-  const int held = Inventory::Instance ? Inventory::Instance->HeldAmount(productName) : 0;
+  const Inventory* inventory = world().Service<Inventory>();
+  const int held = inventory ? inventory->HeldAmount(productName) : 0;
   if (amountText) amountText->text = std::to_string(held);
 }
 

@@ -86,21 +86,21 @@ void StorageSell::UpdateContent() {
 
 void StorageSell::AddAmount() {
   if (amountRemaning >= Held()) return;
-  UIController::Sound(kSoundAmount);
+  UIController::Sound(world(), kSoundAmount);
   ++amountRemaning;
   UpdateContent();
 }
 
 void StorageSell::RemoveAmount() {
   if (amountRemaning <= 1) return;
-  UIController::Sound(kSoundAmount);
+  UIController::Sound(world(), kSoundAmount);
   --amountRemaning;
   UpdateContent();
 }
 
 void StorageSell::Show(engine::Vector2 position) {
   if (isShow) return;
-  UIController::Sound(kSoundOpens);
+  UIController::Sound(world(), kSoundOpens);
   isShow = true;
   gameObject->SetActive(true);
   engine::GameObject* p = panel.get();
@@ -136,8 +136,8 @@ void StorageSell::Sell() {
   StorageProductItem* entry = item.get();
   if (!entry) return;
   const int gold = Price();
-  if (Inventory* inventory = Inventory::Instance) inventory->RemoveItem(entry->Name, amountRemaning);
-  ObjectPooler* pooler = ObjectPooler::Instance;
+  if (Inventory* inventory = world().Service<Inventory>()) inventory->RemoveItem(entry->Name, amountRemaning);
+  ObjectPooler* pooler = world().Service<ObjectPooler>();
   engine::GameObject* pickup =
       pooler
           ? pooler->SpawnFromPool("Gold", Item::WorldPointOf(entry->ScreenCenter()), engine::Vector3::zero())
@@ -182,7 +182,7 @@ void StorageContent::ClearItems() {
 void StorageContent::SetContent() {
   ClearItems();
   const IStorage* room = FindStorage(world(), storage);
-  Inventory* inventory = Inventory::Instance;
+  Inventory* inventory = world().Service<Inventory>();
   if (inventory && content) {
     std::vector<const DataStructures::InventoryData::Item*> held;
     for (const auto& item : inventory->Items()) {
@@ -202,7 +202,8 @@ void StorageContent::SetContent() {
         continue;
       }
       const std::string name = item->Name.value_or(std::string());
-      entry->Product = Products::Instance ? Products::Instance->FindProduct(name) : nullptr;
+      const Products* catalogue = world().Service<Products>();
+      entry->Product = catalogue ? catalogue->FindProduct(name) : nullptr;
       entry->SetContent(name, item->Amount);
       entry->OnClickEvent.Add(this,
                               [this](StorageProductItem* e, engine::Vector2 at) { ItemClickEvent(e, at); });
@@ -283,7 +284,7 @@ void StorageUI::Awake() {
 void StorageUI::ShowContent(bool playSound) {
   StorageContent* list = content.get();
   if (!list || list->isShow) return;
-  if (playSound) UIController::Sound(kSoundOpens);
+  if (playSound) UIController::Sound(world(), kSoundOpens);
   SetIsShow(true);
   list->ShowContent();
   ShowEvent.Invoke("Storage", true);
@@ -292,7 +293,7 @@ void StorageUI::ShowContent(bool playSound) {
 void StorageUI::HideContent(bool playSound) {
   StorageContent* list = content.get();
   if (!list || !list->isShow) return;
-  if (playSound) UIController::Sound(kSoundCloses);
+  if (playSound) UIController::Sound(world(), kSoundCloses);
   _isShow = fullShown_;
   list->HideContent();
   ShowEvent.Invoke("Storage", false);

@@ -13,10 +13,6 @@
 #include "ui/side_panel.h"
 #include "ui/storage_ui.h"
 
-::UIController* GameManager::UIController() const {
-  return dynamic_cast<::UIController*>(uiController.get());
-}
-
 void UIController::Describe(engine::Fields<UIController>& f) {
   f.add("showAds", &UIController::showAds);
   f.property("SFX", [](const UIController& u) { return u.SFX; });
@@ -29,12 +25,13 @@ void UIController::Describe(engine::Fields<UIController>& f) {
   f.method("ClearIntectionsUI", &UIController::ClearIntectionsUI);
 }
 
-UIController* UIController::Current() {
-  return GameManager::Instance ? GameManager::Instance->UIController() : nullptr;
+UIController* UIController::Of(const engine::World& world) {
+  const GameManager* game = world.Service<GameManager>();
+  return game ? dynamic_cast<UIController*>(game->uiController.get()) : nullptr;
 }
 
-void UIController::Sound(int index) {
-  if (UIController* ui = Current()) ui->PlaySound(index);
+void UIController::Sound(const engine::World& world, int index) {
+  if (UIController* ui = Of(world)) ui->PlaySound(index);
 }
 
 void UIController::PlaySound(int index) const {

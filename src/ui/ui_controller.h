@@ -1,6 +1,6 @@
 #pragma once
 // The UI root's registry of screens. Every other part reaches a screen through it
-// (GameManager::Instance->UIController()->HUD, ->StorageUI ...), and it keeps the screens from
+// (UIController::Of(world)->HUD, ->StorageUI ...), and it keeps the screens from
 // piling up: every full panel announces its opening and closing (ContentUI::ShowEvent), and the
 // controller then hides the HUD's bars and closes the panels that must not stay open with it.
 //
@@ -54,10 +54,10 @@ class UIController : public engine::Component {
 
   std::vector<engine::Ref<SidePanel>> panels;
 
-  // The controller of the running game, from its first frame on (through GameManager).
-  static UIController* Current();
-  // Plays interface sound `index` through the running game's controller, if there is one.
-  static void Sound(int index);
+  // The controller of the world's game, from its first frame on (through GameManager).
+  static UIController* Of(const engine::World& world);
+  // Plays interface sound `index` through the world's controller, if there is one.
+  static void Sound(const engine::World& world, int index);
   void PlaySound(int index) const;
 
   // The first side panel whose object is named `name`, or null.

@@ -46,19 +46,19 @@ int Build::Price() const {
 }
 
 bool Build::CheckBuild() const {
-  const PlayerManager* player = PlayerManager::Instance;
+  const PlayerManager* player = world().Service<PlayerManager>();
   return player && player->data && player->data->Gold < Price();
 }
 
 void Build::PlaceEvent() {
   IStoreEntry* entry = Entry();
   if (entry && entry->ItemNeedPopulation() > 0) entry->AddNeedPopulation(10);
-  if (IsInventory && entry && StoreInventory::Instance)
-    StoreInventory::Instance->RemoveItem(entry->ItemName(), 1);
+  if (IsInventory && entry && world().Service<StoreInventory>())
+    world().Service<StoreInventory>()->RemoveItem(entry->ItemName(), 1);
   if (!constructionRender.empty() && placeableObject && placeableObject->spriteRenderer) {
     placeableObject->spriteRenderer->sprite = constructionRender;
   }
-  if (PlayerManager* player = PlayerManager::Instance; player && player->data) {
+  if (PlayerManager* player = world().Service<PlayerManager>(); player && player->data) {
     player->SetData("Gold", player->data->Gold - Price());
   }
   // What the entry promised is read now: the shop may rebuild its entries before the delay ends.
@@ -68,7 +68,7 @@ void Build::PlaceEvent() {
 }
 
 void Build::CreateBuilding(int addedPopulation) {
-  Builds* registry = Builds::Instance;
+  Builds* registry = world().Service<Builds>();
   if (!registry || !placeableObject) return;
   PlaceableObject& ghost = *placeableObject;
   const engine::Vector3 position = transform().position();
@@ -83,12 +83,13 @@ void Build::CreateBuilding(int addedPopulation) {
       site->Process(ghost.name, xpAmount, addedPopulation);
     } else if (xpAmount > 0 && !IsInventory) {
       const float speed = world().random.Range(2.0f, 4.0f);
-      WorldPickups::Spawn("XP", position, -transform().right() * speed, kPickupSpeed, xpAmount);
+      WorldPickups::Spawn(world(), "XP", position, -transform().right() * speed, kPickupSpeed, xpAmount);
     }
     // Registered a moment later, on the new object's behalf: the ghost is gone by then.
     engine::Ref<PlaceableObject> made(built);
     WorldTimer::After(*built, "AddBuild", kRegisterDelay, [made] {
-      if (made && Builds::Instance) Builds::Instance->AddBuild(*made);
+      if (!made) return;
+      if (Builds* builds = made->world().Service<Builds>()) builds->AddBuild(*made);
     });
   }
   world().Destroy(gameObject);

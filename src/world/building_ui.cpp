@@ -36,7 +36,7 @@ void BuildingUI::Show(bool isInventory) {
 }
 
 void BuildingUI::Hide() {
-  if (DragController* drag = DragController::Instance) drag->PutBackSelectedObject();
+  if (DragController* drag = world().Service<DragController>()) drag->PutBackSelectedObject();
   CancelInvoke("AnnounceShown");
   ShowEvent.Invoke("Building", false);
   world().tweens.Kill(ShowTag());

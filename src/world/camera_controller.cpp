@@ -10,10 +10,8 @@
 #include "ui/parts.h"
 #include "world/world_timer.h"
 
-CameraController* CameraController::Instance = nullptr;
-
-engine::Camera* CameraController::MainCamera() {
-  if (Instance && Instance->cam) return Instance->cam.get();
+engine::Camera* CameraController::MainCamera(const engine::World& world) {
+  if (const CameraController* rig = world.Service<CameraController>(); rig && rig->cam) return rig->cam.get();
   return engine::Camera::main();
 }
 
@@ -45,7 +43,7 @@ void CameraController::Describe(engine::Fields<CameraController>& f) {
 }
 
 void CameraController::Awake() {
-  Instance = this;
+  world().SetService(this);
   FindCameras();
   // The screens pause and release the camera through the hooks, whether or not a rig is there.
   GameHooks& hooks = GameHooks::Of(world());
@@ -54,7 +52,6 @@ void CameraController::Awake() {
 }
 
 void CameraController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
   GameHooks& hooks = GameHooks::Of(world());
   hooks.setCameraPause.Clear(this);
   hooks.setCameraMove.Clear(this);

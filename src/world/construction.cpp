@@ -95,8 +95,8 @@ std::string Construction::SiteName() const {
 void Construction::LoadData() {
   if (data) return;  // a site started by Process keeps the record it started
   const bool isFree = Hooks(*this).tutorialRunning();
-  if (DataManager::Instance) {
-    data = DataManager::Instance->GetConstructionData(SiteName(), isFree);
+  if (world().Service<DataManager>()) {
+    data = world().Service<DataManager>()->GetConstructionData(SiteName(), isFree);
   } else {
     made_ = std::make_unique<DataStructures::ConstructionData>(SiteName(), isFree);
     data = made_.get();
@@ -109,23 +109,23 @@ void Construction::LoadData() {
 }
 
 void Construction::SaveData() {
-  if (data && DataManager::Instance)
-    data = DataManager::Instance->SaveData(data, "Constructions/" + SiteName());
+  if (data && world().Service<DataManager>())
+    data = world().Service<DataManager>()->SaveData(data, "Constructions/" + SiteName());
 }
 
 void Construction::Process(const std::string& name, int xp, int population) {
-  if (Builds* registry = Builds::Instance) {
+  if (Builds* registry = world().Service<Builds>()) {
     if (name == "EnergyHub") registry->AddEnergyHub();
     if (name == "Bakery") registry->AddBakery();
   }
-  if (UIController* ui = UIController::Current()) {
+  if (UIController* ui = UIController::Of(world())) {
     if (auto* bar = dynamic_cast<PopulationPanel*>(ui->FindPanel("PopulationBar"))) bar->AddTemp(population);
   }
   LoadData();
   data->BuildName = name;
   data->XP = xp;
   data->Population = population;
-  if (SelectController::Instance) SelectController::Instance->ClearSelect();
+  if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();
   data->Process->Time = world().clock.UtcNow();
   processing = true;
   SaveData();
@@ -157,7 +157,7 @@ void Construction::LoopSound(bool loop) {
 
 void Construction::Complete() {
   if (Hooks(*this).tutorialRunning()) return;
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (!ui || !ui->CompleteUI) return;
   ui->CompleteUI->SetContent(MakeAction("SkipProcess", [this] { SkipProcess(); }), infoUI ? infoUI->HC : 0);
   ui->CompleteUI->Show();
@@ -165,7 +165,7 @@ void Construction::Complete() {
 
 void Construction::SkipProcess() {
   if (!data) return;
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   const int price = infoUI ? infoUI->HC : 0;
   LoopSound(false);
   if (!process.Skip(price)) {
@@ -191,20 +191,20 @@ void Construction::FinishConstruction() {
     action = true;
     hooks.tutorialSetAction(buildName == "EnergyHub");
   }
-  Builds* registry = Builds::Instance;
+  Builds* registry = world().Service<Builds>();
   const engine::TemplateRef* asset = registry ? registry->FindBuild(buildName) : nullptr;
 
   engine::GameObject* image = completedView ? completedView->Find("Image") : nullptr;
   const engine::Transform& from = image ? image->transform : transform();
   if (data->Population > 0) {
     const float speed = world().random.Range(kPickupSpread, 2 * kPickupSpread);
-    WorldPickups::Spawn("Population", from.position(), from.right() * speed, 180, data->Population);
+    WorldPickups::Spawn(world(), "Population", from.position(), from.right() * speed, 180, data->Population);
   }
   const float speed = world().random.Range(kPickupSpread, 2 * kPickupSpread);
-  WorldPickups::Spawn("XP", from.position(), -from.right() * speed, 160, data->XP);
+  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * speed, 160, data->XP);
 
   if (completedView) completedView->SetActive(false);
-  if (SelectController::Instance) SelectController::Instance->ClearSelect();
+  if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();
   data->Process->Time.reset();
   data->Process->Skipped = false;
   processing = false;
@@ -231,12 +231,15 @@ void Construction::FinishConstruction() {
   engine::Ref<Construction> self(this);
   engine::Ref<::PlaceableObject> made(building);
   WorldTimer::After(*this, "RegisterBuilding", 0.1f, [self, made] {
-    if (!self || !made || !Builds::Instance) return;
+    if (!self || !made) return;
     Construction& site = *self;
+    Builds* builds = site.world().Service<Builds>();
+    if (!builds) return;
     if (made->data) made->data->IsFlip = made->Flipped();
-    Builds::Instance->AddBuild(*made);
-    if (site.placeableObject) Builds::Instance->RemoveBuild(*site.placeableObject);
-    if (DataManager::Instance) DataManager::Instance->RemoveData("Constructions/" + site.SiteName());
+    builds->AddBuild(*made);
+    if (site.placeableObject) builds->RemoveBuild(*site.placeableObject);
+    if (DataManager* store = site.world().Service<DataManager>())
+      store->RemoveData("Constructions/" + site.SiteName());
   });
 }
 
@@ -270,9 +273,9 @@ void Construction::DropInBuilding(::PlaceableObject& building) {
 
 void Construction::Choose() {
   if (IsEditing()) return;
-  if (UIController* ui = UIController::Current(); ui && ui->BuildingOrConstructionShown()) return;
-  if (!Hooks(*this).tutorialRunning() && CameraController::Instance) {
-    CameraController::Instance->FocusTarget(transform().position() - transform().up() * 5.0f, 0.3f);
+  if (UIController* ui = UIController::Of(world()); ui && ui->BuildingOrConstructionShown()) return;
+  if (!Hooks(*this).tutorialRunning() && world().Service<CameraController>()) {
+    world().Service<CameraController>()->FocusTarget(transform().position() - transform().up() * 5.0f, 0.3f);
   }
   if (processing && infoUI) infoUI->Show();
   if (!spriteRenderer) return;

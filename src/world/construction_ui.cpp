@@ -35,7 +35,7 @@ void ConstructionUI::Show() {
 void ConstructionUI::Hide() {
   GameHooks& hooks = GameHooks::Of(world());
   if (hooks.tutorialRunning()) hooks.tutorialClearTools();
-  if (DragController* drag = DragController::Instance) drag->PutBackSelectedObject();
+  if (DragController* drag = world().Service<DragController>()) drag->PutBackSelectedObject();
   ShowEvent.Invoke("Construction", false);
   world().tweens.Kill(ShowTag());
   SlideOutThenHide(bottomPanel.get(), {0, -240}, kSlideSeconds);
@@ -63,7 +63,7 @@ void ConstructionUI::Place() {
     }
     hooks.tutorialFocusObject();
   }
-  if (DragController* drag = DragController::Instance) drag->Release(false);
+  if (DragController* drag = world().Service<DragController>()) drag->Release(false);
 }
 
 void ConstructionUI::Cancel() {
@@ -75,6 +75,6 @@ void ConstructionUI::Cancel() {
     }
     hooks.tutorialClearTools();
   }
-  if (DragController* drag = DragController::Instance) drag->DestroySelectedObject();
+  if (DragController* drag = world().Service<DragController>()) drag->DestroySelectedObject();
   Hide();
 }

@@ -67,8 +67,8 @@ void PlaceableObject::Describe(engine::Fields<PlaceableObject>& f) {
   f.property("colliderSize",
              [](const PlaceableObject& p) { return p.coll ? p.coll->size : engine::Vector3{}; });
   f.property("startCell", [](const PlaceableObject& p) {
-    return BuildingSystem::Instance ? BuildingSystem::Instance->CellOf(p.GetStartPosition())
-                                    : engine::Vector3Int{};
+    const BuildingSystem* grid = p.world().Service<BuildingSystem>();
+    return grid ? grid->CellOf(p.GetStartPosition()) : engine::Vector3Int{};
   });
   f.property("savedPosition", [](const PlaceableObject& p) {
     return p.data ? PositionOf(*p.data, engine::Vector3{}) : engine::Vector3{};
@@ -142,14 +142,14 @@ void PlaceableObject::Start() {
     return;
   }
   LoadData();
-  if (hud) hud->worldCamera = CameraController::MainCamera();
+  if (hud) hud->worldCamera = CameraController::MainCamera(world());
   if (takeArea) SetTakeArea(true);
 }
 
 void PlaceableObject::LoadData() {
   if (!data) {
-    if (DataManager::Instance) {
-      data = DataManager::Instance->GetPlacementData(name, transform().position(), isFlip);
+    if (world().Service<DataManager>()) {
+      data = world().Service<DataManager>()->GetPlacementData(name, transform().position(), isFlip);
     } else {
       ownData_ = std::make_unique<DataStructures::PlacementData>(name, transform().position(), isFlip);
       data = ownData_.get();
@@ -163,8 +163,8 @@ void PlaceableObject::LoadData() {
 }
 
 void PlaceableObject::SaveData() {
-  if (!data || !DataManager::Instance) return;
-  data = DataManager::Instance->SaveData(data, "Placements/" + name);
+  if (!data || !world().Service<DataManager>()) return;
+  data = world().Service<DataManager>()->SaveData(data, "Placements/" + name);
 }
 
 void PlaceableObject::LoadBuild(const DataStructures::PlacementData& placementData) {
@@ -218,8 +218,8 @@ std::array<engine::Vector3, 4> PlaceableObject::GetColliderVertexPositions() con
 }
 
 engine::Vector3Int PlaceableObject::CalculateSizeInCells() const {
-  return BuildingSystem::Instance ? BuildingSystem::Instance->SizeInCells(transform(), Vertices)
-                                  : engine::Vector3Int{0, 0, 1};
+  const BuildingSystem* grid = world().Service<BuildingSystem>();
+  return grid ? grid->SizeInCells(transform(), Vertices) : engine::Vector3Int{0, 0, 1};
 }
 
 engine::Vector3 PlaceableObject::GetStartPosition() const {
@@ -232,7 +232,7 @@ void PlaceableObject::Recalculate() {
 }
 
 void PlaceableObject::SetTakeArea(bool take) {
-  BuildingSystem* grid = BuildingSystem::Instance;
+  BuildingSystem* grid = world().Service<BuildingSystem>();
   if (!grid) return;
   areaTaken_ = take;
   if (take) {
@@ -271,7 +271,7 @@ void PlaceableObject::HideCells2() {
 }
 
 void PlaceableObject::CheckMarkers(std::vector<engine::Ref<Cell>>& set) {
-  BuildingSystem* grid = BuildingSystem::Instance;
+  BuildingSystem* grid = world().Service<BuildingSystem>();
   if (!grid) return;
   for (size_t i = 0; i < set.size(); ++i) {
     if (!set[i]) continue;
@@ -297,17 +297,17 @@ void PlaceableObject::Update() {
   } else {
     CheckCells();
   }
-  BuildingSystem* grid = BuildingSystem::Instance;
+  BuildingSystem* grid = world().Service<BuildingSystem>();
   if (!grid) return;
   const bool legal = grid->CanBePlaced(*this);
   if (legal && notRelease) {
     notRelease = false;
     if (spriteRenderer) spriteRenderer->sortingOrder = 4;
-    if (DragController::Instance) DragController::Instance->ReleaseEnabled(true);
+    if (DragController* drag = world().Service<DragController>()) drag->ReleaseEnabled(true);
   } else if (!legal && !notRelease) {
     notRelease = true;
     if (spriteRenderer) spriteRenderer->sortingOrder = 0;
-    if (DragController::Instance) DragController::Instance->ReleaseEnabled(false);
+    if (DragController* drag = world().Service<DragController>()) drag->ReleaseEnabled(false);
   }
 }
 
@@ -334,7 +334,7 @@ void PlaceableObject::OpenEditMode() {
   notRelease = false;
   Editing = true;
   EditEvent.Invoke();
-  if (SelectController::Instance) SelectController::Instance->ClearSelect();
+  if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();
   Snapshot(false);
 
   engine::World& w = world();
@@ -427,7 +427,7 @@ void PlaceableObject::CloseEditMode(bool cancel, bool save) {
 
 void PlaceableObject::SettleSprite() {
   if (!spriteRenderer) {
-    if (hasBuildData && Builds::Instance) Builds::Instance->SetBuild(*this);
+    if (Builds* builds = world().Service<Builds>(); builds && hasBuildData) builds->SetBuild(*this);
     if (soket) soket->SetActive(true);
     Editing = false;
     return;
@@ -445,7 +445,8 @@ void PlaceableObject::SettleSprite() {
   auto back = Tagged(engine::ScaleYTo(s, temp.localScaleY, 0.2f), tag);
   flatten->OnComplete([self] {
     if (!self) return;
-    if (self->hasBuildData && Builds::Instance) Builds::Instance->SetBuild(*self);
+    if (Builds* builds = self->world().Service<Builds>(); builds && self->hasBuildData)
+      builds->SetBuild(*self);
     if (self->soket) self->soket->SetActive(true);
   });
   back->OnComplete([self] {
@@ -461,7 +462,7 @@ void PlaceableObject::PlayEffects() {
 
 void PlaceableObject::TakeToInventory() {
   if (!defaultBuild) return;
-  if (DataManager::Instance) DataManager::Instance->RemoveData("Placements/" + name);
+  if (DataManager* store = world().Service<DataManager>()) store->RemoveData("Placements/" + name);
   engine::Settings& settings = world().Get<engine::Settings>();
   settings.SetInt(TakeInventoryKey(name), 1);
   settings.Save();

@@ -139,12 +139,12 @@ TEST_F(PlayerManagerTest, WithoutDailyTasksTheSetterStillWorks) {
 TEST_F(PlayerManagerTest, ADuplicateDestroysItselfButStillLoadsItsRecord) {
   PlayerManager* first = Start();
   PlayerManager* second = Add<PlayerManager>("PlayerManager (2)");
-  EXPECT_EQ(PlayerManager::Instance, first);
+  EXPECT_EQ(world->Service<PlayerManager>(), first);
   EXPECT_NE(second->GetData(), nullptr);
   engine::Ref<PlayerManager> dup = second;
   Frames(1);
   EXPECT_FALSE(dup);
-  EXPECT_EQ(PlayerManager::Instance, first);
+  EXPECT_EQ(world->Service<PlayerManager>(), first);
 }
 
 }  // namespace

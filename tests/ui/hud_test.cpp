@@ -106,7 +106,7 @@ TEST_F(HudTest, ControlButtonsAddTheirFixedAmounts) {
   Hud()->AddGold();
   Hud()->AddCash();
   Hud()->AddEnergy();
-  const auto* d = PlayerManager::Instance->GetData();
+  const auto* d = world->Service<PlayerManager>()->GetData();
   EXPECT_EQ(d->Gold, 3500);
   EXPECT_EQ(d->HC, 150);
   EXPECT_EQ(d->Energy, 20 + 20);

@@ -25,12 +25,12 @@ class PickupTest : public uitest::UiWorld {
     Seconds(0.5);
   }
   Item* Throw(const std::string& tag, int amount, float speed = 180) {
-    engine::GameObject* copy = ObjectPooler::Instance->SpawnFromPool(tag, {0, 3, 0}, {3, 0, 0});
+    engine::GameObject* copy = world->Service<ObjectPooler>()->SpawnFromPool(tag, {0, 3, 0}, {3, 0, 0});
     Item* item = copy ? copy->GetComponent<Item>() : nullptr;
     if (item) item->SetData(speed, amount);
     return item;
   }
-  int Gold() const { return PlayerManager::Instance->GetData()->Gold; }
+  int Gold() const { return world->Service<PlayerManager>()->GetData()->Gold; }
   int SavedGold() const { return OnDisk<PlayerData>("Player")->Gold; }
 };
 
@@ -70,7 +70,7 @@ TEST_F(PickupTest, APickupStillHoppingLandsToo) {
   Throw("XP", 5);
   Seconds(0.2);
   world->SetApplicationPaused(true);
-  EXPECT_EQ(PlayerManager::Instance->GetData()->XP, 5);
+  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->XP, 5);
 }
 
 TEST_F(PickupTest, APickupInFlightWhenTheGameQuitsIsThereAtTheNextStart) {
@@ -84,7 +84,7 @@ TEST_F(PickupTest, APickupInFlightWhenTheGameQuitsIsThereAtTheNextStart) {
 
 TEST_F(PickupTest, AProductPickupCreditsTheInventoryAtOnceAndItsLandingOnlyRedraws) {
   Item* kelp = Throw("Kelp", 6, 160);
-  EXPECT_EQ(Inventory::Instance->FindItem("Kelp", 0)->Amount, 6);
+  EXPECT_EQ(world->Service<Inventory>()->FindItem("Kelp", 0)->Amount, 6);
   Storage* storage = world->FindObjectOfType<Storage>(true);
   EXPECT_EQ(storage->count, 6);
   auto* panel = Panel<StoragePanel>("StoragePanel");
@@ -92,7 +92,7 @@ TEST_F(PickupTest, AProductPickupCreditsTheInventoryAtOnceAndItsLandingOnlyRedra
   EXPECT_TRUE(panel->gameObject->activeSelf()) << "the panel comes in for the pickup";
   Seconds(4);
   EXPECT_FALSE(kelp->gameObject->activeSelf());
-  EXPECT_EQ(Inventory::Instance->FindItem("Kelp", 0)->Amount, 6);
+  EXPECT_EQ(world->Service<Inventory>()->FindItem("Kelp", 0)->Amount, 6);
   EXPECT_EQ(storage->count, 6);
   EXPECT_EQ(panel->amountText->text, "6/50");
   Seconds(3);
@@ -106,7 +106,7 @@ class PoolTest : public uitest::UiWorld {
     engine::InstallContent(*world, uitest::GameContent());
     Player();
     Add<GameManager>("GameManager");
-    engine::GameObject* ui = world->CreateObject("UI", GameManager::Instance->gameObject);
+    engine::GameObject* ui = world->CreateObject("UI", world->Service<GameManager>()->gameObject);
     gold = Add<GoldPanel>("GoldPanel", ui);
     gold->locked = true;
     gold->target = world->CreateObject("Icon", gold->gameObject);
@@ -124,7 +124,7 @@ class PoolTest : public uitest::UiWorld {
     item->SetData(180, amount);
     return item;
   }
-  int Gold() const { return PlayerManager::Instance->GetData()->Gold; }
+  int Gold() const { return world->Service<PlayerManager>()->GetData()->Gold; }
 
   GoldPanel* gold = nullptr;
   ObjectPooler* pooler = nullptr;

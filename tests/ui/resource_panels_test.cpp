@@ -29,7 +29,7 @@ TEST_P(ResourcePanels, ALandingAddsToTheShownValueAndEveryChangeRedraws) {
   const Resource& r = GetParam();
   SidePanel* panel = UI()->FindPanel(r.panel);
   ASSERT_NE(panel, nullptr);
-  PlayerManager* player = PlayerManager::Instance;
+  PlayerManager* player = world->Service<PlayerManager>();
   const int before = r.read(*player->GetData());
   EXPECT_EQ(r.shown(*panel), before);
   panel->EnterItem(25);
@@ -66,14 +66,15 @@ class FruitPanelTest : public uitest::UiWorld {
 TEST_F(FruitPanelTest, ShowsTheSelectedCreaturesProductAndOnlyRedrawsOnALanding) {
   auto* panel = Panel<FruitPanel>("FruitPanel");
   ASSERT_NE(panel, nullptr);
-  Inventory::Instance->AddItem("Shell", 4);
+  world->Service<Inventory>()->AddItem("Shell", 4);
   panel->SetProduct("Shell");
   EXPECT_EQ(panel->icon->sprite.name, "product_shell");
   EXPECT_EQ(panel->amountText->text, "4");
-  Inventory::Instance->AddItem("Shell", 2);
+  world->Service<Inventory>()->AddItem("Shell", 2);
   panel->EnterItem(2);
   EXPECT_EQ(panel->amountText->text, "6");
-  EXPECT_EQ(Inventory::Instance->FindItem("Shell", 0)->Amount, 6) << "the landing credits nothing more";
+  EXPECT_EQ(world->Service<Inventory>()->FindItem("Shell", 0)->Amount, 6)
+      << "the landing credits nothing more";
 }
 
 }  // namespace

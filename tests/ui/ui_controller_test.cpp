@@ -62,7 +62,7 @@ class ControllerTest : public uitest::UiWorld {
  protected:
   void SetUp() override {
     Add<GameManager>("GameManager");
-    engine::GameObject* uiRoot = world->CreateObject("UI", GameManager::Instance->gameObject);
+    engine::GameObject* uiRoot = world->CreateObject("UI", world->Service<GameManager>()->gameObject);
     for (const char* name : kLaterScreens) {
       screens.push_back(world->CreateObject(name, uiRoot)->AddComponent<FakeScreen>(name, &calls));
     }
@@ -87,7 +87,7 @@ class ControllerTest : public uitest::UiWorld {
 };
 
 TEST_F(ControllerTest, FindsEveryScreenByItsTypeNameAndIsReachedThroughTheGameManager) {
-  ASSERT_EQ(UIController::Current(), ui);
+  ASSERT_EQ(UIController::Of(*world), ui);
   const engine::Ref<engine::Component>* slots[] = {
       &ui->BuildingUI, &ui->FarmingUI,      &ui->LevelUpUI,   &ui->OrderUI,  &ui->StoreUI,
       &ui->CursorUI,   &ui->ConstructionUI, &ui->CreatureUI,  &ui->TradeUI,  &ui->RewardUI,

@@ -5,17 +5,11 @@
 
 using DS = DataStructures;
 
-DataManager* DataManager::Instance = nullptr;
-
 void DataManager::Awake() {
-  Instance = this;
+  world().SetService(this);
   engine::World& w = world();
   settings_ = &w.Get<engine::Settings>();
   Load(w.Get<engine::DataDirectory>());
-}
-
-void DataManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void DataManager::Load(engine::DataDirectory& directory) {

@@ -20,8 +20,6 @@ class DataManager : public engine::Component {
  public:
   SEABED_COMPONENT(DataManager)
 
-  static DataManager* Instance;
-
   template <class T>
   using Records = std::vector<std::unique_ptr<T>>;
 
@@ -54,7 +52,6 @@ class DataManager : public engine::Component {
 
   // Sets Instance and loads every record from the world's data directory.
   void Awake() override;
-  void OnDestroy() override;
 
   // Loads every record from `directory` (what Awake does with the world's).
   void Load(engine::DataDirectory& directory);
