@@ -1,5 +1,10 @@
 #include "core/player_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "core/hooks.h"
 #include "core/records/data_manager.h"
 #include "core/singleton.h"
@@ -27,9 +32,10 @@ void PlayerManager::Describe(engine::Fields<PlayerManager>& f) {
 }
 
 void PlayerManager::Awake() {
-  ClaimService(*this);
+  const bool mine = ClaimService(*this);
   // A duplicate still loads: whatever holds it until the end of the frame reads a real record.
   LoadData();
+  if (mine) OpenAccounts();
 }
 
 void PlayerManager::LoadData() {
@@ -42,37 +48,64 @@ void PlayerManager::LoadData() {
   }
 }
 
-void PlayerManager::SetData(const std::string& name, int amount) {
-  // The daily tasks "gold" and "collectWaste" count what was gained. The setter is handed the
-  // new total, so it passes the rise over the old total: passing the total itself would add
-  // the whole balance to the task at every change.
-  auto gained = [amount](int before) { return amount > before ? amount - before : 0; };
-  GameHooks& hooks = GameHooks::Of(world());
-  if (name == "Gold") {
-    const int rise = gained(data->Gold);
-    data->Gold = amount;
-    if (rise > 0) hooks.incrementTask("gold", rise);
-  } else if (name == "HC") {
-    data->HC = amount;
-  } else if (name == "Energy") {
-    data->Energy = amount;
-  } else if (name == "Waste") {
-    const int rise = gained(data->Waste);
-    data->Waste = amount;
-    if (rise > 0) hooks.incrementTask("collectWaste", rise);
-  } else if (name == "XP") {
-    data->XP = amount;
-  } else if (name == "Level") {
-    data->Level = amount;
-  } else if (name == "Population") {
-    data->Population = amount;
-  } else if (name == "Capacity") {
-    data->PopulationCapacity = amount;
-  } else if (name == "Temp") {
-    data->TempPopulation = amount;
+void PlayerManager::OpenAccounts() {
+  using Field = int32_t DataStructures::PlayerData::*;
+  const std::pair<Resource, Field> fields[] = {
+      {Resource::Gold, &DataStructures::PlayerData::Gold},
+      {Resource::HC, &DataStructures::PlayerData::HC},
+      {Resource::Energy, &DataStructures::PlayerData::Energy},
+      {Resource::Waste, &DataStructures::PlayerData::Waste},
+      {Resource::XP, &DataStructures::PlayerData::XP},
+      {Resource::Level, &DataStructures::PlayerData::Level},
+      {Resource::Population, &DataStructures::PlayerData::Population},
+      {Resource::Capacity, &DataStructures::PlayerData::PopulationCapacity},
+      {Resource::Temp, &DataStructures::PlayerData::TempPopulation},
+  };
+  Wallet& wallet = Wallet::Of(world());
+  for (const auto& [resource, field] : fields) {
+    Wallet::Account account;
+    account.balance = [this, field = field]() -> int& { return data->*field; };
+    account.save = [this] { SaveData(); };
+    if (resource == Resource::XP) account.credit = [this](int amount) { AddXP(amount); };
+    wallet.Open(resource, *this, std::move(account));
   }
-  UpdateData.Invoke();
+}
+
+void PlayerManager::SetData(const std::string& name, int amount) {
+  Wallet& wallet = Wallet::Of(world());
+  if (const std::optional<Resource> resource = ResourceNamed(name);
+      resource && *resource != Resource::Elixir && wallet.IsOpen(*resource)) {
+    wallet.Set(*resource, amount);
+    return;
+  }
+  wallet.Changed.Invoke(ResourceChange{});
   SaveData();
+}
+
+int PlayerManager::XPCapFor(int multiplier, int level) {
+  return multiplier * std::max(level, 1);
+}
+
+int PlayerManager::XPCap() const {
+  return XPCapFor(xpMultiplier, data ? data->Level : 1);
+}
+
+void PlayerManager::AddXP(int amount) {
+  if (!data) return;
+  const int cap = XPCap();
+  const int64_t sum = int64_t{data->XP} + amount;
+  const int xp = static_cast<int>(std::clamp<int64_t>(sum, 0, cap));
+  Wallet& wallet = Wallet::Of(world());
+  wallet.Set(Resource::XP, xp);
+  if (xp == cap) LevelUp();
+}
+
+void PlayerManager::LevelUp() {
+  Wallet& wallet = Wallet::Of(world());
+  wallet.Set(Resource::XP, 0);
+  wallet.Set(Resource::Level, data->Level + 1);
+  wallet.Credit(Resource::Capacity, populationMultiplier);
+  GameHooks::Of(world()).showLevelUp();
 }
 
 void PlayerManager::SaveData() {

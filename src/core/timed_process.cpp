@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/player_manager.h"
+#include "core/wallet.h"
 #include "platform/component.h"
 #include "platform/world.h"
 
@@ -120,13 +120,15 @@ void TimedProcess::Finish() {
   if (onFinish) onFinish();
 }
 
+int TimedProcess::SkipPrice() const {
+  if (!data_ || data_->IsFree) return 0;
+  return SkipCost(Remaining());
+}
+
 bool TimedProcess::Skip(int cost, bool clearFree) {
-  if (!data_) return false;
   engine::Component* o = owner_.get();
-  PlayerManager* player = o ? o->world().Service<PlayerManager>() : nullptr;
-  const int hc = player ? player->GetData()->HC : 0;
-  if (hc < cost) return false;
-  if (player) player->SetData("HC", hc - cost);
+  if (!data_ || !o) return false;
+  if (!Wallet::Of(o->world()).Spend(Resource::HC, cost)) return false;
   data_->Skipped = true;
   if (clearFree) data_->IsFree = false;
   Finish();

@@ -30,7 +30,7 @@
 //     void CheckProcess() { process.Check(); }     // the poll, by its conventional name
 //     void Harvesting(name) { ...pay...; process.Begin(now, name); SaveData(); }
 //     void SkipHarvesting() {
-//       if (!process.Skip(info->HC, /*clearFree=*/true)) { hud->ShowEnoughHCPanel(); return; }
+//       if (!process.Skip(process.SkipPrice(), /*clearFree=*/true)) { hud->ShowEnoughHCPanel(); return; }
 //       completeUI->Hide();
 //     }
 //     void Collecting() { if (!process.done) return; ...pickups...; process.Collect(); Remove(); }
@@ -112,8 +112,11 @@ class TimedProcess {
   void Begin(engine::DateTime now, const std::string* productName = nullptr);
   // Cancels the poll, processing = false, done = true, onFinish. Time stays set.
   void Finish();
-  // Pays `cost` HC through the player's resources and finishes: false, and nothing changed,
-  // when the player holds less HC than that (the owner then opens the not-enough-HC panel).
+  // The HC price of finishing now: SkipCost of the time left, 0 for a free record. The owner
+  // asks the process, not its info panel, which shows the price of its last poll.
+  int SkipPrice() const;
+  // Spends `cost` HC from the wallet and finishes: false, and nothing changed, when the player
+  // holds less HC than that (the owner then opens the not-enough-HC panel).
   // clearFree: the farm plot and the house also clear IsFree.
   bool Skip(int cost, bool clearFree = false);
   // Empties the record (see Clear) and the flags. Handing out the outputs, and deleting or

@@ -6,6 +6,7 @@
 #include "core/object_pooler.h"
 #include "core/player_manager.h"
 #include "core/records/data_manager.h"
+#include "core/wallet.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
@@ -170,11 +171,10 @@ void Farmland::Harvesting(const std::string& name) {
   const Products* catalogue = world().Service<Products>();
   const Products::Product* candidate = catalogue ? catalogue->FindProduct(name) : nullptr;
   if (!CanGrow(candidate, PlayerLevel(world()))) return;
-  PlayerManager* player = world().Service<PlayerManager>();
-  if (!player || !player->data) return;
-  const int remainder = player->data->Gold - candidate->PurchasePrice;
+  Wallet& wallet = Wallet::Of(world());
+  if (!wallet.IsOpen(Resource::Gold)) return;
   UIController* ui = UIController::Of(world());
-  if (remainder < 0) {
+  if (!wallet.Spend(Resource::Gold, candidate->PurchasePrice)) {
     if (ui) {
       if (auto* cursor = As<ICursorUI>(ui->CursorUI)) cursor->ClearPanel();
       ui->ClearIntectionsUI();
@@ -182,7 +182,6 @@ void Farmland::Harvesting(const std::string& name) {
     }
     return;
   }
-  player->SetData("Gold", remainder);
   ClearSelect(world());
 
   product = candidate;
@@ -234,7 +233,7 @@ void Farmland::Collecting(IStorage* storage) {
 }
 
 void Farmland::Complete() {
-  const int price = infoUI ? infoUI->HC : 0;
+  const int price = process.SkipPrice();
   if (price <= 0) {
     SkipHarvesting();
     return;
@@ -247,9 +246,8 @@ void Farmland::Complete() {
 
 void Farmland::SkipHarvesting() {
   if (!harvesting) return;
-  const int price = infoUI ? infoUI->HC : 0;
   UIController* ui = UIController::Of(world());
-  if (!process.Skip(price, /*clearFree=*/true)) {
+  if (!process.Skip(process.SkipPrice(), /*clearFree=*/true)) {
     if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
     return;
   }

@@ -1,9 +1,11 @@
 #include "shop/store_item.h"
 
+#include <optional>
+
 #include "core/extensions.h"
 #include "core/hooks.h"
-#include "core/player_manager.h"
 #include "core/store_inventory.h"
+#include "core/wallet.h"
 #include "platform/camera.h"
 #include "platform/fields.h"
 #include "platform/physics/physics.h"
@@ -17,9 +19,17 @@
 #include "world/drag_controller.h"
 
 namespace {
-const DataStructures::PlayerData* Player(const engine::World& world) {
-  const PlayerManager* player = world.Service<PlayerManager>();
-  return player ? player->data : nullptr;
+// The player's numbers the entries are held against, when the player is there.
+struct PlayerNumbers {
+  int level = 0;
+  int temp = 0;
+  int capacity = 0;
+};
+std::optional<PlayerNumbers> Player(engine::World& world) {
+  const Wallet& wallet = Wallet::Of(world);
+  if (!wallet.IsOpen(Resource::Level)) return std::nullopt;
+  return PlayerNumbers{wallet.Balance(Resource::Level), wallet.Balance(Resource::Temp),
+                       wallet.Balance(Resource::Capacity)};
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool value) {
@@ -120,8 +130,8 @@ int StoreItem::LimitCount() const {
 }
 
 bool StoreItem::LevelTooLow() const {
-  const auto* player = Player(world());
-  return player && player->Level < itemData.RequiredLevel;
+  const auto player = Player(world());
+  return player && player->level < itemData.RequiredLevel;
 }
 
 bool StoreItem::LimitReached() const {
@@ -129,11 +139,11 @@ bool StoreItem::LimitReached() const {
 }
 
 bool StoreItem::PopulationShort() const {
-  const auto* player = Player(world());
+  const auto player = Player(world());
   if (!player) return false;
   const Store::Item& i = itemData;
-  return (i.NeedPopulation > 0 && player->TempPopulation < i.NeedPopulation) ||
-         (i.AddedPopulation > 0 && player->PopulationCapacity < i.AddedPopulation + player->TempPopulation);
+  return (i.NeedPopulation > 0 && player->temp < i.NeedPopulation) ||
+         (i.AddedPopulation > 0 && player->capacity < i.AddedPopulation + player->temp);
 }
 
 void StoreItem::ShowLocked(const std::string& text) {
@@ -152,7 +162,7 @@ void StoreItem::SetContent(const Store::Item& item) {
   SetActive(limitView, false);
   if (engine::Button* b = buildPanel.get()) b->interactable = false;
 
-  const auto* player = Player(world());
+  const auto player = Player(world());
   if (LevelTooLow()) {
     ShowLocked("Level " + std::to_string(item.RequiredLevel) + " Required");
   } else {
@@ -174,12 +184,12 @@ void StoreItem::SetContent(const Store::Item& item) {
   if (item.NeedPopulation > 0) {
     SetActive(needView, true);
     const std::string n = std::to_string(item.NeedPopulation);
-    SetText(needAmount, player && player->TempPopulation < item.NeedPopulation ? Red(n) : n);
+    SetText(needAmount, player && player->temp < item.NeedPopulation ? Red(n) : n);
   }
   if (item.AddedPopulation > 0) {
     SetActive(addedView, true);
     const std::string n = "+" + std::to_string(item.AddedPopulation);
-    const bool noRoom = player && player->PopulationCapacity < item.AddedPopulation + player->TempPopulation;
+    const bool noRoom = player && player->capacity < item.AddedPopulation + player->temp;
     SetText(addedAmount, noRoom ? Red(n) : n);
   }
   buildTemplate = item.Template;
@@ -204,8 +214,9 @@ void StoreItem::Buy() {
   if (itemData.Name.empty()) return;
   if (!TutorialAllows(/*markAction=*/true)) return;
   StoreUI* shop = StoreUI::Of(world());
-  const auto* player = Player(world());
-  if (player && player->Gold < itemData.Price) {
+  // Asked of the wallet: the price is taken when the ghost is put down.
+  const Wallet& wallet = Wallet::Of(world());
+  if (wallet.IsOpen(Resource::Gold) && !wallet.CanSpend(Resource::Gold, itemData.Price)) {
     if (shop) shop->ShowEnoughGoldPanel();
     return;
   }

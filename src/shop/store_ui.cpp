@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/hooks.h"
-#include "core/player_manager.h"
 #include "core/store_inventory.h"
+#include "core/wallet.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
 #include "platform/ui/button.h"
@@ -104,10 +104,10 @@ engine::Button* StoreContent::Tab(Store::ItemCategory category) const {
 }
 
 void StoreContent::SetContent() {
-  const PlayerManager* player = world().Service<PlayerManager>();
-  if (!player || !player->data) return;
-  if (goldText) goldText->text = std::to_string(player->data->Gold);
-  if (cashText) cashText->text = std::to_string(player->data->HC);
+  const Wallet& wallet = Wallet::Of(world());
+  if (!wallet.IsOpen(Resource::Gold)) return;
+  if (goldText) goldText->text = std::to_string(wallet.Balance(Resource::Gold));
+  if (cashText) cashText->text = std::to_string(wallet.Balance(Resource::HC));
 }
 
 void StoreContent::SelectItems(const std::string& category) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/hooks.h"
-#include "core/player_manager.h"
+#include "core/wallet.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
 #include "platform/ui/canvas.h"
@@ -215,11 +215,11 @@ void HUD::ShowOrderUI() {
 }
 
 void HUD::AddCash() {
-  if (PlayerManager* p = world().Service<PlayerManager>()) p->SetData("HC", p->GetData()->HC + 50);
+  Wallet::Of(world()).Credit(Resource::HC, 50);
 }
 void HUD::AddGold() {
-  if (PlayerManager* p = world().Service<PlayerManager>()) p->SetData("Gold", p->GetData()->Gold + 500);
+  Wallet::Of(world()).Credit(Resource::Gold, 500);
 }
 void HUD::AddEnergy() {
-  if (PlayerManager* p = world().Service<PlayerManager>()) p->SetData("Energy", p->GetData()->Energy + 20);
+  Wallet::Of(world()).Credit(Resource::Energy, 20);
 }

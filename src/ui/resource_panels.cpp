@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/inventory.h"
-#include "core/player_manager.h"
 #include "core/products.h"
+#include "core/wallet.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
@@ -29,24 +29,19 @@ void WastePanel::Describe(engine::Fields<WastePanel>& f) {
 
 void ResourcePanel::Awake() {
   amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/Amount");
-  if (PlayerManager* player = world().Service<PlayerManager>())
-    player->UpdateData.Add(this, [this] { Refresh(); });
+  Wallet::Of(world()).Changed.Add(this, [this](const ResourceChange&) { Refresh(); });
   Refresh();
 }
 
-void ResourcePanel::OnDestroy() {
-  if (PlayerManager* player = world().Service<PlayerManager>()) player->UpdateData.RemoveAll(this);
-}
-
 void ResourcePanel::Refresh() {
-  PlayerManager* player = world().Service<PlayerManager>();
-  if (!player || !player->GetData()) return;
-  Shown() = Read(*player->GetData());
+  const Wallet& wallet = Wallet::Of(world());
+  if (!wallet.IsOpen(Shows())) return;
+  Shown() = wallet.Balance(Shows());
   if (amountText) amountText->text = std::to_string(Shown());
 }
 
 void ResourcePanel::EnterItem(int amount) {
-  if (PlayerManager* player = world().Service<PlayerManager>()) player->SetData(Resource(), Shown() + amount);
+  Wallet::Of(world()).Credit(Shows(), amount);
 }
 
 void FruitPanel::Describe(engine::Fields<FruitPanel>& f) {

@@ -1,9 +1,10 @@
 #include "world/build.h"
 
-#include "core/player_manager.h"
 #include "core/records/data_structures.h"
 #include "core/store_inventory.h"
+#include "core/wallet.h"
 #include "platform/fields.h"
+#include "platform/log.h"
 #include "platform/render/sprite.h"
 #include "platform/world.h"
 #include "world/builds.h"
@@ -46,8 +47,7 @@ int Build::Price() const {
 }
 
 bool Build::CheckBuild() const {
-  const PlayerManager* player = world().Service<PlayerManager>();
-  return player && player->data && player->data->Gold < Price();
+  return !Wallet::Of(world()).CanSpend(Resource::Gold, Price());
 }
 
 void Build::PlaceEvent() {
@@ -58,9 +58,9 @@ void Build::PlaceEvent() {
   if (!constructionRender.empty() && placeableObject && placeableObject->spriteRenderer) {
     placeableObject->spriteRenderer->sprite = constructionRender;
   }
-  if (PlayerManager* player = world().Service<PlayerManager>(); player && player->data) {
-    player->SetData("Gold", player->data->Gold - Price());
-  }
+  // Put down only when the price is covered (DragController::Release asks CheckBuild first).
+  if (!Wallet::Of(world()).Spend(Resource::Gold, Price()))
+    engine::Log::Line("Build: " + gameObject->name + " was put down without the gold for it");
   // What the entry promised is read now: the shop may rebuild its entries before the delay ends.
   const int addedPopulation = entry ? entry->ItemAddedPopulation() : 0;
   WorldTimer::After(*this, "CreateBuilding", kCreateDelay,

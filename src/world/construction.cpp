@@ -3,6 +3,7 @@
 #include "core/audio_manager.h"
 #include "core/hooks.h"
 #include "core/records/data_manager.h"
+#include "core/wallet.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/audio/audio.h"
 #include "platform/fields.h"
@@ -12,7 +13,6 @@
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/parts.h"
-#include "ui/population_panel.h"
 #include "ui/ui_controller.h"
 #include "world/builds.h"
 #include "world/camera_controller.h"
@@ -118,9 +118,8 @@ void Construction::Process(const std::string& name, int xp, int population) {
     if (name == "EnergyHub") registry->AddEnergyHub();
     if (name == "Bakery") registry->AddBakery();
   }
-  if (UIController* ui = UIController::Of(world())) {
-    if (auto* bar = dynamic_cast<PopulationPanel*>(ui->FindPanel("PopulationBar"))) bar->AddTemp(population);
-  }
+  // The people it will house count as provisional population from now on.
+  Wallet::Of(world()).Credit(Resource::Temp, population);
   LoadData();
   data->BuildName = name;
   data->XP = xp;
@@ -159,16 +158,15 @@ void Construction::Complete() {
   if (Hooks(*this).tutorialRunning()) return;
   UIController* ui = UIController::Of(world());
   if (!ui || !ui->CompleteUI) return;
-  ui->CompleteUI->SetContent(MakeAction("SkipProcess", [this] { SkipProcess(); }), infoUI ? infoUI->HC : 0);
+  ui->CompleteUI->SetContent(MakeAction("SkipProcess", [this] { SkipProcess(); }), process.SkipPrice());
   ui->CompleteUI->Show();
 }
 
 void Construction::SkipProcess() {
   if (!data) return;
   UIController* ui = UIController::Of(world());
-  const int price = infoUI ? infoUI->HC : 0;
   LoopSound(false);
-  if (!process.Skip(price)) {
+  if (!process.Skip(process.SkipPrice())) {
     if (processing) LoopSound(true);
     if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
     return;

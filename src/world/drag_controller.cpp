@@ -1,8 +1,8 @@
 #include "world/drag_controller.h"
 
 #include "core/hooks.h"
-#include "core/player_manager.h"
 #include "core/store_inventory.h"
+#include "core/wallet.h"
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/physics/physics.h"
@@ -192,9 +192,7 @@ void DragController::Release(bool save) {
   const bool repeat = ghost && ghost->canAddedContinuously && entry;
   DragObject(false, false, save, false);
   if (repeat) {
-    const PlayerManager* player = world().Service<PlayerManager>();
-    const int temp = player && player->data ? player->data->TempPopulation : 0;
-    if (temp >= entry->ItemNeedPopulation()) {
+    if (Wallet::Of(world()).Balance(Resource::Temp) >= entry->ItemNeedPopulation()) {
       entry->Buy(nextPosition);
       return;
     }

@@ -76,7 +76,7 @@ TEST_F(PlayerManagerTest, SetDataStoresEachNameNotifiesAndSaves) {
   };
   PlayerManager* player = Start();
   int calls = 0;
-  player->UpdateData.Add([&] { ++calls; });
+  Wallet::Of(*world).Changed.Add([&](const ResourceChange&) { ++calls; });
   int value = 500;
   for (const auto& [name, field] : cases) {
     SCOPED_TRACE(name);
@@ -102,7 +102,7 @@ TEST_F(PlayerManagerTest, UnknownOrWrongCaseNameChangesNothingButStillNotifiesAn
     PlayerManager* player = Start();
     const DS::PlayerData before = *player->GetData();
     int calls = 0;
-    player->UpdateData.Add([&] { ++calls; });
+    Wallet::Of(*world).Changed.Add([&](const ResourceChange&) { ++calls; });
     player->SetData(name, 5);
     const DS::PlayerData& after = *player->GetData();
     EXPECT_EQ(after.Gold, before.Gold);

@@ -58,6 +58,25 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const SidePanel& p) { return dynamic_cast<const WastePanel&>(p).waste; }}),
     [](const auto& param) { return std::string(param.param.panel); });
 
+// The panel only shows: a landing credits its amount to what the player holds, even when the
+// panel still shows an older number.
+class ResourceLanding : public uitest::UiWorld {
+ protected:
+  void SetUp() override { LoadGameScene(); }
+};
+
+TEST_F(ResourceLanding, ALandingCreditsItsAmountNotTheShownValuePlusIt) {
+  auto* gold = Panel<GoldPanel>("GoldPanel");
+  ASSERT_NE(gold, nullptr);
+  DataStructures::PlayerData& data = *world->Service<PlayerManager>()->GetData();
+  data.Gold = 100;  // behind the panel's back
+  ASSERT_EQ(gold->gold, 3000);
+  gold->EnterItem(50);
+  EXPECT_EQ(data.Gold, 150);
+  EXPECT_EQ(OnDisk<PlayerData>("Player")->Gold, 150);
+  EXPECT_EQ(gold->gold, 150) << "and the panel catches up";
+}
+
 class FruitPanelTest : public uitest::UiWorld {
  protected:
   void SetUp() override { LoadGameScene(); }
