@@ -81,6 +81,8 @@ class TypeRegistry {
 
   const TypeInfo* Find(const std::string& name) const;
   const TypeInfo* Find(std::type_index type) const;
+  // Gives a registered type its execution order; false for a name that is not registered.
+  bool SetExecutionOrder(const std::string& name, int executionOrder);
   const std::vector<std::unique_ptr<TypeInfo>>& All() const { return types_; }
   void Clear();
 

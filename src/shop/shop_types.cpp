@@ -6,14 +6,8 @@
 #include "shop/store_item.h"
 #include "shop/store_ui.h"
 
-// Execution orders. AdsManager sits beside the loader, whose first frame starts the ad service:
-// its own first frame (the first load) comes after that.
-namespace ShopOrder {
-constexpr int kAdsManager = 100;
-}  // namespace ShopOrder
-
 void RegisterShopTypes(engine::TypeRegistry& registry) {
-  registry.Register<AdsManager>(ShopOrder::kAdsManager);
+  registry.Register<AdsManager>();
   registry.Register<Store>();
   registry.Register<StoreItem>();
   registry.Register<InventoryItem>();

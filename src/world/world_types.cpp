@@ -19,24 +19,15 @@
 #include "world/selectable_object.h"
 #include "world/storage.h"
 
-// Execution orders: the grid wakes before anything that computes a footprint, the registry
-// starts before the objects it numbers (they read their records under their final names in
-// their own Start), and the placeable objects start before the building types beside them.
-namespace WorldOrder {
-constexpr int kBuildingSystem = -650;
-constexpr int kBuilds = -600;
-constexpr int kPlaceableObject = -500;
-}  // namespace WorldOrder
-
 void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<SelectableObject>();
   registry.Register<Storage>();
-  registry.Register<BuildingSystem>(WorldOrder::kBuildingSystem);
+  registry.Register<BuildingSystem>();
   registry.Register<Cell>();
   registry.Register<GridController>();
   registry.Register<CameraController>();
-  registry.Register<Builds>(WorldOrder::kBuilds);
-  registry.Register<PlaceableObject>(WorldOrder::kPlaceableObject);
+  registry.Register<Builds>();
+  registry.Register<PlaceableObject>();
   registry.Register<Build>();
   registry.Register<Construction>();
   registry.Register<SelectController>();
