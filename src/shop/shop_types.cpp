@@ -1,5 +1,6 @@
 #include "shop/shop_types.h"
 
+#include "core/hooks.h"
 #include "platform/fields.h"
 #include "shop/ads_manager.h"
 #include "shop/store.h"
@@ -13,4 +14,7 @@ void RegisterShopTypes(engine::TypeRegistry& registry) {
   registry.Register<InventoryItem>();
   registry.Register<StoreContent>();
   registry.Register<StoreUI>();
+
+  // The loader starts the ad service before it loads the game scene.
+  GameHooks::Answer<AdsManager>(&GameHooks::startAds, [](AdsManager& ads) { ads.Service().Initialize(); });
 }

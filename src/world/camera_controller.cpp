@@ -45,16 +45,6 @@ void CameraController::Describe(engine::Fields<CameraController>& f) {
 void CameraController::Awake() {
   world().SetService(this);
   FindCameras();
-  // The screens pause and release the camera through the hooks, whether or not a rig is there.
-  GameHooks& hooks = GameHooks::Of(world());
-  hooks.setCameraPause.Set(this, [this](bool value) { pause = value; });
-  hooks.setCameraMove.Set(this, [this](bool value) { move = value; });
-}
-
-void CameraController::OnDestroy() {
-  GameHooks& hooks = GameHooks::Of(world());
-  hooks.setCameraPause.Clear(this);
-  hooks.setCameraMove.Clear(this);
 }
 
 void CameraController::FindCameras() {

@@ -1,5 +1,6 @@
 #include "world/world_types.h"
 
+#include "core/hooks.h"
 #include "platform/fields.h"
 #include "world/build.h"
 #include "world/building_system.h"
@@ -37,4 +38,10 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<ConstructionUI>();
   registry.Register<CursorUI>();
   registry.Register<DebugStoreEntry>();
+
+  // The screens pause and release the camera through the hooks, whether or not a rig is there.
+  GameHooks::Answer<CameraController>(&GameHooks::setCameraPause,
+                                      [](CameraController& rig, bool paused) { rig.pause = paused; });
+  GameHooks::Answer<CameraController>(&GameHooks::setCameraMove,
+                                      [](CameraController& rig, bool move) { rig.move = move; });
 }
