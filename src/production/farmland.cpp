@@ -18,7 +18,6 @@
 #include "ui/info_ui.h"
 #include "ui/item.h"
 #include "ui/parts.h"
-#include "ui/screens.h"
 #include "ui/storage_ui.h"
 #include "ui/ui_controller.h"
 #include "world/camera_controller.h"
@@ -34,7 +33,7 @@ constexpr int kStageRipe = 3;
 
 FarmingUI* Farming(const engine::World& world) {
   UIController* ui = UIController::Of(world);
-  return ui ? dynamic_cast<FarmingUI*>(ui->FarmingUI.get()) : nullptr;
+  return ui ? ui->Screen<FarmingUI>() : nullptr;
 }
 
 void ClearSelect(const engine::World& world) {
@@ -176,7 +175,7 @@ void Farmland::Harvesting(const std::string& name) {
   UIController* ui = UIController::Of(world());
   if (!wallet.Spend(Resource::Gold, candidate->PurchasePrice)) {
     if (ui) {
-      if (auto* cursor = As<ICursorUI>(ui->CursorUI)) cursor->ClearPanel();
+      ui->Close(ScreenGroup::Cursor);
       ui->ClearIntectionsUI();
       if (ui->HUD) ui->HUD->ShowEnoughGoldPanel();
     }

@@ -6,6 +6,7 @@
 #include "shop/store.h"
 #include "shop/store_item.h"
 #include "shop/store_ui.h"
+#include "ui/screen_registry.h"
 
 void RegisterShopTypes(engine::TypeRegistry& registry) {
   registry.Register<AdsManager>();
@@ -14,6 +15,10 @@ void RegisterShopTypes(engine::TypeRegistry& registry) {
   registry.Register<InventoryItem>();
   registry.Register<StoreContent>();
   registry.Register<StoreUI>();
+
+  ScreenRegistry::Global()
+      .Add<StoreUI>("Store", ScreenOpening::ClosesInteractions)
+      .ClosesWith(ScreenGroup::Buildings, [](StoreUI& shop) { shop.Hide(true); });
 
   // The loader starts the ad service before it loads the game scene.
   GameHooks::Answer<AdsManager>(&GameHooks::startAds, [](AdsManager& ads) { ads.Service().Initialize(); });

@@ -253,7 +253,7 @@ void StoreUI::Describe(engine::Fields<StoreUI>& f) {
 
 StoreUI* StoreUI::Of(const engine::World& world) {
   UIController* ui = UIController::Of(world);
-  return ui ? dynamic_cast<StoreUI*>(ui->StoreUI.get()) : nullptr;
+  return ui ? ui->Screen<StoreUI>() : nullptr;
 }
 
 void StoreUI::Awake() {

@@ -71,7 +71,7 @@ class StoreContent : public engine::Component {
   engine::Button* Tab(Store::ItemCategory category) const;
 };
 
-class StoreUI : public ContentUI, public ITutorialHidable, public IStoreUI {
+class StoreUI : public ContentUI, public IStoreUI {
  public:
   SEABED_COMPONENT(StoreUI)
   static void Describe(engine::Fields<StoreUI>& f);
@@ -94,7 +94,7 @@ class StoreUI : public ContentUI, public ITutorialHidable, public IStoreUI {
   static constexpr int kSoundNoticeCloses = 8;
 
   void Show() override;
-  void Hide(bool tutorial) override;
+  void Hide(bool tutorial);
   void SetContent() override;
   void ShowEnoughPanel();
   void HideEnoughPanel();

@@ -201,7 +201,7 @@ void HUD::ShowStoreUI() {
   }
   UIController* ui = UIController::Of(world());
   if (!ui) return;
-  if (auto* store = As<IStoreUI>(ui->StoreUI)) {
+  if (auto* store = ui->Screen<IStoreUI>("StoreUI")) {
     store->Show();
     store->SetContent();
   }
@@ -211,7 +211,7 @@ void HUD::ShowOrderUI() {
   if (GameHooks::Of(world()).tutorialRunning()) return;
   UIController* ui = UIController::Of(world());
   if (!ui) return;
-  if (auto* orders = As<IOrderUI>(ui->OrderUI)) orders->ShowContent();
+  if (auto* orders = ui->Screen<IOrderUI>("OrderUI")) orders->ShowContent();
 }
 
 void HUD::AddCash() {

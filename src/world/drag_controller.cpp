@@ -56,11 +56,11 @@ UIController* Ui(const engine::World& world) {
 }
 BuildingUI* EditPanel(const engine::World& world) {
   UIController* ui = Ui(world);
-  return ui ? dynamic_cast<BuildingUI*>(ui->BuildingUI.get()) : nullptr;
+  return ui ? ui->Screen<BuildingUI>() : nullptr;
 }
 ConstructionUI* PlacementPanel(const engine::World& world) {
   UIController* ui = Ui(world);
-  return ui ? dynamic_cast<ConstructionUI*>(ui->ConstructionUI.get()) : nullptr;
+  return ui ? ui->Screen<ConstructionUI>() : nullptr;
 }
 void HideArrow(PlaceableObject* obj) {
   if (!obj || !obj->arrow) return;

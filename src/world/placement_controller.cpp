@@ -80,7 +80,7 @@ void PlacementController::Update() {
     if (PlaceableObject* hit = HitObject(touch.position)) {
       PlaceableObject* held = selectedObj.get();
       const UIController* ui = UIController::Of(world());
-      const auto* panel = ui ? dynamic_cast<const ConstructionUI*>(ui->ConstructionUI.get()) : nullptr;
+      const auto* panel = ui ? ui->Screen<ConstructionUI>() : nullptr;
       const bool placing = panel && panel->isShow();
       // Another object under the finger: the held one is put down (saved) and the edit moves on.
       if (!placing && !held->notRelease && hit != held && !hit->Unlock && dragController) {

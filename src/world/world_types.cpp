@@ -2,6 +2,7 @@
 
 #include "core/hooks.h"
 #include "platform/fields.h"
+#include "ui/screen_registry.h"
 #include "world/build.h"
 #include "world/building_system.h"
 #include "world/building_ui.h"
@@ -38,6 +39,16 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<ConstructionUI>();
   registry.Register<CursorUI>();
   registry.Register<DebugStoreEntry>();
+
+  // The edit and placement panels, and the drop indicator under the cursor.
+  ScreenRegistry& screens = ScreenRegistry::Global();
+  screens.Add<CursorUI>().ClosesWith(ScreenGroup::Cursor, [](CursorUI& cursor) { cursor.ClearPanel(); });
+  screens.Add<ConstructionUI>("Construction", ScreenOpening::ClosesFarming)
+      .HoldsBuildingTaps()
+      .ClosesWith(ScreenGroup::Interactions, [](ConstructionUI& panel) { panel.Hide(); });
+  screens.Add<BuildingUI>("Building", ScreenOpening::ClosesFarmingAndBars)
+      .HoldsBuildingTaps()
+      .ClosesWith(ScreenGroup::Interactions, [](BuildingUI& panel) { panel.Hide(); });
 
   // The screens pause and release the camera through the hooks, whether or not a rig is there.
   GameHooks::Answer<CameraController>(&GameHooks::setCameraPause,

@@ -209,7 +209,7 @@ TEST_F(StoreUITest, BuyingPutsTheGhostInEditModeWithThePlacementPanelAndChargesO
   EXPECT_TRUE(ghost->Editing);
   EXPECT_EQ(ghost->gameObject->parent(), world->Service<Builds>()->gameObject) << "a child of the registry";
   EXPECT_EQ(ghost->GetComponent<Build>()->Entry(), Item("Algae Farm"));
-  auto* placement = dynamic_cast<ConstructionUI*>(UIController::Of(*world)->ConstructionUI.get());
+  auto* placement = UIController::Of(*world)->Screen<ConstructionUI>();
   EXPECT_TRUE(placement->isShow());
   EXPECT_EQ(Player().data->Gold, 3000) << "nothing charged before placing";
 }

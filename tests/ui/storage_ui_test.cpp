@@ -112,7 +112,7 @@ TEST_F(StorageScreenTest, OpeningAndClosingAnnounceTheStorageWithTheirSounds) {
 
 TEST_F(StorageScreenTest, TheBuildingIgnoresTapsWhileTheEditPanelIsOpen) {
   ContentUI* edit = Add<ContentUI>("BuildingUI");
-  UI()->BuildingUI = edit;
+  UI()->SetScreen("BuildingUI", edit);
   edit->_isShow = true;
   storage->Choose();
   EXPECT_FALSE(list->isShow);

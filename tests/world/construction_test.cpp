@@ -29,9 +29,7 @@ class ConstructionTest : public worldtest::GameWorld {
     EXPECT_NE(e, nullptr) << item;
     return *e;
   }
-  ConstructionUI& PlacementPanel() {
-    return *dynamic_cast<ConstructionUI*>(UIController::Of(*world)->ConstructionUI.get());
-  }
+  ConstructionUI& PlacementPanel() { return *UIController::Of(*world)->Screen<ConstructionUI>(); }
   PlaceableObject* Held() { return world->Service<DragController>()->selectedObj.get(); }
   // Buys the item and puts its ghost down where it appears.
   void BuyAndPlace(const std::string& item) {

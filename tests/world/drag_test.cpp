@@ -28,7 +28,7 @@ class DragTest : public worldtest::GameWorld {
     ASSERT_FALSE(world->Service<CameraController>()->pause);
   }
   DragController& Drag() { return *world->Service<DragController>(); }
-  BuildingUI* EditPanel() { return dynamic_cast<BuildingUI*>(UIController::Of(*world)->BuildingUI.get()); }
+  BuildingUI* EditPanel() { return UIController::Of(*world)->Screen<BuildingUI>(); }
   // Picks the house up with a long press and lifts the finger.
   void PickUp(PlaceableObject& obj) {
     Press(ScreenOf(obj), 0.65);

@@ -126,9 +126,7 @@ class TutorialPlacementTest : public worldtest::GameWorld {
     tutorial.Install(*world, world->CreateObject("Tutorial"));
     tutorial.action = "Buying";
   }
-  ConstructionUI& Panel() {
-    return *dynamic_cast<ConstructionUI*>(UIController::Of(*world)->ConstructionUI.get());
-  }
+  ConstructionUI& Panel() { return *UIController::Of(*world)->Screen<ConstructionUI>(); }
   bool Placed() {
     return Find("Builds/Construction Medium") != nullptr || Find("Builds/Construction Small") != nullptr;
   }
