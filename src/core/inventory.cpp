@@ -66,5 +66,5 @@ void Inventory::SetItem(const std::string& name, int amount) {
 void Inventory::Changed(DataStructures::InventoryData::Item* item) {
   data->SetItem(item);
   GameHooks::Of(world()).checkOrders();
-  SaveRecord("Inventory");
+  SaveRecord(RecordKeys::kInventory);
 }

@@ -36,6 +36,6 @@ void ItemStock::UseRecord(DataStructures::InventoryData* stored) {
   }
 }
 
-void ItemStock::SaveRecord(const char* key) {
+void ItemStock::SaveRecord(const RecordKey<DataStructures::InventoryData>& key) {
   if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, key);
 }

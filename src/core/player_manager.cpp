@@ -109,5 +109,5 @@ void PlayerManager::LevelUp() {
 }
 
 void PlayerManager::SaveData() {
-  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, "Player");
+  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, RecordKeys::kPlayer);
 }

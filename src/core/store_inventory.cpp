@@ -20,7 +20,7 @@ void StoreInventory::LoadData() {
 }
 
 void StoreInventory::SaveData() {
-  SaveRecord("StoreInventory");
+  SaveRecord(RecordKeys::kStoreInventory);
 }
 
 DataStructures::InventoryData::Item* StoreInventory::FindItem(const std::string& name, int amount) {

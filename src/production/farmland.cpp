@@ -138,7 +138,8 @@ void Farmland::LoadData() {
 }
 
 void Farmland::SaveData() {
-  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, RecordKey());
+  if (DataManager* store = world().Service<DataManager>())
+    data = store->SaveData(data, RecordKeys::kProcesses, UniqueName());
   process.Bind(*this, data);
 }
 
@@ -228,7 +229,8 @@ void Farmland::Collecting(IStorage* storage) {
   GameHooks& hooks = GameHooks::Of(world());
   if (hooks.tutorialRunning()) hooks.tutorialSetAction(false);
   hooks.incrementTask(productType == Products::ProductType::ALGAE_FARM ? "harvestAlgae" : "harvest", 1);
-  if (DataManager* store = world().Service<DataManager>()) store->RemoveData(RecordKey());
+  if (DataManager* store = world().Service<DataManager>())
+    store->RemoveData(RecordKeys::kProcesses, UniqueName());
 }
 
 void Farmland::Complete() {

@@ -72,9 +72,8 @@ class Farmland : public SelectableObject, public IFarmDropTarget {
 
   // Whether this plot may grow `candidate` for a player of `level`.
   bool CanGrow(const Products::Product* candidate, int level) const;
-  // The plot's unique name (its PlaceableObject's), which keys its record.
+  // The plot's unique name (its PlaceableObject's), which keys its record "Processes/" + name.
   std::string UniqueName() const;
-  std::string RecordKey() const { return "Processes/" + UniqueName(); }
 
   static constexpr float kFreeSeconds = 1;
   static constexpr float kPickupSpeed = 160;

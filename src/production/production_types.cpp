@@ -18,7 +18,7 @@ void RegisterProductionTypes(engine::TypeRegistry& registry) {
     farming.HideEatPanel();
   };
   ScreenRegistry::Global()
-      .Add<FarmingUI>("Farming", ScreenOpening::ClosesFarming)
+      .Add<FarmingUI>(FarmingUI::kEventName, ScreenOpening::ClosesFarming)
       .ClosesWith(ScreenGroup::Interactions, hideAll)
       .ClosesWith(ScreenGroup::Farming, hideAll);
 }

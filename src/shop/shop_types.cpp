@@ -17,7 +17,7 @@ void RegisterShopTypes(engine::TypeRegistry& registry) {
   registry.Register<StoreUI>();
 
   ScreenRegistry::Global()
-      .Add<StoreUI>("Store", ScreenOpening::ClosesInteractions)
+      .Add<StoreUI>(StoreUI::kEventName, ScreenOpening::ClosesInteractions)
       .ClosesWith(ScreenGroup::Buildings, [](StoreUI& shop) { shop.Hide(true); });
 
   // The loader starts the ad service before it loads the game scene.

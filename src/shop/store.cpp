@@ -80,5 +80,5 @@ void Store::SaveData() {
     if (!entry) entry = data->Items.Emplace(item.Name, item.NeedPopulation);
     entry->NeedPopulation = item.NeedPopulation;
   }
-  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, "Store");
+  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, RecordKeys::kStore);
 }

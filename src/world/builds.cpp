@@ -234,5 +234,6 @@ engine::Component* Builds::GetRandomHouse() {
 }
 
 void Builds::SaveData() {
-  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(&Data(), "Builds");
+  if (DataManager* store = world().Service<DataManager>())
+    data = store->SaveData(&Data(), RecordKeys::kBuilds);
 }

@@ -110,7 +110,7 @@ void Construction::LoadData() {
 
 void Construction::SaveData() {
   if (data && world().Service<DataManager>())
-    data = world().Service<DataManager>()->SaveData(data, "Constructions/" + SiteName());
+    data = world().Service<DataManager>()->SaveData(data, RecordKeys::kConstructions, SiteName());
 }
 
 void Construction::Process(const std::string& name, int xp, int population) {
@@ -237,7 +237,7 @@ void Construction::FinishConstruction() {
     builds->AddBuild(*made);
     if (site.placeableObject) builds->RemoveBuild(*site.placeableObject);
     if (DataManager* store = site.world().Service<DataManager>())
-      store->RemoveData("Constructions/" + site.SiteName());
+      store->RemoveData(RecordKeys::kConstructions, site.SiteName());
   });
 }
 

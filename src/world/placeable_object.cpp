@@ -164,7 +164,7 @@ void PlaceableObject::LoadData() {
 
 void PlaceableObject::SaveData() {
   if (!data || !world().Service<DataManager>()) return;
-  data = world().Service<DataManager>()->SaveData(data, "Placements/" + name);
+  data = world().Service<DataManager>()->SaveData(data, RecordKeys::kPlacements, name);
 }
 
 void PlaceableObject::LoadBuild(const DataStructures::PlacementData& placementData) {
@@ -462,7 +462,7 @@ void PlaceableObject::PlayEffects() {
 
 void PlaceableObject::TakeToInventory() {
   if (!defaultBuild) return;
-  if (DataManager* store = world().Service<DataManager>()) store->RemoveData("Placements/" + name);
+  if (DataManager* store = world().Service<DataManager>()) store->RemoveData(RecordKeys::kPlacements, name);
   engine::Settings& settings = world().Get<engine::Settings>();
   settings.SetInt(TakeInventoryKey(name), 1);
   settings.Save();

@@ -45,7 +45,7 @@ void Storage::LoadData() {
 void Storage::SaveData() {
   data->Capacity = capacity;
   data->Count = count;
-  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, "Storage");
+  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, RecordKeys::kStorage);
 }
 
 void Storage::AddItem(int amount) {

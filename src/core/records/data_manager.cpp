@@ -15,29 +15,30 @@ void DataManager::Awake() {
 void DataManager::Load(engine::DataDirectory& directory) {
   save_ = std::make_unique<SaveManagerLocal>(directory);
   const SaveManagerLocal& s = *save_;
-  placements = s.LoadAllData<DS::PlacementData>("Placements");
-  processes = s.LoadAllData<DS::ProcessData>("Processes");
-  creaturesInfo = s.LoadAllData<DS::CreatureInfoData>("CreaturesInfo");
-  fields = s.LoadAllData<DS::FieldData>("Fields");
-  constructions = s.LoadAllData<DS::ConstructionData>("Constructions");
-  energyHubs = s.LoadAllData<DS::EnergyHubData>("EnergyHubs");
-  bakeries = s.LoadAllData<DS::BakeryData>("Bakeries");
-  creatureCenters = s.LoadAllData<DS::CreatureCenterData>("CreatureCenters");
-  creatureTokens = s.LoadAllData<DS::CreatureTokenData>("CreatureTokens");
-  PlayerData = s.LoadData<DS::PlayerData>("Player");
-  InventoryData = s.LoadData<DS::InventoryData>("Inventory");
-  StoreInventoryData = s.LoadData<DS::InventoryData>("StoreInventory");
-  StoreData = s.LoadData<DS::StoreData>("Store");
-  StorageData = s.LoadData<DS::StorageData>("Storage");
-  OrderData = s.LoadData<DS::OrderData>("Orders");
-  TradeData = s.LoadData<DS::TradeData>("Trades");
-  BuildData = s.LoadData<DS::BuildData>("Builds");
-  CreaturesData = s.LoadData<DS::CreaturesData>("Creatures");
-  FieldVariableData = s.LoadData<DS::FieldVariableData>("FieldsVar");
-  ElixirRewardData = s.LoadData<DS::ElixirRewardData>("ElixirReward");
-  TutorialData = s.LoadData<DS::TutorialData>("Tutorial");
-  ObstacleSpawnerData = s.LoadData<DS::ObstacleSpawnerData>("ObstacleSpawner");
-  DailyTasksData = s.LoadData<DS::DailyTasksData>("DailyTasks");
+  using namespace RecordKeys;
+  placements = s.LoadAllData(kPlacements);
+  processes = s.LoadAllData(kProcesses);
+  creaturesInfo = s.LoadAllData(kCreaturesInfo);
+  fields = s.LoadAllData(kFields);
+  constructions = s.LoadAllData(kConstructions);
+  energyHubs = s.LoadAllData(kEnergyHubs);
+  bakeries = s.LoadAllData(kBakeries);
+  creatureCenters = s.LoadAllData(kCreatureCenters);
+  creatureTokens = s.LoadAllData(kCreatureTokens);
+  PlayerData = s.LoadData(kPlayer);
+  InventoryData = s.LoadData(kInventory);
+  StoreInventoryData = s.LoadData(kStoreInventory);
+  StoreData = s.LoadData(kStore);
+  StorageData = s.LoadData(kStorage);
+  OrderData = s.LoadData(kOrders);
+  TradeData = s.LoadData(kTrades);
+  BuildData = s.LoadData(kBuilds);
+  CreaturesData = s.LoadData(kCreatures);
+  FieldVariableData = s.LoadData(kFieldsVar);
+  ElixirRewardData = s.LoadData(kElixirReward);
+  TutorialData = s.LoadData(kTutorial);
+  ObstacleSpawnerData = s.LoadData(kObstacleSpawner);
+  DailyTasksData = s.LoadData(kDailyTasks);
 }
 
 template <class T, class... Args>

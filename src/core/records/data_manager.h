@@ -4,6 +4,7 @@
 // save them whole through SaveData. The store owns every record it hands out.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records/data_structures.h"
@@ -75,7 +76,20 @@ class DataManager : public engine::Component {
   T* SaveData(T* data, const std::string& key) {
     return save_ ? save_->SaveData(data, key) : data;
   }
+  // The same under a typed key (core/records/record_keys.h), as the game saves.
+  template <class T>
+  T* SaveData(T* data, const RecordKey<T>& key) {
+    return SaveData(data, std::string(key.name));
+  }
+  template <class T>
+  T* SaveData(T* data, const RecordFolder<T>& folder, std::string_view object) {
+    return SaveData(data, folder.Key(object));
+  }
   void RemoveData(const std::string& key);
+  template <class T>
+  void RemoveData(const RecordFolder<T>& folder, std::string_view object) {
+    RemoveData(folder.Key(object));
+  }
   // Deletes every record file and every stored setting. Records in memory are untouched.
   void ClearData();
 

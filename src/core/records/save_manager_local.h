@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records/record_keys.h"
 #include "core/records/record_schema.h"
 #include "platform/data_dir.h"
 #include "platform/nrbf/schema.h"
@@ -24,6 +25,10 @@ class SaveManagerLocal {
     engine::nrbf::AnyObject record = Load(key, records::ClassOf<T>());
     return record ? record.Release<T>() : nullptr;
   }
+  template <class T>
+  std::unique_ptr<T> LoadData(const RecordKey<T>& key) const {
+    return LoadData<T>(key.name);
+  }
 
   // Every record in the folder `key` ("*.data" directly in it), in file-name order. A missing
   // folder is created and gives an empty list.
@@ -34,6 +39,10 @@ class SaveManagerLocal {
       if (auto record = LoadData<T>(recordKey)) out.push_back(std::move(record));
     }
     return out;
+  }
+  template <class T>
+  std::vector<std::unique_ptr<T>> LoadAllData(const RecordFolder<T>& folder) const {
+    return LoadAllData<T>(folder.name);
   }
 
   // Writes the whole record under `key`, creating the folders on the way; returns `data`.
