@@ -39,12 +39,21 @@ class FieldContext {
   }
 };
 
+// Whether a part (FieldTableBuilder::part, platform/fields.h) must be there.
+enum class Part { Required, Optional };
+
 struct FieldInfo {
   std::string name;
   std::string type;  // for messages: "int", "float", "Ref<Slider>", ...
   bool readOnly = false;
   std::function<bool(void* owner, const nlohmann::json& value, FieldContext& ctx)> read;
   std::function<nlohmann::json(const void* owner)> write;
+  // A reference to one of the object's own parts (FieldTableBuilder::part): the child path taken
+  // when content names none, whether a part that is not there is a content fault, and how an
+  // object made in code (not from content) takes the part when it wakes.
+  std::string partPath;
+  bool partRequired = false;
+  std::function<void(void* owner, GameObject& self)> takePart;
 };
 
 struct MethodInfo {
@@ -63,6 +72,7 @@ struct TypeInfo {
   std::string name;
   std::type_index type{typeid(void)};
   int executionOrder = 0;  // lower runs first among components woken or updated together
+  bool hasParts = false;   // some field is a part (FieldInfo::partPath)
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(const Component*)> isInstance;
   std::vector<FieldInfo> fields;

@@ -202,6 +202,17 @@ void World::CallDisable(Component& c) {
   c.OnDisable();
 }
 
+// An object made in code has no content to name its parts: it takes them from its own children
+// as it wakes. Built from content, it has them already.
+void World::TakeParts(Component& c) {
+  if (c.partsGiven_) return;
+  const TypeInfo* info = c.GetTypeInfo();
+  if (!info || !info->hasParts) return;
+  for (const FieldInfo& field : info->fields) {
+    if (field.takePart) field.takePart(&c, *c.gameObject);
+  }
+}
+
 void World::WakeAll(std::vector<GameObject*> batch) {
   std::vector<Component*> comps;
   for (GameObject* o : batch) {
@@ -224,6 +235,7 @@ void World::WakeAll(std::vector<GameObject*> batch) {
     if (!c->awoken_) {
       c->awoken_ = true;
       Register(*c);
+      TakeParts(*c);
       c->Awake();
       if (lives[i].expired()) continue;
     }
@@ -467,7 +479,9 @@ class TemplateContext final : public FieldContext {
     return self ? self->Find(path) : nullptr;
   }
   bool HasTemplate(const std::string& name) override { return world_.FindTemplate(name) != nullptr; }
-  void Defer(std::function<void()> fn) override { deferred_.push_back({self, location, std::move(fn)}); }
+  void Defer(std::function<void()> fn) override {
+    deferred_.push_back({self, location, std::move(fn), optional});
+  }
   void NoteAsset(const char* kind, const std::string& name) override {
     if (AssetUsage* usage = world_.Find<AssetUsage>()) {
       (std::string(kind) == "sprite" ? usage->sprites : usage->clips).insert(name);
@@ -487,19 +501,25 @@ class TemplateContext final : public FieldContext {
       location = d.location;
       error.clear();
       d.fn();
-      Note(true);
+      if (d.optional) {
+        error.clear();  // an optional part that is not there stays empty
+      } else {
+        Note(true);
+      }
     }
     deferred_.clear();
   }
 
   std::string location;
   std::vector<std::string> errors;
+  bool optional = false;  // the reads now are of optional parts
 
  private:
   struct Deferred {
     GameObject* self;
     std::string location;
     std::function<void()> fn;
+    bool optional;
   };
   World& world_;
   std::vector<Deferred> deferred_;
@@ -544,6 +564,7 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
     }
     Component* component = object->AttachComponent(info->create(), false);
     component->enabled_ = described.enabled;
+    component->partsGiven_ = true;
     ctx.self = object;
     if (!described.fields.is_object()) {
       ctx.errors.push_back(ctx.location + ", " + described.type + ": fields must be an object");
@@ -557,6 +578,15 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
         continue;
       }
       ctx.Note(field->read(component, it.value(), ctx));
+    }
+    // The parts content names no path for are taken by their own, once the tree is there.
+    if (!info->hasParts) continue;
+    for (const FieldInfo& field : info->fields) {
+      if (field.partPath.empty() || described.fields.contains(field.name)) continue;
+      ctx.location = Where(node, object) + ", " + described.type + "." + field.name;
+      ctx.optional = !field.partRequired;
+      ctx.Note(field.read(component, json(field.partPath), ctx));
+      ctx.optional = false;
     }
   }
   for (const TemplateNode& child : node.children)

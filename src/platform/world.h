@@ -177,6 +177,7 @@ class World {
   void Wake(GameObject& object);   // Awake + OnEnable for a subtree becoming active
   void Sleep(GameObject& object);  // OnDisable for a subtree becoming inactive
   void WakeAll(std::vector<GameObject*> batch);
+  void TakeParts(Component& c);
   void CallEnable(Component& c);
   void CallDisable(Component& c);
   void Register(Component& c);

@@ -8,7 +8,6 @@
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 #include "ui/drop_ui.h"
-#include "ui/parts.h"
 #include "ui/ui_controller.h"
 
 void FarmingUI::Describe(engine::Fields<FarmingUI>& f) {
@@ -16,10 +15,10 @@ void FarmingUI::Describe(engine::Fields<FarmingUI>& f) {
   f.add("view", &FarmingUI::view);
   f.add("plants", &FarmingUI::plants);
   f.add("tools", &FarmingUI::tools);
-  f.add("plantPanel", &FarmingUI::plantPanel);
-  f.add("eatPanel", &FarmingUI::eatPanel);
-  f.add("toolPanel", &FarmingUI::toolPanel);
-  f.add("infoPanel", &FarmingUI::infoPanel);
+  f.part("plantPanel", &FarmingUI::plantPanel, "PlantPanel");
+  f.part("eatPanel", &FarmingUI::eatPanel, "EatPanel");
+  f.part("toolPanel", &FarmingUI::toolPanel, "ToolPanel");
+  f.part("infoPanel", &FarmingUI::infoPanel, "InfoPanel");
   f.property("showPlantPanel", [](const FarmingUI& u) { return u.showPlantPanel; });
   f.property("showEatPanel", [](const FarmingUI& u) { return u.showEatPanel; });
   f.property("showToolPanel", [](const FarmingUI& u) { return u.showToolPanel; });
@@ -30,14 +29,6 @@ void FarmingUI::Describe(engine::Fields<FarmingUI>& f) {
   f.method("HidePlantPanel", &FarmingUI::HidePlantPanel);
   f.method("ShowEatPanel", &FarmingUI::ShowEatPanel);
   f.method("HideEatPanel", &FarmingUI::HideEatPanel);
-}
-
-void FarmingUI::Awake() {
-  ContentUI::Awake();
-  FillPart(*gameObject, plantPanel, "PlantPanel");
-  FillPart(*gameObject, eatPanel, "EatPanel");
-  FillPart(*gameObject, toolPanel, "ToolPanel");
-  FillPart(*gameObject, infoPanel, "InfoPanel");
 }
 
 void FarmingUI::Start() {

@@ -50,7 +50,6 @@ class FarmingUI : public ContentUI {
   static constexpr float kSlideSeconds = 0.25f;
   static constexpr int kSoundOpens = 17;
 
-  void Awake() override;
   void Start() override;
 
  private:

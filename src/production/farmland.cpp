@@ -17,7 +17,6 @@
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/item.h"
-#include "ui/parts.h"
 #include "ui/storage_ui.h"
 #include "ui/ui_controller.h"
 #include "world/camera_controller.h"
@@ -52,9 +51,9 @@ void Farmland::Describe(engine::Fields<Farmland>& f) {
   f.add("productType", &Farmland::productType);
   f.add("sfx", &Farmland::sfx);
   f.add("animator", &Farmland::animator);
-  f.add("plantRenderer", &Farmland::plantRenderer);
-  f.add("infoUI", &Farmland::infoUI);
-  f.add("farmer", &Farmland::farmer);
+  f.part("plantRenderer", &Farmland::plantRenderer, "Plant", engine::Part::Optional);
+  f.part("infoUI", &Farmland::infoUI, "HUD/InfoPanel", engine::Part::Optional);
+  f.part("farmer", &Farmland::farmer, "Sprite/Farmer", engine::Part::Optional);
   f.property("productName", [](const Farmland& l) { return l.product ? l.product->Name : std::string(); });
   f.property("stage", [](const Farmland& l) { return l.stage; });
   f.property("harvesting", [](const Farmland& l) { return l.harvesting; });
@@ -71,14 +70,11 @@ void Farmland::Awake() {
   SelectableObject::Awake();
   if (!sfx) sfx = GetComponentInChildren<AudioManager>(true);
   if (!animator) animator = GetComponentInChildren<engine::Animator>(true);
-  FillPart(*gameObject, plantRenderer, "Plant");
   // Where content puts the dropping seed is where each drop starts.
   if (engine::SpriteRenderer* plant = plantRenderer.get()) {
     plantRestPosition_ = plant->transform().localPosition;
     plantRestScale_ = plant->transform().localScale;
   }
-  FillPart(*gameObject, infoUI, "HUD/InfoPanel");
-  FillPart(*gameObject, farmer, "Sprite/Farmer");
 }
 
 void Farmland::Start() {

@@ -6,25 +6,15 @@
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 
 void PlantInfoUI::Describe(engine::Fields<PlantInfoUI>& f) {
-  f.add("nameText", &PlantInfoUI::nameText);
-  f.add("priceText", &PlantInfoUI::priceText);
-  f.add("storageText", &PlantInfoUI::storageText);
-  f.add("timeText", &PlantInfoUI::timeText);
-  f.add("pricePanel", &PlantInfoUI::pricePanel);
-  f.add("freePanel", &PlantInfoUI::freePanel);
+  f.part("nameText", &PlantInfoUI::nameText, "Panel/Top/PlantName");
+  f.part("priceText", &PlantInfoUI::priceText, "Panel/Top/PricePanel/Amount");
+  f.part("storageText", &PlantInfoUI::storageText, "Panel/Middle/StoragePanel/Amount");
+  f.part("timeText", &PlantInfoUI::timeText, "Panel/Middle/TimePanel/TimeText");
+  f.part("pricePanel", &PlantInfoUI::pricePanel, "Panel/Top/PricePanel");
+  f.part("freePanel", &PlantInfoUI::freePanel, "Panel/Top/FreeText");
   f.method("SetContent", &PlantInfoUI::SetContent);
-}
-
-void PlantInfoUI::Awake() {
-  FillPart(*gameObject, nameText, "Panel/Top/PlantName");
-  FillPart(*gameObject, priceText, "Panel/Top/PricePanel/Amount");
-  FillPart(*gameObject, storageText, "Panel/Middle/StoragePanel/Amount");
-  FillPart(*gameObject, timeText, "Panel/Middle/TimePanel/TimeText");
-  FillPart(*gameObject, pricePanel, "Panel/Top/PricePanel");
-  FillPart(*gameObject, freePanel, "Panel/Top/FreeText");
 }
 
 void PlantInfoUI::SetContent(const std::string& name) {

@@ -13,7 +13,6 @@
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
 #include "shop/store_ui.h"
-#include "ui/parts.h"
 #include "ui/ui_controller.h"
 #include "world/builds.h"
 #include "world/drag_controller.h"
@@ -80,46 +79,26 @@ PlaceableObject* StoreItemContent::CreateGhost(const engine::TemplateRef& ghost,
 void StoreItem::Describe(engine::Fields<StoreItem>& f) {
   f.add("activeColor", &StoreItem::activeColor);
   f.add("inactiveColor", &StoreItem::inactiveColor);
-  f.add("nameText", &StoreItem::nameText);
-  f.add("amountText", &StoreItem::amountText);
-  f.add("requiredText", &StoreItem::requiredText);
-  f.add("needAmount", &StoreItem::needAmount);
-  f.add("addedAmount", &StoreItem::addedAmount);
-  f.add("limitAmount", &StoreItem::limitAmount);
-  f.add("buyBtn", &StoreItem::buyBtn);
-  f.add("inactiveBtn", &StoreItem::inactiveBtn);
-  f.add("needView", &StoreItem::needView);
-  f.add("addedView", &StoreItem::addedView);
-  f.add("limitView", &StoreItem::limitView);
-  f.add("panel", &StoreItem::panel);
-  f.add("render", &StoreItem::render);
-  f.add("icon", &StoreItem::icon);
-  f.add("line", &StoreItem::line);
-  f.add("buildPanel", &StoreItem::buildPanel);
+  f.part("nameText", &StoreItem::nameText, "BuildPanel/BuildName");
+  f.part("amountText", &StoreItem::amountText, "BuyBtn/Content/Amount");
+  f.part("requiredText", &StoreItem::requiredText, "InactiveBtn/Content");
+  f.part("needAmount", &StoreItem::needAmount, "BuildPanel/NeedPanel/Amount");
+  f.part("addedAmount", &StoreItem::addedAmount, "BuildPanel/AddedPanel/Amount");
+  f.part("limitAmount", &StoreItem::limitAmount, "BuildPanel/LimitPanel/Amount");
+  f.part("buyBtn", &StoreItem::buyBtn, "BuyBtn");
+  f.part("inactiveBtn", &StoreItem::inactiveBtn, "InactiveBtn");
+  f.part("needView", &StoreItem::needView, "BuildPanel/NeedPanel");
+  f.part("addedView", &StoreItem::addedView, "BuildPanel/AddedPanel");
+  f.part("limitView", &StoreItem::limitView, "BuildPanel/LimitPanel");
+  f.part("panel", &StoreItem::panel, "BuildPanel");
+  f.part("render", &StoreItem::render, "BuildPanel/Render");
+  f.part("icon", &StoreItem::icon, "BuyBtn/Content/Icon");
+  f.part("line", &StoreItem::line, "BuildPanel/Line");
+  f.part("buildPanel", &StoreItem::buildPanel, "BuildPanel");
   f.property("itemName", [](const StoreItem& s) { return s.itemData.Name; });
   f.property("category", [](const StoreItem& s) { return s.itemData.Category; });
   f.property("action", [](const StoreItem& s) { return s.action; });
   f.method("Buy", static_cast<void (StoreItem::*)()>(&StoreItem::Buy));
-}
-
-void StoreItem::Awake() {
-  engine::GameObject& root = *gameObject;
-  FillPart(root, nameText, "BuildPanel/BuildName");
-  FillPart(root, amountText, "BuyBtn/Content/Amount");
-  FillPart(root, requiredText, "InactiveBtn/Content");
-  FillPart(root, needAmount, "BuildPanel/NeedPanel/Amount");
-  FillPart(root, addedAmount, "BuildPanel/AddedPanel/Amount");
-  FillPart(root, limitAmount, "BuildPanel/LimitPanel/Amount");
-  FillPart(root, buyBtn, "BuyBtn");
-  FillPart(root, inactiveBtn, "InactiveBtn");
-  FillPart(root, needView, "BuildPanel/NeedPanel");
-  FillPart(root, addedView, "BuildPanel/AddedPanel");
-  FillPart(root, limitView, "BuildPanel/LimitPanel");
-  FillPart(root, panel, "BuildPanel");
-  FillPart(root, render, "BuildPanel/Render");
-  FillPart(root, icon, "BuyBtn/Content/Icon");
-  FillPart(root, line, "BuildPanel/Line");
-  FillPart(root, buildPanel, "BuildPanel");
 }
 
 int StoreItem::LimitCount() const {
@@ -244,18 +223,12 @@ void StoreItem::Buy(engine::Vector3 position) {
 // An inventory entry ------------------------------------------------------------------------------
 
 void InventoryItem::Describe(engine::Fields<InventoryItem>& f) {
-  f.add("render", &InventoryItem::render);
-  f.add("nameText", &InventoryItem::nameText);
-  f.add("amountText", &InventoryItem::amountText);
+  f.part("render", &InventoryItem::render, "Render");
+  f.part("nameText", &InventoryItem::nameText, "Name");
+  f.part("amountText", &InventoryItem::amountText, "Amount");
   f.property("itemName", [](const InventoryItem& s) { return s.itemData.Name; });
   f.property("held", [](const InventoryItem& s) { return s.Held(); });
   f.method("Select", &InventoryItem::Select);
-}
-
-void InventoryItem::Awake() {
-  FillPart(*gameObject, render, "Render");
-  FillPart(*gameObject, nameText, "Name");
-  FillPart(*gameObject, amountText, "Amount");
 }
 
 int InventoryItem::Held() const {

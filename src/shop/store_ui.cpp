@@ -14,7 +14,6 @@
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 #include "shop/store_item.h"
-#include "ui/parts.h"
 #include "ui/ui_controller.h"
 #include "world/camera_controller.h"
 
@@ -43,10 +42,10 @@ void StoreContent::Describe(engine::Fields<StoreContent>& f) {
   f.add("buildBtn", &StoreContent::buildBtn);
   f.add("environmentBtn", &StoreContent::environmentBtn);
   f.add("inventoryBtn", &StoreContent::inventoryBtn);
-  f.add("background", &StoreContent::background);
-  f.add("panel", &StoreContent::panel);
-  f.add("goldText", &StoreContent::goldText);
-  f.add("cashText", &StoreContent::cashText);
+  f.part("background", &StoreContent::background, "Background");
+  f.part("panel", &StoreContent::panel, "Panel");
+  f.part("goldText", &StoreContent::goldText, "Panel/Content/Bottom/GoldPanel/Background/Amount");
+  f.part("cashText", &StoreContent::cashText, "Panel/Content/Bottom/CashPanel/Background/Amount");
   f.add("scrollRect", &StoreContent::scrollRect);
   f.property("currentCategory", [](const StoreContent& c) { return c.currentCategory; });
   f.property("itemNames", [](const StoreContent& c) {
@@ -66,13 +65,6 @@ void StoreContent::Describe(engine::Fields<StoreContent>& f) {
   f.method("SetContent", &StoreContent::SetContent);
   f.method("SelectItems", &StoreContent::SelectItems);
   f.method("UpdateItems", &StoreContent::UpdateItems);
-}
-
-void StoreContent::Awake() {
-  FillPart(*gameObject, background, "Background");
-  FillPart(*gameObject, panel, "Panel");
-  FillPart(*gameObject, goldText, "Panel/Content/Bottom/GoldPanel/Background/Amount");
-  FillPart(*gameObject, cashText, "Panel/Content/Bottom/CashPanel/Background/Amount");
 }
 
 bool StoreContent::CategoryOf(const std::string& tab, Store::ItemCategory& out) {

@@ -62,8 +62,6 @@ class StoreContent : public engine::Component {
 
   static constexpr engine::Vector3 kSelectedTabScale{1.2f, 1.2f, 1};
 
-  void Awake() override;
-
   std::string ShowTag() const { return "ShowContent_" + std::to_string(GetInstanceID()); }
   std::string HideTag() const { return "HideContent_" + std::to_string(GetInstanceID()); }
 

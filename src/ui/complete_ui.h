@@ -30,6 +30,4 @@ class CompleteUI : public ContentUI {
   void Hide();
   // The confirm button.
   void Completed();
-
-  void Start() override;
 };

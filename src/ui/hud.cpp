@@ -12,7 +12,6 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "ui/screens.h"
 #include "ui/ui_controller.h"
 
@@ -26,6 +25,23 @@ constexpr float kRewardSlideSeconds = 0.5f;
 }  // namespace
 
 void HUD::Describe(engine::Fields<HUD>& f) {
+  f.part("leftTopPanel", &HUD::leftTopPanel, "SafeAreaFilter/LeftTopPanel");
+  f.part("rightTopPanel", &HUD::rightTopPanel, "Panel/RightTopPanel");
+  f.part("bottomPanel", &HUD::bottomPanel, "Panel/BottomPanel");
+  f.part("rewardPanel", &HUD::rewardPanel, "Panel/RewardPanel");
+  f.part("orderPopupView", &HUD::orderPopupView, "Panel/BottomPanel/RightPanel/OrderBtn/Popup");
+  f.part("rewardBar", &HUD::rewardBar, "Panel/RewardPanel/Content/Bar");
+  f.part("rewardAmountText", &HUD::rewardAmountText, "Panel/RewardPanel/Content/Bar/Amount");
+  f.part("orderAmountText", &HUD::orderAmountText, "Panel/BottomPanel/RightPanel/OrderBtn/Popup/Amount");
+  f.part("enoughContent", &HUD::enoughContent, "Panel/NotEnoughPanel");
+  f.part("enoughGoldContent", &HUD::enoughGoldContent, "Panel/NotEnoughGoldPanel");
+  f.part("enoughHcContent", &HUD::enoughHcContent, "Panel/NotEnoughHCPanel");
+  f.part("enoughPanel", &HUD::enoughPanel, "Panel/NotEnoughPanel/Panel");
+  f.part("enoughGoldPanel", &HUD::enoughGoldPanel, "Panel/NotEnoughGoldPanel/Panel");
+  f.part("enoughHcPanel", &HUD::enoughHcPanel, "Panel/NotEnoughHCPanel/Panel");
+  f.part("enoughBackground", &HUD::enoughBackground, "Panel/NotEnoughPanel/Background");
+  f.part("enoughGoldBackground", &HUD::enoughGoldBackground, "Panel/NotEnoughGoldPanel/Background");
+  f.part("enoughHcBackground", &HUD::enoughHcBackground, "Panel/NotEnoughHCPanel/Background");
   f.property("showEnoughPanel", [](const HUD& h) { return h.showEnoughPanel; });
   f.property("orderAmount",
              [](const HUD& h) { return h.orderAmountText ? h.orderAmountText->text : std::string(); });
@@ -48,27 +64,6 @@ void HUD::Describe(engine::Fields<HUD>& f) {
   f.method("AddCash", &HUD::AddCash);
   f.method("AddGold", &HUD::AddGold);
   f.method("AddEnergy", &HUD::AddEnergy);
-}
-
-void HUD::Awake() {
-  const engine::GameObject& hud = *gameObject;
-  leftTopPanel = FindPart<engine::RectTransform>(hud, "SafeAreaFilter/LeftTopPanel");
-  rightTopPanel = FindPart<engine::RectTransform>(hud, "Panel/RightTopPanel");
-  bottomPanel = FindPart<engine::RectTransform>(hud, "Panel/BottomPanel");
-  rewardPanel = FindPart<engine::RectTransform>(hud, "Panel/RewardPanel");
-  orderPopupView = FindPart<engine::RectTransform>(hud, "Panel/BottomPanel/RightPanel/OrderBtn/Popup");
-  rewardBar = FindPart<engine::Slider>(hud, "Panel/RewardPanel/Content/Bar");
-  rewardAmountText = FindPart<engine::Text>(hud, "Panel/RewardPanel/Content/Bar/Amount");
-  orderAmountText = FindPart<engine::Text>(hud, "Panel/BottomPanel/RightPanel/OrderBtn/Popup/Amount");
-  enoughContent = hud.Find("Panel/NotEnoughPanel");
-  enoughGoldContent = hud.Find("Panel/NotEnoughGoldPanel");
-  enoughHcContent = hud.Find("Panel/NotEnoughHCPanel");
-  enoughPanel = hud.Find("Panel/NotEnoughPanel/Panel");
-  enoughGoldPanel = hud.Find("Panel/NotEnoughGoldPanel/Panel");
-  enoughHcPanel = hud.Find("Panel/NotEnoughHCPanel/Panel");
-  enoughBackground = FindPart<engine::CanvasGroup>(hud, "Panel/NotEnoughPanel/Background");
-  enoughGoldBackground = FindPart<engine::CanvasGroup>(hud, "Panel/NotEnoughGoldPanel/Background");
-  enoughHcBackground = FindPart<engine::CanvasGroup>(hud, "Panel/NotEnoughHCPanel/Background");
 }
 
 // Not-enough pop-ups -----------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include "platform/render/text_mesh.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "ui/side_panel.h"
 #include "ui/ui_controller.h"
 
@@ -22,6 +21,9 @@ void Item::Describe(engine::Fields<Item>& f) {
   f.add("arcHeight", &Item::arcHeight);
   f.add("amount", &Item::amount);
   f.add("duration", &Item::duration);
+  f.part("spriteRenderer", &Item::spriteRenderer, "Sprite");
+  f.part("amountText", &Item::amountText, "Amount", engine::Part::Optional);
+  f.part("trail", &Item::trail, "Sprite/Trail", engine::Part::Optional);
   f.property("panel", [](const Item& i) { return i.panel; });
   f.property("move", [](const Item& i) { return i.move; });
   f.property("_progress", [](const Item& i) { return i._progress; });
@@ -31,9 +33,6 @@ void Item::Describe(engine::Fields<Item>& f) {
 
 void Item::Awake() {
   sfx = GetComponentInChildren<engine::AudioSource>(true);
-  spriteRenderer = FindPart<engine::SpriteRenderer>(*gameObject, "Sprite");
-  amountText = FindPart<engine::TextMesh>(*gameObject, "Amount");
-  trail = gameObject->Find("Sprite/Trail");
 }
 
 void Item::OnObjectSpawn(engine::Vector3 direction) {

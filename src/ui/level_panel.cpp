@@ -8,10 +8,11 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 
 void LevelPanel::Describe(engine::Fields<LevelPanel>& f) {
   DescribeBase(f);
+  f.part("levelText", &LevelPanel::levelText, "Icon/LevelText");
+  f.part("xpBar", &LevelPanel::xpBar, "XP");
   f.property("currentXp", [](const LevelPanel& p) { return p.currentXp; });
   f.property("currentLevel", [](const LevelPanel& p) { return p.currentLevel; });
   f.property("xpMultiplier", [](const LevelPanel& p) { return p.xpMultiplier; });
@@ -19,8 +20,6 @@ void LevelPanel::Describe(engine::Fields<LevelPanel>& f) {
 }
 
 void LevelPanel::Awake() {
-  levelText = FindPart<engine::Text>(*gameObject, "Icon/LevelText");
-  xpBar = FindPart<engine::Slider>(*gameObject, "XP");
   Wallet::Of(world()).Changed.Add(this, [this](const ResourceChange&) { ShowContent(); });
   ShowContent();
   // The bars write the player's numbers back when they first draw: the record is there from

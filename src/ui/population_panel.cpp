@@ -8,10 +8,12 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 
 void PopulationPanel::Describe(engine::Fields<PopulationPanel>& f) {
   DescribeBase(f);
+  f.part("amountText", &PopulationPanel::amountText, "Bar/Amount");
+  f.part("bar", &PopulationPanel::bar, "Bar");
+  f.part("tempBar", &PopulationPanel::tempBar, "Bar/TempBar");
   f.property("population", [](const PopulationPanel& p) { return p.population; });
   f.property("capacity", [](const PopulationPanel& p) { return p.capacity; });
   f.property("temp", [](const PopulationPanel& p) { return p.temp; });
@@ -21,9 +23,6 @@ void PopulationPanel::Describe(engine::Fields<PopulationPanel>& f) {
 }
 
 void PopulationPanel::Awake() {
-  bar = FindPart<engine::Slider>(*gameObject, "Bar");
-  amountText = FindPart<engine::Text>(*gameObject, "Bar/Amount");
-  tempBar = FindPart<engine::Slider>(*gameObject, "Bar/TempBar");
   Wallet::Of(world()).Changed.Add(this, [this](const ResourceChange&) { ShowContent(); });
   ShowContent();
   // The bars write the player's numbers back when they first draw (see LevelPanel).

@@ -8,27 +8,25 @@
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 
 void GoldPanel::Describe(engine::Fields<GoldPanel>& f) {
-  DescribeBase(f);
+  DescribeResource(f);
   f.property("gold", [](const GoldPanel& p) { return p.gold; });
 }
 void HCPanel::Describe(engine::Fields<HCPanel>& f) {
-  DescribeBase(f);
+  DescribeResource(f);
   f.property("hc", [](const HCPanel& p) { return p.hc; });
 }
 void EnergyPanel::Describe(engine::Fields<EnergyPanel>& f) {
-  DescribeBase(f);
+  DescribeResource(f);
   f.property("energy", [](const EnergyPanel& p) { return p.energy; });
 }
 void WastePanel::Describe(engine::Fields<WastePanel>& f) {
-  DescribeBase(f);
+  DescribeResource(f);
   f.property("waste", [](const WastePanel& p) { return p.waste; });
 }
 
 void ResourcePanel::Awake() {
-  amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/Amount");
   Wallet::Of(world()).Changed.Add(this, [this](const ResourceChange&) { Refresh(); });
   Refresh();
 }
@@ -47,12 +45,9 @@ void ResourcePanel::EnterItem(int amount) {
 void FruitPanel::Describe(engine::Fields<FruitPanel>& f) {
   DescribeBase(f);
   f.add("productName", &FruitPanel::productName);
+  f.part("icon", &FruitPanel::icon, "Target");
+  f.part("amountText", &FruitPanel::amountText, "Point/Amount");
   f.method("SetProduct", &FruitPanel::SetProduct);
-}
-
-void FruitPanel::Awake() {
-  icon = FindPart<engine::Image>(*gameObject, "Target");
-  amountText = FindPart<engine::Text>(*gameObject, "Point/Amount");
 }
 
 void FruitPanel::SetProduct(std::string product) {

@@ -20,6 +20,12 @@ class Text;
 
 class ResourcePanel : public SidePanel {
  public:
+  template <class F>
+  static void DescribeResource(F& f) {
+    DescribeBase(f);
+    f.part("amountText", &ResourcePanel::amountText, "Panel/Background/Amount");
+  }
+
   // "Panel/Background/Amount".
   engine::Ref<engine::Text> amountText;
 
@@ -95,6 +101,5 @@ class FruitPanel : public SidePanel {
   void Draw();
   void EnterItem(int amount) override;
 
-  void Awake() override;
   void OnEnable() override { Draw(); }
 };

@@ -7,28 +7,21 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 
 void StoragePanel::Describe(engine::Fields<StoragePanel>& f) {
   DescribeBase(f);
+  f.part("capacityBar", &StoragePanel::capacityBar, "Panel/Background/CapacityBar");
+  f.part("amountText", &StoragePanel::amountText, "Panel/Background/CapacityBar/Amount");
   f.property("text", [](const StoragePanel& p) { return p.amountText ? p.amountText->text : std::string(); });
   f.method("Draw", &StoragePanel::Draw);
 }
 
 void StoragePanel::Start() {
-  FindParts();
   Draw();
 }
 
-// Hidden panels start only when a pickup first shows them; one landing may come sooner.
-void StoragePanel::FindParts() {
-  FindStorage(world(), storage);
-  capacityBar = FindPart<engine::Slider>(*gameObject, "Panel/Background/CapacityBar");
-  amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/CapacityBar/Amount");
-}
-
 void StoragePanel::Draw() {
-  if (!storage) FindParts();
+  // Hidden panels start only when a pickup first shows them; one landing may come sooner.
   const IStorage* s = FindStorage(world(), storage);
   if (!s) return;
   if (capacityBar) {

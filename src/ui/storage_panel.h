@@ -23,7 +23,4 @@ class StoragePanel : public SidePanel {
 
   void Start() override;
   void OnEnable() override { Draw(); }
-
- private:
-  void FindParts();
 };

@@ -14,7 +14,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "ui/item.h"
-#include "ui/parts.h"
 #include "ui/screen_fit.h"
 #include "ui/ui_controller.h"
 
@@ -47,16 +46,13 @@ void StorageSell::Describe(engine::Fields<StorageSell>& f) {
   f.add("removeBtn", &StorageSell::removeBtn);
   f.add("addBtn", &StorageSell::addBtn);
   f.add("icon", &StorageSell::icon);
+  f.part("panel", &StorageSell::panel, "Panel");
   f.property("amountRemaning", [](const StorageSell& s) { return s.amountRemaning; });
   f.property("isShow", [](const StorageSell& s) { return s.isShow; });
   f.property("item", [](const StorageSell& s) { return s.item; });
   f.method("AddAmount", &StorageSell::AddAmount);
   f.method("RemoveAmount", &StorageSell::RemoveAmount);
   f.method("Hide", &StorageSell::Hide);
-}
-
-void StorageSell::OnEnable() {
-  panel = gameObject->Find("Panel");
 }
 
 int StorageSell::Held() const {
@@ -152,6 +148,9 @@ void StorageContent::Describe(engine::Fields<StorageContent>& f) {
   f.add("productItem", &StorageContent::productItem);
   f.add("sellPanel", &StorageContent::sellPanel);
   f.add("amountText", &StorageContent::amountText);
+  f.part("canvas", &StorageContent::canvas, "..");
+  f.part("background", &StorageContent::background, "Background");
+  f.part("panel", &StorageContent::panel, "Panel");
   f.property("isShow", [](const StorageContent& c) { return c.isShow; });
   f.property("currentItems", [](const StorageContent& c) { return c.currentItems; });
   f.property("capacityText",
@@ -163,9 +162,6 @@ void StorageContent::Describe(engine::Fields<StorageContent>& f) {
 }
 
 void StorageContent::Awake() {
-  if (engine::GameObject* parent = gameObject->parent()) canvas = parent->GetComponent<engine::Canvas>();
-  background = FindPart<engine::CanvasGroup>(*gameObject, "Background");
-  panel = gameObject->Find("Panel");
   FindStorage(world(), storage);
 }
 
@@ -265,18 +261,14 @@ void StorageContent::SellProduct() {
 
 void StorageUI::Describe(engine::Fields<StorageUI>& f) {
   DescribeBase(f);
+  f.part("fullBackground", &StorageUI::fullBackground, "FullPanel/Background");
+  f.part("fullPanel", &StorageUI::fullPanel, "FullPanel/Panel");
+  f.part("content", &StorageUI::content, "Content");
   f.property("fullShown", [](const StorageUI& s) { return s.FullPanelShown(); });
   f.method("ShowContent", &StorageUI::ShowContent);
   f.method("HideContent", &StorageUI::HideContent);
   f.method("ShowFullPanel", &StorageUI::ShowFullPanel);
   f.method("HideFullPanel", &StorageUI::HideFullPanel);
-}
-
-void StorageUI::Awake() {
-  ContentUI::Awake();
-  fullBackground = FindPart<engine::CanvasGroup>(*gameObject, "FullPanel/Background");
-  fullPanel = gameObject->Find("FullPanel/Panel");
-  content = FindPart<StorageContent>(*gameObject, "Content");
 }
 
 // Opening and closing only announce a change: closing a list that is not open (every building

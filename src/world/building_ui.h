@@ -27,6 +27,4 @@ class BuildingUI : public ContentUI {
   // object still held goes back where it was (a ghost from the shop goes away).
   void Hide();
   void ReleaseEnabled(bool value);
-
-  void Awake() override;
 };

@@ -7,7 +7,6 @@
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "world/world_timer.h"
 
 engine::Camera* CameraController::MainCamera(const engine::World& world) {
@@ -31,12 +30,12 @@ void CameraController::Describe(engine::Fields<CameraController>& f) {
   f.add("openingDuration", &CameraController::openingDuration);
   f.add("move", &CameraController::move);
   f.add("pause", &CameraController::pause);
-  f.property("cam", [](const CameraController& c) { return c.cam; });
-  f.property("focusCamera", [](const CameraController& c) { return c.focusCamera; });
-  f.property("itemCamera", [](const CameraController& c) { return c.itemCamera; });
-  f.property("hudCamera", [](const CameraController& c) { return c.hudCamera; });
-  f.property("_3DUICamera", [](const CameraController& c) { return c._3DUICamera; });
-  f.property("uiCamera", [](const CameraController& c) { return c.uiCamera; });
+  f.part("cam", &CameraController::cam, "Main Camera");
+  f.part("focusCamera", &CameraController::focusCamera, "Main Camera/Focus Camera");
+  f.part("itemCamera", &CameraController::itemCamera, "Main Camera/Item Camera");
+  f.part("hudCamera", &CameraController::hudCamera, "Main Camera/HUD Camera");
+  f.part("_3DUICamera", &CameraController::_3DUICamera, "Main Camera/3D UI Camera");
+  f.part("uiCamera", &CameraController::uiCamera, "Main Camera/UI Camera");
   f.property("Panning", [](const CameraController& c) { return c.Panning(); });
   f.property("Zooming", [](const CameraController& c) { return c.Zooming(); });
   f.property("size", [](const CameraController& c) { return c.Size(); });
@@ -44,20 +43,9 @@ void CameraController::Describe(engine::Fields<CameraController>& f) {
 
 void CameraController::Awake() {
   world().SetService(this);
-  FindCameras();
-}
-
-void CameraController::FindCameras() {
-  FillPart(*gameObject, cam, "Main Camera");
-  FillPart(*gameObject, focusCamera, "Main Camera/Focus Camera");
-  FillPart(*gameObject, itemCamera, "Main Camera/Item Camera");
-  FillPart(*gameObject, hudCamera, "Main Camera/HUD Camera");
-  FillPart(*gameObject, _3DUICamera, "Main Camera/3D UI Camera");
-  FillPart(*gameObject, uiCamera, "Main Camera/UI Camera");
 }
 
 void CameraController::Start() {
-  FindCameras();
   const engine::Screen& screen = world().Get<engine::Screen>();
   theScreenWidth = screen.width;
   theScreenHeight = screen.height;

@@ -65,7 +65,6 @@ class CameraController : public engine::Component {
   void LateUpdate() override;
 
  private:
-  void FindCameras();
   float Size() const;
   void SetSize(float size);
   void HandleTouches();

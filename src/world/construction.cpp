@@ -12,7 +12,6 @@
 #include "ui/complete_ui.h"
 #include "ui/hud.h"
 #include "ui/info_ui.h"
-#include "ui/parts.h"
 #include "ui/ui_controller.h"
 #include "world/builds.h"
 #include "world/camera_controller.h"
@@ -25,8 +24,9 @@
 void Construction::Describe(engine::Fields<Construction>& f) {
   SelectableObject::DescribeBase(f);
   f.add("totalSeconds", &Construction::totalSeconds);
-  f.add("completedView", &Construction::completedView);
-  f.add("infoUI", &Construction::infoUI);
+  f.part("completedView", &Construction::completedView, "HUD/Completed");
+  f.part("completedImage", &Construction::completedImage, "HUD/Completed/Image", engine::Part::Optional);
+  f.part("infoUI", &Construction::infoUI, "HUD/InfoPanel");
   f.add("sfx", &Construction::sfx);
   f.property("processing", [](const Construction& c) { return c.processing; });
   f.property("done", [](const Construction& c) { return c.done; });
@@ -53,8 +53,6 @@ GameHooks& Hooks(engine::Component& c) {
 
 void Construction::Awake() {
   SelectableObject::Awake();
-  FillPart(*gameObject, completedView, "HUD/Completed");
-  FillPart(*gameObject, infoUI, "HUD/InfoPanel");
   if (!sfx) sfx = GetComponentInChildren<AudioManager>(true);
 
   process.onIdle = [this] {
@@ -192,8 +190,7 @@ void Construction::FinishConstruction() {
   Builds* registry = world().Service<Builds>();
   const engine::TemplateRef* asset = registry ? registry->FindBuild(buildName) : nullptr;
 
-  engine::GameObject* image = completedView ? completedView->Find("Image") : nullptr;
-  const engine::Transform& from = image ? image->transform : transform();
+  const engine::Transform& from = completedImage ? completedImage->transform : transform();
   if (data->Population > 0) {
     const float speed = world().random.Range(kPickupSpread, 2 * kPickupSpread);
     WorldPickups::Spawn(world(), "Population", from.position(), from.right() * speed, 180, data->Population);

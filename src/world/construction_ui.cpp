@@ -5,25 +5,18 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "world/drag_controller.h"
 
 void ConstructionUI::Describe(engine::Fields<ConstructionUI>& f) {
   ContentUI::DescribeBase(f);
-  f.add("bottomPanel", &ConstructionUI::bottomPanel);
-  f.add("placeBtn", &ConstructionUI::placeBtn);
+  f.part("bottomPanel", &ConstructionUI::bottomPanel, "BottomPanel");
+  f.part("placeBtn", &ConstructionUI::placeBtn, "BottomPanel/PlaceBtn");
   f.add("m_PressDelay", &ConstructionUI::m_PressDelay);
   f.method("Show", &ConstructionUI::Show);
   f.method("Hide", &ConstructionUI::Hide);
   f.method("PlaceEnabled", &ConstructionUI::PlaceEnabled);
   f.method("Place", &ConstructionUI::Place);
   f.method("Cancel", &ConstructionUI::Cancel);
-}
-
-void ConstructionUI::Awake() {
-  ContentUI::Awake();
-  FillPart(*gameObject, bottomPanel, "BottomPanel");
-  FillPart(*gameObject, placeBtn, "BottomPanel/PlaceBtn");
 }
 
 void ConstructionUI::Show() {

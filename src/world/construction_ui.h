@@ -27,6 +27,4 @@ class ConstructionUI : public ContentUI {
   void PlaceEnabled(bool value);
   void Place();
   void Cancel();
-
-  void Awake() override;
 };

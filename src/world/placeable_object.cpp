@@ -12,7 +12,6 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "world/building_system.h"
 #include "world/builds.h"
 #include "world/camera_controller.h"
@@ -44,6 +43,13 @@ using WorldTweens::Tagged;
 }  // namespace
 
 void PlaceableObject::Describe(engine::Fields<PlaceableObject>& f) {
+  f.part("hud", &PlaceableObject::hud, "HUD", engine::Part::Optional);
+  f.part("arrow", &PlaceableObject::arrow, "HUD/Arrow", engine::Part::Optional);
+  f.part("directions", &PlaceableObject::directions, "Directions", engine::Part::Optional);
+  f.part("soket", &PlaceableObject::soket, "Soket", engine::Part::Optional);
+  f.part("cellParent2", &PlaceableObject::cellParent2, "Cells2", engine::Part::Optional);
+  f.part("cellParent", &PlaceableObject::cellParent, "Cells", engine::Part::Optional);
+  f.part("spriteRenderer", &PlaceableObject::spriteRenderer, "Sprite", engine::Part::Optional);
   f.add("name", &PlaceableObject::name);
   f.add("storeName", &PlaceableObject::storeName);
   f.add("requiredLevel", &PlaceableObject::requiredLevel);
@@ -78,13 +84,6 @@ void PlaceableObject::Describe(engine::Fields<PlaceableObject>& f) {
 }
 
 void PlaceableObject::Awake() {
-  FillPart(*gameObject, spriteRenderer, "Sprite");
-  FillPart(*gameObject, cellParent, "Cells");
-  FillPart(*gameObject, cellParent2, "Cells2");
-  FillPart(*gameObject, soket, "Soket");
-  FillPart(*gameObject, directions, "Directions");
-  FillPart(*gameObject, arrow, "HUD/Arrow");
-  FillPart(*gameObject, hud, "HUD");
   if (!coll) coll = GetComponent<engine::BoxCollider>();
   if (!meshObstacle) meshObstacle = GetComponent<engine::NavMeshObstacle>();
   // Markers not listed in content are the marker parents' children, in order.

@@ -617,11 +617,18 @@ class ContentReader {
 };
 
 // The scene's objects with their components but none of their values: enough for a template's
-// references into the scene to resolve while the templates are checked on their own.
+// references into the scene to resolve while the templates are checked on their own. Parts are
+// left empty too: the scene's own check finds them.
 TemplateNode Skeleton(const TemplateNode& node) {
   TemplateNode s = node;
-  for (ComponentSpec& c : s.components)
+  for (ComponentSpec& c : s.components) {
     c.fields = json::object();
+    const TypeInfo* info = TypeRegistry::Global().Find(c.type);
+    if (!info || !info->hasParts) continue;
+    for (const FieldInfo& field : info->fields) {
+      if (!field.partPath.empty()) c.fields[field.name] = nullptr;
+    }
+  }
   s.children.clear();
   for (const TemplateNode& child : node.children)
     s.children.push_back(Skeleton(child));
