@@ -24,16 +24,24 @@ void Inventory::LoadData() {
   UseRecord(store ? store->InventoryData.get() : nullptr);
 }
 
+namespace {
+engine::Component* SceneStorage(const engine::World& world) {
+  return dynamic_cast<engine::Component*>(world.FindObjectOfType<IStorage>(true));
+}
+}  // namespace
+
 IStorage* FindStorage(const engine::World& world, engine::Ref<engine::Component>& cache) {
   if (!cache) {
-    if (IStorage* found = world.FindObjectOfType<IStorage>(true))
-      cache = dynamic_cast<engine::Component*>(found);
+    // The inventory has found it already, when there is one.
+    Inventory* inventory = world.Service<Inventory>();
+    cache = inventory ? dynamic_cast<engine::Component*>(inventory->storage()) : SceneStorage(world);
   }
   return dynamic_cast<IStorage*>(cache.get());
 }
 
 IStorage* Inventory::storage() {
-  return FindStorage(world(), storage_);
+  if (!storage_) storage_ = SceneStorage(world());
+  return dynamic_cast<IStorage*>(storage_.get());
 }
 
 DataStructures::InventoryData::Item* Inventory::FindItem(const std::string& name, int amount) {

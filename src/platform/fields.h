@@ -445,15 +445,25 @@ class FieldTableBuilder {
       if (info.name != name) continue;
       info.partPath = path;
       info.partRequired = kind == Part::Required;
-      info.takePart = [member, p = std::string(path)](void* owner, GameObject& self) {
+      info.takePart = [member, p = std::string(path)](void* owner, GameObject& self, std::string* why) {
         Ref<T>& slot = static_cast<C*>(owner)->*member;
-        if (slot) return;
+        if (slot) return true;
         GameObject* found = self.Find(p);
+        if (!found) {
+          if (why) *why = "dangling reference \"" + p + "\"";
+          return false;
+        }
         if constexpr (std::is_same_v<T, GameObject>) {
           slot = found;
         } else {
-          slot = found ? found->GetComponent<T>() : nullptr;
+          slot = found->GetComponent<T>();
+          if (!slot) {
+            const std::string type = Codec<Ref<T>>::Name();
+            if (why) *why = "\"" + p + "\" has no " + type.substr(4, type.size() - 5);
+            return false;
+          }
         }
+        return true;
       };
     }
     return *this;

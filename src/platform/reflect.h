@@ -49,11 +49,11 @@ struct FieldInfo {
   std::function<bool(void* owner, const nlohmann::json& value, FieldContext& ctx)> read;
   std::function<nlohmann::json(const void* owner)> write;
   // A reference to one of the object's own parts (FieldTableBuilder::part): the child path taken
-  // when content names none, whether a part that is not there is a content fault, and how an
-  // object made in code (not from content) takes the part when it wakes.
+  // when content names none, whether a part that is not there is a content fault, and how the
+  // owner takes it from `self` when its slot is empty (false, with why, when it is not there).
   std::string partPath;
   bool partRequired = false;
-  std::function<void(void* owner, GameObject& self)> takePart;
+  std::function<bool(void* owner, GameObject& self, std::string* why)> takePart;
 };
 
 struct MethodInfo {

@@ -209,7 +209,7 @@ void World::TakeParts(Component& c) {
   const TypeInfo* info = c.GetTypeInfo();
   if (!info || !info->hasParts) return;
   for (const FieldInfo& field : info->fields) {
-    if (field.takePart) field.takePart(&c, *c.gameObject);
+    if (field.takePart) field.takePart(&c, *c.gameObject, nullptr);
   }
 }
 
@@ -470,6 +470,13 @@ const TemplateNode* World::FindTemplate(const std::string& name) const {
   return it == templates_.end() ? nullptr : it->second.get();
 }
 
+namespace {
+std::string Where(const TemplateNode& node, const GameObject* object) {
+  std::string where = node.source.empty() ? std::string() : node.source + ": ";
+  return where + "object \"" + object->Path() + "\"";
+}
+}  // namespace
+
 class TemplateContext final : public FieldContext {
  public:
   explicit TemplateContext(World& world) : world_(world) {}
@@ -479,9 +486,7 @@ class TemplateContext final : public FieldContext {
     return self ? self->Find(path) : nullptr;
   }
   bool HasTemplate(const std::string& name) override { return world_.FindTemplate(name) != nullptr; }
-  void Defer(std::function<void()> fn) override {
-    deferred_.push_back({self, location, std::move(fn), optional});
-  }
+  void Defer(std::function<void()> fn) override { deferred_.push_back({self, location, std::move(fn)}); }
   void NoteAsset(const char* kind, const std::string& name) override {
     if (AssetUsage* usage = world_.Find<AssetUsage>()) {
       (std::string(kind) == "sprite" ? usage->sprites : usage->clips).insert(name);
@@ -495,42 +500,49 @@ class TemplateContext final : public FieldContext {
     }
     error.clear();
   }
+  // A part content names no path for: taken by its own once the tree is there.
+  void AddPart(const TemplateNode& node, GameObject* object, Component* owner, const std::string& type,
+               const FieldInfo& field) {
+    parts_.push_back({&node, object, owner, &type, &field});
+  }
   void ResolveDeferred() {
     for (auto& d : deferred_) {
       self = d.self;
       location = d.location;
       error.clear();
       d.fn();
-      if (d.optional) {
-        error.clear();  // an optional part that is not there stays empty
-      } else {
-        Note(true);
-      }
+      Note(true);
     }
     deferred_.clear();
+    // The message is made only for a part that is not there.
+    for (const Part& p : parts_) {
+      std::string why;
+      if (p.field->takePart(p.owner, *p.object, &why) || !p.field->partRequired) continue;
+      errors.push_back(Where(*p.node, p.object) + ", " + *p.type + "." + p.field->name + ": " + why);
+    }
+    parts_.clear();
   }
 
   std::string location;
   std::vector<std::string> errors;
-  bool optional = false;  // the reads now are of optional parts
 
  private:
   struct Deferred {
     GameObject* self;
     std::string location;
     std::function<void()> fn;
-    bool optional;
   };
+  struct Part {
+    const TemplateNode* node;
+    GameObject* object;
+    Component* owner;
+    const std::string* type;
+    const FieldInfo* field;
+  };
+  std::vector<Part> parts_;
   World& world_;
   std::vector<Deferred> deferred_;
 };
-
-namespace {
-std::string Where(const TemplateNode& node, const GameObject* object) {
-  std::string where = node.source.empty() ? std::string() : node.source + ": ";
-  return where + "object \"" + object->Path() + "\"";
-}
-}  // namespace
 
 GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene,
                                 TemplateContext& ctx) {
@@ -580,13 +592,10 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
       ctx.Note(field->read(component, it.value(), ctx));
     }
     // The parts content names no path for are taken by their own, once the tree is there.
-    if (!info->hasParts) continue;
+    if (!info->hasParts || node.skeleton) continue;
     for (const FieldInfo& field : info->fields) {
-      if (field.partPath.empty() || described.fields.contains(field.name)) continue;
-      ctx.location = Where(node, object) + ", " + described.type + "." + field.name;
-      ctx.optional = !field.partRequired;
-      ctx.Note(field.read(component, json(field.partPath), ctx));
-      ctx.optional = false;
+      if (!field.partPath.empty() && !described.fields.contains(field.name))
+        ctx.AddPart(node, object, component, described.type, field);
     }
   }
   for (const TemplateNode& child : node.children)

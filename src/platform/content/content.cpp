@@ -621,14 +621,9 @@ class ContentReader {
 // left empty too: the scene's own check finds them.
 TemplateNode Skeleton(const TemplateNode& node) {
   TemplateNode s = node;
-  for (ComponentSpec& c : s.components) {
+  s.skeleton = true;
+  for (ComponentSpec& c : s.components)
     c.fields = json::object();
-    const TypeInfo* info = TypeRegistry::Global().Find(c.type);
-    if (!info || !info->hasParts) continue;
-    for (const FieldInfo& field : info->fields) {
-      if (!field.partPath.empty()) c.fields[field.name] = nullptr;
-    }
-  }
   s.children.clear();
   for (const TemplateNode& child : node.children)
     s.children.push_back(Skeleton(child));
