@@ -86,7 +86,7 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
   bool removed_ = false;       // Destroy(component) is pending
   bool registered_ = false;    // in the world's update list
-  bool partsGiven_ = false;    // built from content, which gave its parts (FieldInfo::partPath)
+  bool partsGiven_ = false;    // built from content, which gave its parts (FieldInfo::part)
 };
 
 }  // namespace engine

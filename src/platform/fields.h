@@ -443,9 +443,10 @@ class FieldTableBuilder {
     add(name, member);
     for (FieldInfo& info : fields_) {
       if (info.name != name) continue;
-      info.partPath = path;
-      info.partRequired = kind == Part::Required;
-      info.takePart = [member, p = std::string(path)](void* owner, GameObject& self, std::string* why) {
+      auto part = std::make_shared<FieldInfo::PartInfo>();
+      part->path = path;
+      part->required = kind == Part::Required;
+      part->take = [member, p = std::string(path)](void* owner, GameObject& self, std::string* why) {
         Ref<T>& slot = static_cast<C*>(owner)->*member;
         if (slot) return true;
         GameObject* found = self.Find(p);
@@ -465,6 +466,7 @@ class FieldTableBuilder {
         }
         return true;
       };
+      info.part = std::move(part);
     }
     return *this;
   }
@@ -642,7 +644,7 @@ TypeInfo& TypeRegistry::Register(int executionOrder) {
     T::Describe(f);
   }
   for (const FieldInfo& field : info->fields)
-    info->hasParts = info->hasParts || !field.partPath.empty();
+    info->hasParts = info->hasParts || field.part;
   return Add(std::move(info));
 }
 

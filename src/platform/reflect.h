@@ -48,12 +48,14 @@ struct FieldInfo {
   bool readOnly = false;
   std::function<bool(void* owner, const nlohmann::json& value, FieldContext& ctx)> read;
   std::function<nlohmann::json(const void* owner)> write;
-  // A reference to one of the object's own parts (FieldTableBuilder::part): the child path taken
-  // when content names none, whether a part that is not there is a content fault, and how the
-  // owner takes it from `self` when its slot is empty (false, with why, when it is not there).
-  std::string partPath;
-  bool partRequired = false;
-  std::function<bool(void* owner, GameObject& self, std::string* why)> takePart;
+  // Set when the field is a reference to one of the object's own parts (FieldTableBuilder::part).
+  struct PartInfo {
+    std::string path;  // the child path taken when content names none
+    bool required = true;
+    // Takes the part from `self` into an empty slot: false, with why, when it is not there.
+    std::function<bool(void* owner, GameObject& self, std::string* why)> take;
+  };
+  std::shared_ptr<const PartInfo> part;
 };
 
 struct MethodInfo {

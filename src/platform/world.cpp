@@ -209,7 +209,7 @@ void World::TakeParts(Component& c) {
   const TypeInfo* info = c.GetTypeInfo();
   if (!info || !info->hasParts) return;
   for (const FieldInfo& field : info->fields) {
-    if (field.takePart) field.takePart(&c, *c.gameObject, nullptr);
+    if (field.part) field.part->take(&c, *c.gameObject, nullptr);
   }
 }
 
@@ -517,7 +517,7 @@ class TemplateContext final : public FieldContext {
     // The message is made only for a part that is not there.
     for (const Part& p : parts_) {
       std::string why;
-      if (p.field->takePart(p.owner, *p.object, &why) || !p.field->partRequired) continue;
+      if (p.field->part->take(p.owner, *p.object, &why) || !p.field->part->required) continue;
       errors.push_back(Where(*p.node, p.object) + ", " + *p.type + "." + p.field->name + ": " + why);
     }
     parts_.clear();
@@ -594,7 +594,7 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
     // The parts content names no path for are taken by their own, once the tree is there.
     if (!info->hasParts || node.skeleton) continue;
     for (const FieldInfo& field : info->fields) {
-      if (!field.partPath.empty() && !described.fields.contains(field.name))
+      if (field.part && !described.fields.contains(field.name))
         ctx.AddPart(node, object, component, described.type, field);
     }
   }
