@@ -33,8 +33,8 @@ void FarmingUI::Describe(engine::Fields<FarmingUI>& f) {
 
 void FarmingUI::Start() {
   products.clear();
-  if (world().Service<Products>()) {
-    for (const Products::Product& p : world().Service<Products>()->GetAllProducts())
+  if (const Products* catalogue = world().Service<Products>()) {
+    for (const Products::Product& p : catalogue->GetAllProducts())
       products.push_back(&p);
   }
 }

@@ -119,8 +119,8 @@ std::string Farmland::UniqueName() const {
 void Farmland::LoadData() {
   if (!data) {
     const bool free = GameHooks::Of(world()).tutorialRunning();
-    if (world().Service<DataManager>()) {
-      data = world().Service<DataManager>()->GetProcessData(UniqueName(), free);
+    if (DataManager* store = world().Service<DataManager>()) {
+      data = store->GetProcessData(UniqueName(), free);
     } else {
       made_ = std::make_unique<DataStructures::ProcessData>(UniqueName(), free);
       data = made_.get();
@@ -144,16 +144,16 @@ int Farmland::GetStage(engine::TimeSpan time, int totalSeconds) {
 }
 
 bool Farmland::CanGrow(const Products::Product* candidate, int level) const {
-  if (!candidate || !world().Service<Products>()) return false;
+  const Products* catalogue = world().Service<Products>();
+  if (!candidate || !catalogue) return false;
   // Only raw products grow; a processed one (bread, say) is never planted.
-  if (world().Service<Products>()->FindProcessed(candidate->Name) == candidate) return false;
+  if (catalogue->FindProcessed(candidate->Name) == candidate) return false;
   return candidate->Type == productType && candidate->RequiredLevel <= level;
 }
 
 void Farmland::CheckProcess() {
-  if (data && data->ProductName && world().Service<Products>()) {
-    product = world().Service<Products>()->FindProduct(*data->ProductName);
-  }
+  if (const Products* catalogue = world().Service<Products>(); catalogue && data && data->ProductName)
+    product = catalogue->FindProduct(*data->ProductName);
   process.duration = product ? product->TotalSeconds : 0;
   process.Check();
 }
@@ -203,15 +203,15 @@ void Farmland::Collecting(IStorage* storage) {
     return;
   }
   if (!done) return;
-  if (product && world().Service<ObjectPooler>()) {
+  if (ObjectPooler* pooler = world().Service<ObjectPooler>(); pooler && product) {
     engine::Transform& at = spriteRenderer ? spriteRenderer->transform() : transform();
     engine::Random& random = world().random;
-    if (engine::GameObject* pickup = world().Service<ObjectPooler>()->SpawnFromPool(
-            product->Name, at.position(), at.right() * random.Range(2.0f, 4.0f))) {
+    if (engine::GameObject* pickup =
+            pooler->SpawnFromPool(product->Name, at.position(), at.right() * random.Range(2.0f, 4.0f))) {
       if (Item* item = pickup->GetComponent<Item>()) item->SetData(kPickupSpeed, 1);
     }
-    if (engine::GameObject* xp = world().Service<ObjectPooler>()->SpawnFromPool(
-            "XP", at.position(), -at.right() * random.Range(2.0f, 4.0f))) {
+    if (engine::GameObject* xp =
+            pooler->SpawnFromPool("XP", at.position(), -at.right() * random.Range(2.0f, 4.0f))) {
       if (Item* item = xp->GetComponent<Item>()) item->SetData(kPickupSpeed, product->XP);
     }
   }
@@ -286,10 +286,8 @@ void Farmland::Choose() {
       farming->ShowPlantPanel(productType);
     }
   }
-  if (!tutorial && world().Service<CameraController>()) {
-    world().Service<CameraController>()->FocusTarget(
-        transform().position() - transform().up() * kCameraDistance, kCameraSeconds);
-  }
+  if (CameraController* camera = world().Service<CameraController>(); camera && !tutorial)
+    camera->FocusTarget(transform().position() - transform().up() * kCameraDistance, kCameraSeconds);
   PlaySound(kSoundSelect);
   StartHighlight();
   Squash();

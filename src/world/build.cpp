@@ -53,8 +53,8 @@ bool Build::CheckBuild() const {
 void Build::PlaceEvent() {
   IStoreEntry* entry = Entry();
   if (entry && entry->ItemNeedPopulation() > 0) entry->AddNeedPopulation(10);
-  if (IsInventory && entry && world().Service<StoreInventory>())
-    world().Service<StoreInventory>()->RemoveItem(entry->ItemName(), 1);
+  if (StoreInventory* stock = world().Service<StoreInventory>(); stock && IsInventory && entry)
+    stock->RemoveItem(entry->ItemName(), 1);
   if (!constructionRender.empty() && placeableObject && placeableObject->spriteRenderer) {
     placeableObject->spriteRenderer->sprite = constructionRender;
   }

@@ -93,8 +93,8 @@ std::string Construction::SiteName() const {
 void Construction::LoadData() {
   if (data) return;  // a site started by Process keeps the record it started
   const bool isFree = Hooks(*this).tutorialRunning();
-  if (world().Service<DataManager>()) {
-    data = world().Service<DataManager>()->GetConstructionData(SiteName(), isFree);
+  if (DataManager* store = world().Service<DataManager>()) {
+    data = store->GetConstructionData(SiteName(), isFree);
   } else {
     made_ = std::make_unique<DataStructures::ConstructionData>(SiteName(), isFree);
     data = made_.get();
@@ -107,8 +107,8 @@ void Construction::LoadData() {
 }
 
 void Construction::SaveData() {
-  if (data && world().Service<DataManager>())
-    data = world().Service<DataManager>()->SaveData(data, RecordKeys::kConstructions, SiteName());
+  if (DataManager* store = world().Service<DataManager>(); store && data)
+    data = store->SaveData(data, RecordKeys::kConstructions, SiteName());
 }
 
 void Construction::Process(const std::string& name, int xp, int population) {
@@ -269,9 +269,9 @@ void Construction::DropInBuilding(::PlaceableObject& building) {
 void Construction::Choose() {
   if (IsEditing()) return;
   if (UIController* ui = UIController::Of(world()); ui && ui->BuildingOrConstructionShown()) return;
-  if (!Hooks(*this).tutorialRunning() && world().Service<CameraController>()) {
-    world().Service<CameraController>()->FocusTarget(transform().position() - transform().up() * 5.0f, 0.3f);
-  }
+  if (CameraController* camera = world().Service<CameraController>();
+      camera && !Hooks(*this).tutorialRunning())
+    camera->FocusTarget(transform().position() - transform().up() * 5.0f, 0.3f);
   if (processing && infoUI) infoUI->Show();
   if (!spriteRenderer) return;
   engine::Transform& s = spriteRenderer->transform();

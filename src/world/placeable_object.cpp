@@ -147,8 +147,8 @@ void PlaceableObject::Start() {
 
 void PlaceableObject::LoadData() {
   if (!data) {
-    if (world().Service<DataManager>()) {
-      data = world().Service<DataManager>()->GetPlacementData(name, transform().position(), isFlip);
+    if (DataManager* store = world().Service<DataManager>()) {
+      data = store->GetPlacementData(name, transform().position(), isFlip);
     } else {
       ownData_ = std::make_unique<DataStructures::PlacementData>(name, transform().position(), isFlip);
       data = ownData_.get();
@@ -162,8 +162,9 @@ void PlaceableObject::LoadData() {
 }
 
 void PlaceableObject::SaveData() {
-  if (!data || !world().Service<DataManager>()) return;
-  data = world().Service<DataManager>()->SaveData(data, RecordKeys::kPlacements, name);
+  DataManager* store = world().Service<DataManager>();
+  if (!data || !store) return;
+  data = store->SaveData(data, RecordKeys::kPlacements, name);
 }
 
 void PlaceableObject::LoadBuild(const DataStructures::PlacementData& placementData) {
