@@ -70,6 +70,11 @@ TimedProcess::State TimedProcess::CurrentState() const {
   return StateOf(*data_, o->world().clock.UtcNow(), EffectiveDuration());
 }
 
+int TimedProcess::CurrentSkipCost() const {
+  if (!data_ || data_->IsFree || CurrentState() != State::Running) return 0;
+  return skipCostRule(Remaining());
+}
+
 void TimedProcess::StartPolling() {
   engine::Component* o = owner_.get();
   if (!o) return;
@@ -120,16 +125,17 @@ void TimedProcess::Finish() {
   if (onFinish) onFinish();
 }
 
-bool TimedProcess::Skip(int cost, bool clearFree) {
-  if (!data_) return false;
+TimedProcess::SkipResult TimedProcess::Skip(bool clearFree) {
+  if (CurrentState() != State::Running) return SkipResult::NotRunning;
+  const int cost = CurrentSkipCost();
   PlayerManager* player = PlayerManager::Instance;
   const int hc = player ? player->GetData()->HC : 0;
-  if (hc < cost) return false;
+  if (hc < cost) return SkipResult::TooLittleHC;
   if (player) player->SetData("HC", hc - cost);
   data_->Skipped = true;
   if (clearFree) data_->IsFree = false;
   Finish();
-  return true;
+  return SkipResult::Skipped;
 }
 
 void TimedProcess::Collect() {

@@ -232,7 +232,7 @@ void Farmland::Collecting(Storage* storage) {
 }
 
 void Farmland::Complete() {
-  const int price = infoUI ? infoUI->HC : 0;
+  const int price = process.CurrentSkipCost();
   if (price <= 0) {
     SkipHarvesting();
     return;
@@ -244,10 +244,8 @@ void Farmland::Complete() {
 }
 
 void Farmland::SkipHarvesting() {
-  if (!harvesting) return;
-  const int price = infoUI ? infoUI->HC : 0;
   UIController* ui = UIController::Current();
-  if (!process.Skip(price, /*clearFree=*/true)) {
+  if (process.Skip(/*clearFree=*/true) == TimedProcess::SkipResult::TooLittleHC) {
     if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
     return;
   }

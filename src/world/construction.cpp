@@ -159,21 +159,21 @@ void Construction::Complete() {
   if (Hooks(*this).tutorialRunning()) return;
   UIController* ui = UIController::Current();
   if (!ui || !ui->CompleteUI) return;
-  ui->CompleteUI->SetContent(MakeAction("SkipProcess", [this] { SkipProcess(); }), infoUI ? infoUI->HC : 0);
+  ui->CompleteUI->SetContent(MakeAction("SkipProcess", [this] { SkipProcess(); }), process.CurrentSkipCost());
   ui->CompleteUI->Show();
 }
 
 void Construction::SkipProcess() {
   if (!data) return;
   UIController* ui = UIController::Current();
-  const int price = infoUI ? infoUI->HC : 0;
   LoopSound(false);
-  if (!process.Skip(price)) {
+  const TimedProcess::SkipResult result = process.Skip();
+  if (result == TimedProcess::SkipResult::TooLittleHC) {
     if (processing) LoopSound(true);
     if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
     return;
   }
-  if (sfx) sfx->Play(kSoundSkipped);
+  if (result == TimedProcess::SkipResult::Skipped && sfx) sfx->Play(kSoundSkipped);
   if (ui && ui->CompleteUI) ui->CompleteUI->Hide();
 }
 
