@@ -157,8 +157,11 @@ void PlaceableObject::LoadData() {
   }
   transform().SetPosition(PositionOf(*data, transform().position()));
   if (data->Id) name = *data->Id;
-  // Turned before the cells are taken, so a flipped object marks the cells it stands on.
+  // Turned before the cells are taken, so a flipped object marks the cells it stands on; and the
+  // footprint measured where it now stands (a registry object was made at the registry's own
+  // position, where its corners fall into other cells).
   if (data->IsFlip && !Flipped()) Rotate(false);
+  Recalculate();
   if (takeArea) SetTakeArea(true);
 }
 
