@@ -225,6 +225,8 @@ void Construction::FinishConstruction() {
     return;
   }
   building->name = building->name + "_" + std::to_string(registry->GetBuildId(building->name));
+  // It joins the registry below: from now on closing its edit mode updates its entry.
+  building->hasBuildData = true;
   if (placeableObject && placeableObject->Flipped() != building->Flipped()) building->Rotate(false);
   DropInBuilding(*building);
 
