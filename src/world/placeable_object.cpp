@@ -391,15 +391,7 @@ void PlaceableObject::CloseEditMode(bool cancel, bool save) {
   if (directions) directions->SetActive(false);
   if (meshObstacle) meshObstacle->SetEnabled(true);
 
-  if (save && data) {
-    const engine::Vector3 p = transform().position();
-    data->Position = std::vector<float>{p.x, p.y, p.z};
-    data->IsFlip = Flipped();
-    SaveData();
-  }
-  PlaceEvent.Invoke();
-  if (!IsAlive()) return;
-
+  // A cancelled edit is undone first, so what is saved is what the player sees.
   if (cancel) {
     if (spriteRenderer) {
       spriteRenderer->flipX = temp.flipX;
@@ -419,6 +411,15 @@ void PlaceableObject::CloseEditMode(bool cancel, bool save) {
       soket->transform.localRotation = temp.soketRot;
     }
   }
+  if (save && data) {
+    const engine::Vector3 p = transform().position();
+    data->Position = std::vector<float>{p.x, p.y, p.z};
+    data->IsFlip = Flipped();
+    SaveData();
+  }
+  PlaceEvent.Invoke();
+  if (!IsAlive()) return;
+
   Recalculate();
   if (takeArea) SetTakeArea(true);
 
