@@ -70,6 +70,9 @@ class UIController : public engine::Component {
   void ClearIntectionsUI();
   // The edit panel or the construction panel is open: taps on buildings are ignored then.
   bool BuildingOrConstructionShown() const;
+  // The highest sorting order among the canvases shown under the UI root: a pop-up opened over
+  // whatever is on the screen sorts above it.
+  int TopSortingOrder() const;
 
   void Awake() override;
   void Start() override;
