@@ -294,12 +294,18 @@ void PlaceableObject::CheckCells2() {
 }
 
 void PlaceableObject::Update() {
-  if (!showCells) return;
-  if (UsesCells2()) {
-    CheckCells2();
-  } else {
-    CheckCells();
+  if (showCells) {
+    if (UsesCells2()) {
+      CheckCells2();
+    } else {
+      CheckCells();
+    }
   }
+  // The footprint is checked at every frame of edit mode, the lift before the markers included.
+  if (showCells || inEditMode_) CheckPlacement();
+}
+
+void PlaceableObject::CheckPlacement() {
   BuildingSystem* grid = BuildingSystem::Instance;
   if (!grid) return;
   const bool legal = grid->CanBePlaced(*this);
@@ -336,6 +342,10 @@ void PlaceableObject::OpenEditMode() {
   if (meshObstacle) meshObstacle->SetEnabled(false);
   notRelease = false;
   Editing = true;
+  inEditMode_ = true;
+  // Where it stands now: a ghost may come up on taken ground, and the put-down controls must
+  // refuse it before its first frame.
+  CheckPlacement();
   EditEvent.Invoke();
   if (SelectController::Instance) SelectController::Instance->ClearSelect();
   Snapshot(false);
@@ -359,7 +369,7 @@ void PlaceableObject::OpenEditMode() {
   sink->SetRelative().OnComplete([self] {
     if (!self) return;
     PlaceableObject& p = *self;
-    p.SetSpriteOrders(5, 4, "Default");
+    p.SetSpriteOrders(5, p.notRelease ? 0 : 4, "Default");
     if (p.coll) p.coll->center.y += kColliderLift;
     p.lifted_ = true;
     if (p.directions) p.directions->SetActive(true);
@@ -377,6 +387,7 @@ void PlaceableObject::OpenEditMode() {
 }
 
 void PlaceableObject::CloseEditMode(bool cancel, bool save) {
+  inEditMode_ = false;
   engine::World& w = world();
   // A close during the lift: the lift never ends, so nothing of it is left to undo.
   w.tweens.Kill(MoveTag());
