@@ -15,7 +15,6 @@ class ZoomStabilizer : public engine::Component {
   static void DescribeBase(F& f) {
     f.add("multiplier", &ZoomStabilizer::multiplier);
     f.add("limit", &ZoomStabilizer::limit);
-    f.property("factor", [](const ZoomStabilizer& z) { return z.Factor(); });
   }
 
   float multiplier = 1;

@@ -93,8 +93,7 @@ TEST(AmbientContent, EveryIdleVariationIsAnAnimationThatCallsBackAtItsEnd) {
     ASSERT_NE(anim, nullptr) << path << ": the controller drives its own object's animator";
     const RenderController defaults;
     const std::string trigger = "trigger " + Value(*f, "triggerName", defaults.triggerName);
-    const std::string motion =
-        "MotionID == " + std::to_string(Value(*f, "motionId", defaults.motionId));
+    const std::string motion = "MotionID == " + std::to_string(Value(*f, "motionId", defaults.motionId));
     const bool setMotion = Value(*f, "setMotion", defaults.setMotion);
     std::string idle;
     for (const json& t : anim->value("transitions", json::array())) {
