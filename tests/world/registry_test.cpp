@@ -38,7 +38,7 @@ TEST_F(RegistryTest, DefaultObjectsAreNumberedInSceneOrderAndNewOnesGoOnFromTher
   EXPECT_EQ(Builds::Instance->GetBuildId("House"), 3);
   EXPECT_EQ(Builds::Instance->GetBuildId("House"), 4);
   EXPECT_EQ(Builds::Instance->GetBuildId("Small_House"), 0);
-  EXPECT_EQ(Builds::Instance->allBuild.size(), 5u);
+  EXPECT_EQ(Builds::Instance->allBuild.size(), 9u);  // three houses, the storage, five decorations
 }
 
 TEST_F(RegistryTest, SavedObjectsAreRecreatedAndTheNextIdFollowsTheHighestSavedOne) {
