@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "app/extensions.h"
 #include "app/record_source.h"
@@ -96,9 +97,8 @@ int ScenarioRunner::Run() {
     NoteClosed(step);
     if (!ok) return fail(blame_ ? *blame_ : step, failure);
   }
-  if (host_) host_->Stop();
   std::string failure;
-  if (KillThatNeverCame(failure)) return fail(*blame_, failure);
+  if (KillThatNeverCame(CloseForRestart(), failure)) return fail(*blame_, failure);
   out_ << scenario_.file << ": passed (" << scenario_.steps.size() << " steps, " << framesRun_
        << " frames)\n";
   return 0;
@@ -148,17 +148,19 @@ void ScenarioRunner::NoteClosed(const Step& step) {
   }
 }
 
-bool ScenarioRunner::KillThatNeverCame(std::string& failure) {
-  if (!killWaiting_) return false;
-  if (host_ && host_->killed() && !isOpen()) {
-    killWaiting_ = nullptr;  // it came while the game was closing
-    return false;
-  }
-  blame_ = killWaiting_;
-  killWaiting_ = nullptr;
+bool ScenarioRunner::KillThatNeverCame(bool cameNow, std::string& failure) {
+  const Step* waiting = std::exchange(killWaiting_, nullptr);
+  if (!waiting || cameNow) return false;
+  blame_ = waiting;
   failure = "  no kill came: the game made fewer than " + std::to_string(blame_->count) +
             " changes to its data directory after this line\n";
   return true;
+}
+
+bool ScenarioRunner::CloseForRestart() {
+  if (!isOpen()) return false;
+  host_->Stop();
+  return host_->killed();
 }
 
 bool ScenarioRunner::Frame() {
@@ -298,13 +300,12 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
         failure = "  the game is not running\n";
         return false;
       }
-      if (KillThatNeverCame(failure)) return false;
+      if (KillThatNeverCame(false, failure)) return false;
       host_->Kill();
       return true;
     case K::Restart:
       // The game closes (if it runs) and opens again at the next line that needs it.
-      if (isOpen()) host_->Stop();
-      if (KillThatNeverCame(failure)) return false;
+      if (KillThatNeverCame(CloseForRestart(), failure)) return false;
       killedAt_ = 0;
       return true;
     case K::Expect:

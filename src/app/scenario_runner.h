@@ -41,8 +41,11 @@ class ScenarioRunner {
   bool EnsureStarted(std::string& failure, std::string* startError = nullptr);
   // After a step: the game may have ended in it (a kill); the clocks it left are kept.
   void NoteClosed(const Step& step);
-  // A kill set up by `kill after N writes` that never came fails its own line.
-  bool KillThatNeverCame(std::string& failure);
+  // The game quits if it runs; true when a kill set up before came while it was quitting.
+  bool CloseForRestart();
+  // A kill set up by `kill after N writes` that has not come (nor `cameNow`) by a kill, a
+  // restart or the end fails its own line; either way it waits no longer.
+  bool KillThatNeverCame(bool cameNow, std::string& failure);
   bool RunClosedStep(const Step& step, std::string& failure);
   bool RunServiceStep(const Step& step, std::string& failure);
   // One frame; false when the game ended in it (a kill), and the step ends there.

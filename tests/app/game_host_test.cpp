@@ -437,6 +437,8 @@ TEST_F(HostTest, AKillAfterWritesCutsTheGameJustBeforeThatWrite) {
                      "directory after this line\n");
   EXPECT_EQ(Play("frames 1\nkill after 1 writes\nframes 1\n"), 1);
   EXPECT_NE(err.find(Line(2) + "kill after 1 writes\n  no kill came"), std::string::npos) << err;
+  EXPECT_EQ(Play("frames 1\nkill\nkill after 1 writes\nrestart\n"), 1) << "an earlier kill is not this one";
+  EXPECT_NE(err.find(Line(3) + "kill after 1 writes\n  no kill came"), std::string::npos) << err;
 }
 
 TEST_F(HostTest, RecordsAreWrittenAndDeletedWhileTheGameIsClosed) {
