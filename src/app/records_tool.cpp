@@ -43,17 +43,10 @@ int Write(const std::string& jsonPath, const std::string& path, std::ostream& er
     err << "seabed records: " << problem << "\n";
     return 1;
   }
-  engine::nrbf::AnyObject record;
-  if (!engine::nrbf::FromCanonicalJson(
-          std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), records::Schema(),
-          record, problem)) {
-    err << "seabed records: " << jsonPath << ": " << problem << "\n";
-    return 1;
-  }
   std::vector<uint8_t> bytes;
-  engine::nrbf::Error error;
-  if (!records::Serialize(*record.type(), record.get(), bytes, error)) {
-    err << "seabed records: " << jsonPath << ": " << error.message << "\n";
+  if (!RecordBytesFromJson(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), bytes,
+                           problem)) {
+    err << "seabed records: " << jsonPath << ": " << problem << "\n";
     return 1;
   }
   if (!engine::WriteFileAtomic(path, bytes, problem)) {
@@ -64,6 +57,15 @@ int Write(const std::string& jsonPath, const std::string& path, std::ostream& er
 }
 
 }  // namespace
+
+bool RecordBytesFromJson(std::string_view json, std::vector<uint8_t>& bytes, std::string& error) {
+  engine::nrbf::AnyObject record;
+  if (!engine::nrbf::FromCanonicalJson(json, records::Schema(), record, error)) return false;
+  engine::nrbf::Error problem;
+  if (records::Serialize(*record.type(), record.get(), bytes, problem)) return true;
+  error = problem.message;
+  return false;
+}
 
 int RunRecordsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 2 && args[0] == "dump") return Dump(args[1], out, err);
