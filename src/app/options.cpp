@@ -35,7 +35,8 @@ std::string HelpText() {
          "                                             play a scenario (see tests/scenarios/README.md)\n"
          "  seabed --scenario FILE [OPTIONS]           play it in the window, on the scenario's clocks;\n"
          "                                             its `shot FILE` lines save PNGs of the window\n"
-         "  seabed records dump FILE                   print a save record as JSON\n"
+         "  seabed records dump [--readable] FILE      print a save record as JSON (exact, or for\n"
+         "                                             people: decimal floats, ISO dates)\n"
          "  seabed records write JSON FILE             write a save record from JSON\n"
          "\n"
          "Options:\n"
@@ -116,6 +117,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
       out.seed = n;
     } else if (a == "--fresh") {
       out.fresh = true;
+    } else if (a == "--verbose") {
+      out.verbose = true;
     } else if (a == "--window") {
       std::pair<int, int> size;
       if (!value(v)) return false;

@@ -26,6 +26,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> contentDir;
   std::optional<uint64_t> seed;
   std::vector<std::string> recordsArgs;  // everything after "records"
+  // Show the log's debug lines and the sound and window libraries' own complaints.
+  bool verbose = false;
 
   // The window: its size in screen points (the window picks one to fit the display when not given).
   std::optional<std::pair<int, int>> windowSize;

@@ -225,9 +225,10 @@ struct ArgsCase {
 TEST(CommandLine, ModesAndOptions) {
   AppOptions o;
   std::string error;
-  ASSERT_TRUE(
-      ParseCommandLine({"--headless", "--frames", "120", "--data-dir", "/tmp/d", "--seed", "9"}, o, error));
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--frames", "120", "--data-dir", "/tmp/d", "--seed", "9", "--verbose"}, o, error));
   EXPECT_EQ(o.mode, AppOptions::Mode::Frames);
+  EXPECT_TRUE(o.verbose);
   EXPECT_EQ(o.frames, 120);
   EXPECT_EQ(*o.dataDir, "/tmp/d");
   EXPECT_EQ(*o.seed, 9u);
