@@ -45,6 +45,8 @@ std::string HelpText() {
          "  --fresh          empty the data directory first, as on a first run (needs --data-dir)\n"
          "  --content DIR    the content folder to load (default: the game's own)\n"
          "  --seed N         seed of the random source (headless runs default to 1)\n"
+         "  --verbose        also print the game's debug lines (\"Showing StoreUI\") and what the\n"
+         "                   sound and window libraries say\n"
          "  --help           this text\n"
          "\n"
          "Window options:\n"
