@@ -10,7 +10,9 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -73,18 +75,33 @@ int CountNear(const Shot& shot, const nlohmann::json& widget, uint32_t colour, i
   return n;
 }
 
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The dummy sound driver stands in for a sound card, unless a test looks at the real search.
+constexpr const char* kDummySound = "SDL_AUDIODRIVER=dummy";
+
 // Runs the window with `arguments` (after the data directory) and reads the picture it saved.
-bool RunAndRead(const fs::path& dir, const std::string& arguments, const fs::path& png, Shot& out) {
+bool RunAndRead(const fs::path& dir, const std::string& arguments, const fs::path& png, Shot& out,
+                const std::string& sound = kDummySound) {
   // Leak checking is off for the window: the X and D-Bus libraries keep their one-time
-  // allocations to the end by design. The dummy sound driver stands in for a sound card.
-  const std::string command =
-      "xvfb-run -a -s '-screen 0 1024x1280x24' env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" +
-      std::string(SEABED_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() +
-      "' --fresh --window 540x960 " + arguments + " > '" + (dir / "log.txt").string() + "' 2>&1";
+  // allocations to the end by design.
+  const std::string command = "xvfb-run -a -s '-screen 0 1024x1280x24' env ASAN_OPTIONS=detect_leaks=0 " +
+                              sound + " '" + std::string(SEABED_EXECUTABLE) + "' --data-dir '" +
+                              (dir / "data").string() + "' --fresh --window 540x960 " + arguments + " > '" +
+                              (dir / "log.txt").string() + "' 2>&1";
   if (std::system(command.c_str()) != 0) {
-    std::ifstream log(dir / "log.txt");
-    ADD_FAILURE() << "seabed failed: " << command << "\n"
-                  << std::string(std::istreambuf_iterator<char>(log), {});
+    ADD_FAILURE() << "seabed failed: " << command << "\n" << ReadText(dir / "log.txt");
     return false;
   }
   SDL_Surface* loaded = IMG_Load(png.string().c_str());
@@ -210,6 +227,39 @@ TEST_F(DesktopSmoke, ClickOnTheShopButtonOpensTheShop) {
   ASSERT_TRUE(TakeShot("shop", 6, {(*shop)["path"].get<std::string>()}, after));
   EXPECT_EQ(before.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the shop was open before the click";
   EXPECT_NE(after.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the click did not open the shop";
+}
+
+TEST_F(DesktopSmoke, ConsoleStaysQuietWithoutASoundCardAndWithoutVerbose) {
+  // The machine's own sound search (no dummy driver), and a screen opened: what a player's
+  // terminal shows is the screenshot line and at most one line about the sound.
+  const fs::path dir = FreshDir("console");
+  const fs::path png = dir / "shot.png";
+  Shot shot;
+  ASSERT_TRUE(
+      RunAndRead(dir,
+                 "--screenshot '" + png.string() +
+                     "' --after 6 --click-widget /GameManager/UI/HUD/Panel/BottomPanel/LeftPanel/StoreBtn",
+                 png, shot, ""));
+  ASSERT_NE(shot.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the shop did not open";
+  const std::string log = ReadText(dir / "log.txt");
+  for (const std::string& line : Lines(log)) {
+    const bool expected =
+        line.rfind("seabed: screenshot ", 0) == 0 || line == "no sound device found; the game plays silently";
+    EXPECT_TRUE(expected) << "unexpected console line: " << line << "\nin:\n" << log;
+  }
+}
+
+// Needs no Xvfb: the window is not opened at all.
+TEST(DesktopConsole, WithoutADisplayTheGameStopsWithOneLineSuggestingHeadless) {
+  const fs::path dir = FreshDir("no-display");
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
+      std::string(SEABED_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() + "' --fresh > '" +
+      (dir / "log.txt").string() + "' 2>&1";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  const std::vector<std::string> lines = Lines(ReadText(dir / "log.txt"));
+  ASSERT_EQ(lines.size(), 1u) << ReadText(dir / "log.txt");
+  EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
 }
 
 }  // namespace

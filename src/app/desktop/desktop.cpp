@@ -202,14 +202,43 @@ std::vector<engine::UiDrawItem> DrawFrame(engine::World& world, desktop::FrameDr
   return items;
 }
 
+constexpr const char* kTryHeadless = "; to play without a window, try: seabed --headless --frames N";
+
+// Whether SDL was told which video driver to use (SDL_VIDEODRIVER), as a test asking for the
+// offscreen one does.
+bool VideoDriverChosen() {
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  return chosen && *chosen;
+}
+
+// Without a display SDL falls back to a driver that draws nowhere, and the game would run unseen:
+// a window is only opened on a display, unless a driver was asked for by name.
+bool CheckDisplay(std::string& error) {
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!VideoDriverChosen() && !(x11 && *x11) && !(wayland && *wayland)) {
+    error = std::string("no display to open a window on (DISPLAY is not set)") + kTryHeadless;
+    return false;
+  }
+#endif
+  (void)error;
+  return true;
+}
+
 bool OpenWindow(Window& win, std::pair<int, int> points, std::string& error) {
+  if (!CheckDisplay(error)) return false;
   // Touch screens are read as fingers and the mouse as the mouse: neither pretends to be the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError() +
-            "\n(without a display, try: seabed --headless --frames N)";
+    error = std::string("cannot open a window: ") + SDL_GetError() + kTryHeadless;
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!VideoDriverChosen() && (driver == "offscreen" || driver == "dummy")) {
+    error = "no display to open a window on (only SDL's " + driver + " driver started)" + kTryHeadless;
     return false;
   }
   if (TTF_Init() != 0) engine::Log::Line(std::string("no text: ") + TTF_GetError());
