@@ -91,14 +91,17 @@ std::vector<std::string> Lines(const std::string& text) {
 // The dummy sound driver stands in for a sound card, unless a test looks at the real search.
 constexpr const char* kDummySound = "SDL_AUDIODRIVER=dummy";
 
+// The window's own options: a first start in a phone-sized window, unless a test says otherwise.
+constexpr const char* kFreshPhoneWindow = "--fresh --window 540x960";
+
 // Runs the window with `arguments` (after the data directory) and reads the picture it saved.
 bool RunAndRead(const fs::path& dir, const std::string& arguments, const fs::path& png, Shot& out,
-                const std::string& sound = kDummySound) {
+                const std::string& sound = kDummySound, const std::string& window = kFreshPhoneWindow) {
   // Leak checking is off for the window: the X and D-Bus libraries keep their one-time
   // allocations to the end by design.
   const std::string command = "xvfb-run -a -s '-screen 0 1024x1280x24' env ASAN_OPTIONS=detect_leaks=0 " +
                               sound + " '" + std::string(SEABED_EXECUTABLE) + "' --data-dir '" +
-                              (dir / "data").string() + "' --fresh --window 540x960 " + arguments + " > '" +
+                              (dir / "data").string() + "' " + window + " " + arguments + " > '" +
                               (dir / "log.txt").string() + "' 2>&1";
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << "seabed failed: " << command << "\n" << ReadText(dir / "log.txt");
@@ -247,6 +250,34 @@ TEST_F(DesktopSmoke, ConsoleStaysQuietWithoutASoundCardAndWithoutVerbose) {
         line.rfind("seabed: screenshot ", 0) == 0 || line == "no sound device found; the game plays silently";
     EXPECT_TRUE(expected) << "unexpected console line: " << line << "\nin:\n" << log;
   }
+}
+
+TEST_F(DesktopSmoke, TheWindowOpensWhereAndAsLargeAsItWasLeft) {
+  const fs::path dir = FreshDir("placement");
+  const fs::path png = dir / "shot.png";
+  const std::string shoot = "--screenshot '" + png.string() + "' --after 0.5";
+  auto saved = [&] { return nlohmann::json::parse(ReadText(dir / "data" / "window.json"), nullptr, false); };
+  Shot first;
+  ASSERT_TRUE(RunAndRead(dir, shoot, png, first, kDummySound, "--fresh --window 600x700"));
+  const nlohmann::json left = saved();
+  ASSERT_TRUE(left.is_object()) << ReadText(dir / "data" / "window.json");
+  EXPECT_EQ(left["width"], 600);
+  EXPECT_EQ(left["height"], 700);
+  ASSERT_TRUE(left.contains("x") && left.contains("y")) << left.dump();
+
+  // The next start, without --window: the same size at the same place.
+  Shot again;
+  ASSERT_TRUE(RunAndRead(dir, shoot, png, again, kDummySound, ""));
+  EXPECT_EQ(again.pixels->w, 600);
+  EXPECT_EQ(again.pixels->h, 700);
+  EXPECT_EQ(saved(), left);
+
+  // A file spoilt by hand: the default phone-shaped window, and the file is good again after.
+  std::ofstream(dir / "data" / "window.json") << R"({"x": 99999, "y": "top", "width": -4, "height": 1e9})";
+  Shot spoilt;
+  ASSERT_TRUE(RunAndRead(dir, shoot, png, spoilt, kDummySound, ""));
+  EXPECT_LT(spoilt.pixels->w, spoilt.pixels->h);
+  EXPECT_EQ(saved()["width"], spoilt.pixels->w);
 }
 
 // Needs no Xvfb: the window is not opened at all.

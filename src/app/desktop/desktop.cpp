@@ -22,6 +22,7 @@
 #include "app/desktop/input_map.h"
 #include "app/desktop/sound.h"
 #include "app/desktop/text_cache.h"
+#include "app/desktop/window_placement.h"
 #include "app/game_host.h"
 #include "app/headless.h"
 #include "app/scenario_runner.h"
@@ -71,14 +72,6 @@ std::string PathOf(const engine::GameObject* object) {
   for (const engine::GameObject* o = object; o; o = o->parent())
     path = "/" + o->name + path;
   return path;
-}
-
-// The phone-shaped window the game is laid out for, as large as fits the display.
-std::pair<int, int> DefaultWindowSize() {
-  SDL_Rect usable{0, 0, 1280, 800};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  const int height = std::max(480, usable.h * 9 / 10);
-  return {height * 9 / 16, height};
 }
 
 nlohmann::json ReadTones(const fs::path& contentDir) {
@@ -226,7 +219,18 @@ bool CheckDisplay(std::string& error) {
   return true;
 }
 
-bool OpenWindow(Window& win, std::pair<int, int> points, std::string& error) {
+// The displays' usable areas, once SDL's video has started.
+std::vector<desktop::DisplayArea> UsableDisplays() {
+  std::vector<desktop::DisplayArea> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displays;
+}
+
+// Starts SDL's video on a display: false with the one line to tell the player when there is none.
+bool StartVideo(std::string& error) {
   if (!CheckDisplay(error)) return false;
   // Touch screens are read as fingers and the mouse as the mouse: neither pretends to be the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -243,8 +247,13 @@ bool OpenWindow(Window& win, std::pair<int, int> points, std::string& error) {
   }
   if (TTF_Init() != 0) engine::Log::Line(std::string("no text: ") + TTF_GetError());
   IMG_Init(IMG_INIT_PNG);
-  win.window = SDL_CreateWindow("Seabed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, points.first,
-                                points.second, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  return true;
+}
+
+bool OpenWindow(Window& win, const desktop::WindowPlacement& place, std::string& error) {
+  win.window = SDL_CreateWindow(
+      "Seabed", place.x, place.y, place.width, place.height,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (place.maximized ? SDL_WINDOW_MAXIMIZED : 0));
   if (!win.window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -264,6 +273,35 @@ void MeasureWindow(const Window& win, desktop::WindowScale& scale) {
   SDL_GetRendererOutputSize(win.renderer, &scale.pixelWidth, &scale.pixelHeight);
 }
 
+// The window's place as the player left it: position and size while it was neither maximized
+// nor minimized, so a maximized window comes back maximized and restores to where it was.
+class PlacementKeeper {
+ public:
+  PlacementKeeper(SDL_Window* window, const desktop::WindowPlacement& opened)
+      : window_(window), normal_(opened) {
+    Measure();
+  }
+
+  void Heard(const SDL_WindowEvent& e) {
+    if (e.event == SDL_WINDOWEVENT_MOVED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) Measure();
+  }
+  desktop::WindowPlacement Closing() {
+    Measure();
+    normal_.maximized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+    return normal_;
+  }
+
+ private:
+  void Measure() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+    SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
+  }
+  SDL_Window* window_;
+  desktop::WindowPlacement normal_;
+};
+
 std::vector<fs::path> PictureRoots(const fs::path& contentDir) {
   std::vector<fs::path> roots{contentDir};
   if (!GeneratedDirSlot().empty()) roots.push_back(GeneratedDirSlot());
@@ -280,10 +318,9 @@ class DesktopScenarioWindow : public ScenarioWindow {
 
   bool Open(HostOptions& options, std::string& error) override {
     if (!win_.window) {
-      const std::pair<int, int> points = options.screen ? *options.screen
-                                         : size_        ? *size_
-                                                        : DefaultWindowSize();
-      if (!OpenWindow(win_, points, error)) return false;
+      if (!StartVideo(error)) return false;
+      const auto size = options.screen ? options.screen : size_;
+      if (!OpenWindow(win_, desktop::PlaceWindow(std::nullopt, size, UsableDisplays()), error)) return false;
       MeasureWindow(win_, scale_);
       images_ = std::make_unique<desktop::ImageStore>(win_.renderer, PictureRoots(options.contentDir));
       texts_ = std::make_unique<desktop::TextCache>(win_.renderer, desktop::FontFiles::Find());
@@ -342,12 +379,20 @@ int RunDesktop(const AppOptions& options) {
   host.simulatedTime = false;
   if (!options.seed) host.seed = std::random_device{}();
 
-  const auto points = options.windowSize ? *options.windowSize : DefaultWindowSize();
   Window win;
-  if (!OpenWindow(win, points, error)) {
+  if (!StartVideo(error)) {
     std::cerr << "seabed: " << error << "\n";
     return 1;
   }
+  engine::DataDirectory data(host.dataDir);
+  desktop::WindowPlacementFile placementFile(data);
+  const desktop::WindowPlacement place =
+      desktop::PlaceWindow(placementFile.saved(), options.windowSize, UsableDisplays());
+  if (!OpenWindow(win, place, error)) {
+    std::cerr << "seabed: " << error << "\n";
+    return 1;
+  }
+  PlacementKeeper placement(win.window, place);
 
   desktop::WindowScale scale;
   auto measureWindow = [&] { MeasureWindow(win, scale); };
@@ -403,6 +448,7 @@ int RunDesktop(const AppOptions& options) {
           running = false;
           break;
         case SDL_WINDOWEVENT:
+          placement.Heard(e.window);
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             measureWindow();
             world.Get<engine::Screen>().Resize(scale.pixelWidth, scale.pixelHeight);
@@ -533,6 +579,7 @@ int RunDesktop(const AppOptions& options) {
   // saved), then it quits.
   if (engine::World* world = game.world()) world->SetApplicationPaused(true);
   game.Stop();
+  placementFile.Save(placement.Closing());
   return exitCode;
 }
 
