@@ -61,8 +61,12 @@ std::string HelpText() {
          "                   click the widget at that object path when the --after time is up\n"
          "                   (the shop: /GameManager/UI/HUD/Panel/BottomPanel/LeftPanel/StoreBtn);\n"
          "                   the screenshot follows one second later\n"
+         "  --wheel-widget PATH\n"
+         "                   then turn the mouse wheel three notches down over that widget; the\n"
+         "                   screenshot follows half a second later\n"
          "\n"
-         "In the window: drag with the left button to pan, turn the wheel to zoom, M mutes the sound.\n";
+         "In the window: drag with the left button to pan, turn the wheel to zoom (over a list it\n"
+         "scrolls the list), M mutes the sound.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -148,6 +152,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     } else if (a == "--click-widget") {
       if (!value(v)) return false;
       out.clickWidgets.push_back(v);
+    } else if (a == "--wheel-widget") {
+      if (!value(v)) return false;
+      out.wheelWidget = v;
     } else {
       error = "unknown argument \"" + a + "\" (try --help)";
       return false;
@@ -162,17 +169,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     error = "--frames needs --headless";
     return false;
   }
-  if (haveScenario && (!out.screenshotFile.empty() || haveAfter || !out.clickWidgets.empty())) {
+  const bool scripted = haveAfter || !out.clickWidgets.empty() || !out.wheelWidget.empty();
+  if (haveScenario && (!out.screenshotFile.empty() || scripted)) {
     error =
-        "--screenshot, --after and --click-widget do not go with --scenario (its shot lines take pictures)";
+        "--screenshot, --after, --click-widget and --wheel-widget do not go with --scenario (its shot lines "
+        "take "
+        "pictures)";
     return false;
   }
   if (headless && windowOption) {
     error = "--window, --mute and --screenshot are for the window, not --headless";
     return false;
   }
-  if ((haveAfter || !out.clickWidgets.empty()) && out.screenshotFile.empty()) {
-    error = std::string(haveAfter ? "--after" : "--click-widget") + " needs --screenshot FILE";
+  if (scripted && out.screenshotFile.empty()) {
+    error = std::string(haveAfter                   ? "--after"
+                        : !out.clickWidgets.empty() ? "--click-widget"
+                                                    : "--wheel-widget") +
+            " needs --screenshot FILE";
     return false;
   }
   if (headless && !haveFrames && !haveScenario) {

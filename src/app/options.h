@@ -37,6 +37,9 @@ struct AppOptions {
   std::filesystem::path screenshotFile;
   double screenshotAfter = 3;
   std::vector<std::string> clickWidgets;
+  // A widget (object path) the wheel is turned over, three notches down, a second after the
+  // clicks; the picture is taken half a second later.
+  std::string wheelWidget;
   // Play without sound this run, whatever the mute setting says.
   bool mute = false;
 };

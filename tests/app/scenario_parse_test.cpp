@@ -266,8 +266,10 @@ TEST(CommandLine, Faults) {
             "--frames and --scenario cannot be used together"},
            {{"--scenario", "a", "--screenshot", "x.png"},
             false,
-            "--screenshot, --after and --click-widget do not go with --scenario (its shot lines take "
-            "pictures)"},
+            "--screenshot, --after, --click-widget and --wheel-widget do not go with --scenario (its shot "
+            "lines "
+            "take pictures)"},
+           {{"--wheel-widget", "/A/List"}, false, "--wheel-widget needs --screenshot FILE"},
            {{"--headless", "--scenario", "a", "--mute"},
             false,
             "--window, --mute and --screenshot are for the window, not --headless"},

@@ -232,6 +232,33 @@ TEST_F(DesktopSmoke, ClickOnTheShopButtonOpensTheShop) {
   EXPECT_NE(after.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the click did not open the shop";
 }
 
+TEST_F(DesktopSmoke, TheWheelOverTheShopsListScrollsIt) {
+  const std::string shopButton = "/GameManager/UI/HUD/Panel/BottomPanel/LeftPanel/StoreBtn";
+  const std::regex firstItem("/StoreUI/.*/List/Viewport/Items/[^/]+/BuildPanel$");
+  Shot open;
+  ASSERT_TRUE(TakeShot("shop-list", 6, {shopButton}, open));
+  const nlohmann::json* item = open.Find(firstItem, "Image");
+  ASSERT_NE(item, nullptr) << "no item in the shop's list";
+  const std::string itemPath = (*item)["path"];
+
+  const fs::path dir = FreshDir("shop-wheel");
+  const fs::path png = dir / "shot.png";
+  Shot turned;
+  ASSERT_TRUE(RunAndRead(dir,
+                         "--screenshot '" + png.string() + "' --after 6 --click-widget '" + shopButton +
+                             "' --wheel-widget '" + itemPath + "'",
+                         png, turned));
+  const nlohmann::json* moved = nullptr;
+  for (const auto& w : turned.widgets["widgets"]) {
+    if (w["path"] == itemPath && w["kind"] == "Image") moved = &w;
+  }
+  ASSERT_NE(moved, nullptr) << "the shop closed or its list lost its first item";
+  // Three notches down: the list moved up under the pointer, by more than a few pixels.
+  const float before = (*item)["rect"][1], after = (*moved)["rect"][1];
+  EXPECT_LT(after, before - 30) << "before " << item->dump() << "\nafter " << moved->dump();
+  EXPECT_EQ((*moved)["rect"][0], (*item)["rect"][0]) << "the list scrolls up and down only";
+}
+
 TEST_F(DesktopSmoke, ConsoleStaysQuietWithoutASoundCardAndWithoutVerbose) {
   // The machine's own sound search (no dummy driver), and a screen opened: what a player's
   // terminal shows is the screenshot line and at most one line about the sound.

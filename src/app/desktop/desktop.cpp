@@ -53,6 +53,8 @@ constexpr double kMaxFrameSeconds = 0.1;
 // When the game asks for no particular rate, the window still rests between frames.
 constexpr int kFastestFrameRate = 240;
 constexpr const char* kMuteSetting = "Mute";
+// --wheel-widget turns the wheel this far: down a list, towards the player.
+constexpr int kShotWheelNotches = -3;
 
 // The window: SDL's objects, closed in reverse order.
 struct Window {
@@ -129,36 +131,50 @@ void WriteWidgetRects(const fs::path& file, const std::vector<engine::UiDrawItem
                       << "\n";
 }
 
-// The scripted part of a run with --screenshot: clicks at the given time, the picture after.
+// The scripted part of a run with --screenshot: clicks at the given time, then a turn of the
+// wheel once the screens they open are in place, then the picture.
 struct ShotPlan {
   bool active = false;
   double clickAt = 0;
+  double wheelAt = 0;
   double shootAt = 0;
   bool clicked = false;
+  bool wheeled = false;
 };
 
-// Clicks the widget at `path` by sending the window the mouse events a player's click makes.
-bool ClickWidget(engine::World& world, const std::string& path, const desktop::WindowScale& scale,
-                 Uint32 windowId, std::string& error) {
+// The widget at `path` in window points, where a player's pointer would be over it.
+std::optional<SDL_Point> WidgetPoint(engine::World& world, const std::string& path,
+                                     const desktop::WindowScale& scale, std::string& error) {
   engine::GameObject* object = world.FindObject(path);
   if (!object || !object->activeInHierarchy()) {
     error = "no widget is showing at \"" + path + "\"";
-    return false;
+    return std::nullopt;
   }
   auto* rect = object->GetComponent<engine::RectTransform>();
   const engine::Rect r = rect ? rect->GetScreenRect() : engine::Rect{};
   if (r.width <= 0 || r.height <= 0) {
     error = "the widget \"" + path + "\" has no rectangle on the screen";
-    return false;
+    return std::nullopt;
   }
   const engine::Vector2 at = scale.ScreenToPoint(r.center());
-  const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+  return SDL_Point{static_cast<int>(at.x), static_cast<int>(at.y)};
+}
+
+void PushMotion(SDL_Point at, Uint32 windowId) {
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.windowID = windowId;
-  motion.motion.x = x;
-  motion.motion.y = y;
+  motion.motion.x = at.x;
+  motion.motion.y = at.y;
   SDL_PushEvent(&motion);
+}
+
+// Clicks the widget at `path` by sending the window the mouse events a player's click makes.
+bool ClickWidget(engine::World& world, const std::string& path, const desktop::WindowScale& scale,
+                 Uint32 windowId, std::string& error) {
+  const std::optional<SDL_Point> at = WidgetPoint(world, path, scale, error);
+  if (!at) return false;
+  PushMotion(*at, windowId);
   for (Uint32 type : {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN), static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
     SDL_Event e{};
     e.type = type;
@@ -166,10 +182,31 @@ bool ClickWidget(engine::World& world, const std::string& path, const desktop::W
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
+    e.button.x = at->x;
+    e.button.y = at->y;
     SDL_PushEvent(&e);
   }
+  return true;
+}
+
+// Turns the wheel over the widget at `path`, as a player's mouse would, by `notches` (negative:
+// towards the player, down a list).
+bool WheelOverWidget(engine::World& world, const std::string& path, int notches,
+                     const desktop::WindowScale& scale, Uint32 windowId, std::string& error) {
+  const std::optional<SDL_Point> at = WidgetPoint(world, path, scale, error);
+  if (!at) return false;
+  PushMotion(*at, windowId);
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = windowId;
+  e.wheel.y = notches;
+  e.wheel.preciseY = static_cast<float>(notches);
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  e.wheel.mouseX = at->x;
+  e.wheel.mouseY = at->y;
+#endif
+  SDL_PushEvent(&e);
   return true;
 }
 
@@ -419,8 +456,10 @@ int RunDesktop(const AppOptions& options) {
     shot.active = true;
     shot.clickAt = options.screenshotAfter;
     // With clicks the picture waits for the screens they open to finish their entrance.
-    shot.shootAt = options.screenshotAfter + (options.clickWidgets.empty() ? 0.0 : 1.0);
+    shot.wheelAt = options.screenshotAfter + (options.clickWidgets.empty() ? 0.0 : 1.0);
+    shot.shootAt = shot.wheelAt + (options.wheelWidget.empty() ? 0.0 : 0.5);
     shot.clicked = options.clickWidgets.empty();
+    shot.wheeled = options.wheelWidget.empty();
   }
   int exitCode = 0;
   desktop::FingerIds fingers;
@@ -484,8 +523,14 @@ int RunDesktop(const AppOptions& options) {
           }
           break;
         case SDL_MOUSEWHEEL: {
+          // Where the pointer was when the wheel turned (SDL 2.26 puts it in the event).
           int mx = 0, my = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+          mx = e.wheel.mouseX;
+          my = e.wheel.mouseY;
+#else
           SDL_GetMouseState(&mx, &my);
+#endif
           const float notches =
               e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
           if (notches != 0)
@@ -553,7 +598,15 @@ int RunDesktop(const AppOptions& options) {
             running = false;
           }
         }
-      } else if (shot.clicked && played >= shot.shootAt) {
+      } else if (shot.clicked && !shot.wheeled && played >= shot.wheelAt) {
+        shot.wheeled = true;
+        if (!WheelOverWidget(world, options.wheelWidget, kShotWheelNotches, scale,
+                             SDL_GetWindowID(win.window), error)) {
+          std::cerr << "seabed: " << error << "\n";
+          exitCode = 1;
+          running = false;
+        }
+      } else if (shot.clicked && shot.wheeled && played >= shot.shootAt) {
         if (SavePng(win.renderer, scale.pixelWidth, scale.pixelHeight, options.screenshotFile, error)) {
           WriteWidgetRects(fs::path(options.screenshotFile.string() + ".json"), uiItems, scale.pixelWidth,
                            scale.pixelHeight);
