@@ -37,6 +37,10 @@ constexpr ExecutionOrder kExecutionOrders[] = {
     // Beside the loader, whose first frame starts the ad service: the ad manager's own first
     // frame (the first load) comes after that.
     {"AdsManager", 100},
+    // The stabilizers wake after the camera rig, so they find its camera, and follow its zoom in
+    // the same frame, after the rig has handled the fingers.
+    {"ScaleStabilizer", 100},
+    {"TrailStabilizer", 100},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/data_dir.h"
 #include "platform/fields.h"
 #include "platform/world.h"
 
@@ -481,6 +482,10 @@ std::map<std::string, ExpectationSource>& Sources() {
   static std::map<std::string, ExpectationSource> sources;
   return sources;
 }
+std::map<std::string, DataExpectationSource>& DataSources() {
+  static std::map<std::string, DataExpectationSource> sources;
+  return sources;
+}
 }  // namespace
 
 void RegisterExpectationSource(const std::string& name, ExpectationSource source) {
@@ -490,4 +495,17 @@ void RegisterExpectationSource(const std::string& name, ExpectationSource source
 const ExpectationSource* FindExpectationSource(const std::string& name) {
   auto it = Sources().find(name);
   return it == Sources().end() ? nullptr : &it->second;
+}
+
+void RegisterDataExpectationSource(const std::string& name, DataExpectationSource source) {
+  RegisterExpectationSource(name, [source](engine::World& world, const std::string& path) {
+    const engine::DataDirectory* data = world.Find<engine::DataDirectory>();
+    return data ? source(*data, path) : std::nullopt;
+  });
+  DataSources()[name] = std::move(source);
+}
+
+const DataExpectationSource* FindDataExpectationSource(const std::string& name) {
+  auto it = DataSources().find(name);
+  return it == DataSources().end() ? nullptr : &it->second;
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 namespace engine {
+class DataDirectory;
 class GameObject;
 class World;
 }  // namespace engine
@@ -50,3 +51,10 @@ using ExpectationSource =
     std::function<std::optional<nlohmann::json>(engine::World& world, const std::string& path)>;
 void RegisterExpectationSource(const std::string& name, ExpectationSource source);
 const ExpectationSource* FindExpectationSource(const std::string& name);
+
+// A source that reads only the data directory ("record"): it answers while the app is closed
+// too (before the start, after a kill or a restart), and on the world's directory while it runs.
+using DataExpectationSource =
+    std::function<std::optional<nlohmann::json>(const engine::DataDirectory& data, const std::string& path)>;
+void RegisterDataExpectationSource(const std::string& name, DataExpectationSource source);
+const DataExpectationSource* FindDataExpectationSource(const std::string& name);

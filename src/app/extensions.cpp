@@ -5,6 +5,7 @@
 #include "app/record_source.h"
 
 #include "platform/camera.h"
+#include "platform/data_dir.h"
 #include "platform/input.h"
 #include "platform/physics/physics.h"
 #include "platform/world.h"
@@ -52,6 +53,8 @@ void RegisterScenarioExtensions() {
   done = true;
   RegisterExpectationSource("clock", ClockValue);
   RegisterExpectationSource("hit", HitValue);
-  RegisterExpectationSource("record", RecordValue);
+  RegisterDataExpectationSource("record", [](const engine::DataDirectory& data, const std::string& path) {
+    return RecordValue(data, path);
+  });
   // Sources of values beyond the scene's objects register here.
 }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "game_registry.h"
 #include "platform/content/content.h"
@@ -37,11 +38,17 @@ bool GameHost::Start(std::string& error) {
     content_ = std::move(content);
   }
   if (!PrepareDataDirectory(options_.dataDir, false, error)) return false;
+  if (startedBefore_) ++restarts_;
+  startedBefore_ = true;
   CreateWorld(options_.utcStart, options_.localOffset);
+  EndIfKilled();
   return true;
 }
 
 void GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffset) {
+  killed_ = false;
+  writes_ = std::make_shared<engine::DiskWriteCounter>();
+  if (killAfterWrites_ > 0) writes_->CutAt(std::exchange(killAfterWrites_, 0));
   world_ = std::make_unique<engine::World>();
   engine::World& w = *world_;
   w.MakeCurrent();
@@ -53,7 +60,7 @@ void GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffs
   w.random.Seed(options_.seed + static_cast<uint64_t>(restarts_));
   // Input turns the fed events into touches before anything else reads them each frame.
   w.Get<engine::Input>();
-  w.Set<engine::DataDirectory>(std::make_shared<engine::DataDirectory>(options_.dataDir));
+  w.Set<engine::DataDirectory>(std::make_shared<engine::DataDirectory>(options_.dataDir, writes_));
   engine::InstallContent(w, content_);
   if (options_.screen) w.Get<engine::Screen>().Resize(options_.screen->first, options_.screen->second);
   if (options_.safeArea) w.Get<engine::Screen>().safeArea = *options_.safeArea;
@@ -67,23 +74,56 @@ void GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffs
 }
 
 void GameHost::RunFrame(double seconds) {
-  if (world_) world_->RunFrame(seconds);
+  if (!world_) return;
+  world_->RunFrame(seconds);
+  EndIfKilled();
 }
 
 void GameHost::Restart() {
   if (!world_) return;
-  const engine::DateTime utc = world_->clock.UtcNow();
-  const engine::TimeSpan offset = world_->clock.localOffset();
   Stop();
   ++restarts_;
-  CreateWorld(utc, offset);
+  CreateWorld(options_.utcStart, options_.localOffset);
+}
+
+void GameHost::KeepClocks() {
+  options_.utcStart = world_->clock.UtcNow();
+  options_.localOffset = world_->clock.localOffset();
 }
 
 void GameHost::Stop() {
   if (!world_) return;
+  KeepClocks();
   world_->MakeCurrent();
   world_->Quit();
+  killed_ = writes_->cut();  // a kill set up before came while it was quitting
   world_.reset();
+}
+
+void GameHost::Kill() {
+  if (!world_) return;
+  KeepClocks();
+  writes_->CutNow();
+  world_->MakeCurrent();
+  world_.reset();
+  killed_ = true;
+}
+
+void GameHost::KillAfterWrites(int64_t n) {
+  if (world_) {
+    writes_->CutAt(n);
+  } else {
+    killAfterWrites_ = n;
+  }
+}
+
+bool GameHost::EndIfKilled() {
+  if (world_ && writes_->cut()) Kill();
+  return world_ != nullptr;
+}
+
+bool GameHost::killPending() const {
+  return world_ ? writes_->armed() : killAfterWrites_ > 0;
 }
 
 bool PrepareDataDirectory(const fs::path& dir, bool fresh, std::string& error) {

@@ -3,7 +3,8 @@
 // one world at a time on a data directory, started on scene 0 and driven frame by frame by a
 // front end (the desktop window, the headless runner, a test). A restart is what closing and
 // opening the app does: the old world hears OnApplicationQuit and is torn down, a new one starts
-// on the same data directory with the UTC clock going on from where it was.
+// on the same data directory with the UTC clock going on from where it was. A kill is a crash or
+// a power cut: the world ends with no callback, and nothing it does after that reaches the disk.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 
 namespace engine {
 struct ContentSet;
+class DiskWriteCounter;
 class World;
 }  // namespace engine
 
@@ -44,13 +46,30 @@ class GameHost {
   GameHost& operator=(const GameHost&) = delete;
 
   // Registers the types, reads and checks the content (the first time) and starts a world on
-  // scene 0. False with the one message that says what is wrong; nothing runs then.
+  // scene 0, at the options' clocks. False with the one message that says what is wrong; nothing
+  // runs then. A start after Stop or Kill is the app opened again.
   bool Start(std::string& error);
-  // One frame of `seconds`, with the fixed physics steps that fall into it.
+  // One frame of `seconds`, with the fixed physics steps that fall into it. A kill set up by
+  // KillAfterWrites that came during the frame ends the app when the frame is over.
   void RunFrame(double seconds);
   void Restart();
-  // The world hears OnApplicationQuit and is torn down.
+  // The world hears OnApplicationQuit and is torn down. The options keep its clocks, so the next
+  // start goes on from them.
   void Stop();
+  // The app ends at once: no pause or quit callback, and whatever the world does while it is torn
+  // down no longer reaches the disk. The options keep its clocks, as Stop does.
+  void Kill();
+  // The app is killed just before the `n`th change it makes to the data directory from now on
+  // (a file's bytes written, a file renamed or removed; 1 is the very next), counting from its
+  // next start when it is closed. That change and all after it are refused; the world ends at
+  // the end of the frame or step in which it came (EndIfKilled).
+  void KillAfterWrites(int64_t n);
+  // Ends the app if such a kill has come; true while it runs.
+  bool EndIfKilled();
+  // A kill set up by KillAfterWrites is still waiting for its change.
+  bool killPending() const;
+  // The last world ended by a kill rather than a stop.
+  bool killed() const { return killed_; }
 
   engine::World* world() const { return world_.get(); }
   const engine::ContentSet* content() const { return content_.get(); }
@@ -63,10 +82,16 @@ class GameHost {
 
  private:
   void CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffset);
+  void KeepClocks();
   HostOptions options_;
   std::shared_ptr<const engine::ContentSet> content_;
   std::unique_ptr<engine::World> world_;
+  // The changes the running world makes to its data directory; a new one with every world.
+  std::shared_ptr<engine::DiskWriteCounter> writes_;
+  int64_t killAfterWrites_ = 0;  // for the next world, when set while closed
   int restarts_ = 0;
+  bool startedBefore_ = false;
+  bool killed_ = false;
 };
 
 // Makes the data directory ready: created if missing; with `fresh`, emptied first. Only a folder

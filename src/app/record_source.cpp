@@ -52,7 +52,7 @@ std::vector<std::string> Keys(const fs::path& root) {
   return keys;
 }
 
-std::optional<json> Load(engine::DataDirectory& directory, const std::string& key) {
+std::optional<json> Load(const engine::DataDirectory& directory, const std::string& key) {
   if (!engine::DataDirectory::IsSafeName(key + kSuffix)) return std::nullopt;
   std::vector<uint8_t> bytes;
   std::string problem;
@@ -107,14 +107,34 @@ std::optional<json> Walk(json value, const std::string& path) {
 }  // namespace
 
 std::optional<json> RecordValue(engine::World& world, const std::string& path) {
-  engine::DataDirectory* directory = world.Find<engine::DataDirectory>();
+  const engine::DataDirectory* directory = world.Find<engine::DataDirectory>();
   if (!directory) return std::nullopt;
-  if (path == "keys") return json(Keys(directory->root()));
+  return RecordValue(*directory, path);
+}
+
+std::optional<json> RecordValue(const engine::DataDirectory& directory, const std::string& path) {
+  if (path == "keys") return json(Keys(directory.root()));
   // The key may hold folders ("Processes/farm_1"); its field starts at the first dot after them.
   const size_t slash = path.rfind('/');
   const size_t dot = path.find('.', slash == std::string::npos ? 0 : slash);
   const std::string key = path.substr(0, dot);
-  std::optional<json> record = Load(*directory, key);
+  std::optional<json> record = Load(directory, key);
   if (!record || dot == std::string::npos) return record;
   return Walk(std::move(*record), path.substr(dot + 1));
+}
+
+bool CheckRecordKey(const std::string& key, std::string& error) {
+  std::string why;
+  if (engine::DataDirectory::IsSafeName(key, &why)) return true;
+  error = "refused record key \"" + key + "\": " + why;
+  return false;
+}
+
+bool WriteRecordFile(engine::DataDirectory& directory, const std::string& key, std::span<const uint8_t> bytes,
+                     std::string& error) {
+  return CheckRecordKey(key, error) && directory.Write(key + kSuffix, bytes, error);
+}
+
+bool DeleteRecordFile(engine::DataDirectory& directory, const std::string& key, std::string& error) {
+  return CheckRecordKey(key, error) && directory.Remove(key + kSuffix, error);
 }

@@ -4,13 +4,26 @@
 // canonical form (see `seabed records dump`): members by name, "[i]" into lists, ".count" of a
 // list; floats read as numbers. "record keys" lists every record on disk, sorted; a KEY alone is
 // the whole record. A missing file or member has no value.
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
+class DataDirectory;
 class World;
-}
+}  // namespace engine
 
+std::optional<nlohmann::json> RecordValue(const engine::DataDirectory& directory, const std::string& path);
+// The same on the world's data directory.
 std::optional<nlohmann::json> RecordValue(engine::World& world, const std::string& path);
+
+// The record store's check of a key: one that could leave the data directory is refused.
+bool CheckRecordKey(const std::string& key, std::string& error);
+// `record write KEY JSON` and `record delete KEY`: the file of the record key, as the record
+// store names it, the key checked as the store checks it. False with what went wrong.
+bool WriteRecordFile(engine::DataDirectory& directory, const std::string& key, std::span<const uint8_t> bytes,
+                     std::string& error);
+bool DeleteRecordFile(engine::DataDirectory& directory, const std::string& key, std::string& error);

@@ -4,19 +4,36 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/record_source.h"
+#include "app/records_tool.h"
+#include "platform/purchases/purchase_service.h"
 #include "platform/tween.h"
 
 using nlohmann::json;
 
 bool IsSetUp(Step::Kind kind) {
   using K = Step::Kind;
-  return kind == K::Content || kind == K::Seed || kind == K::Screen || kind == K::Timezone;
+  return kind == K::Content || kind == K::Seed || kind == K::Screen;
+}
+
+bool NeedsGameClosed(Step::Kind kind) {
+  using K = Step::Kind;
+  return kind == K::RecordWrite || kind == K::RecordDelete || kind == K::ExpectStartFails;
 }
 
 bool StartsGame(Step::Kind kind) {
   using K = Step::Kind;
-  return !IsSetUp(kind) && kind != K::ClockSet && kind != K::Date && kind != K::ClockAdd && kind != K::Echo &&
-         kind != K::LogClear;
+  return !IsSetUp(kind) && !NeedsGameClosed(kind) && kind != K::Timezone && kind != K::Kill &&
+         kind != K::Restart && kind != K::ClockSet && kind != K::Date && kind != K::ClockAdd &&
+         kind != K::Echo && kind != K::LogClear;
+}
+
+bool StartsGame(const Step& step) {
+  if (step.kind == Step::Kind::Expect && step.expect.kind == Expectation::Kind::Source &&
+      FindDataExpectationSource(step.expect.source)) {
+    return false;
+  }
+  return StartsGame(step.kind);
 }
 
 int FramesFor(double seconds) {
@@ -211,6 +228,61 @@ class LineParser {
         return Fail("timezone needs an offset like +2h or -5h30m", error);
       return Kind(K::Timezone);
     }
+    if (command == "record") {
+      // record write KEY JSON | record delete KEY: a record file as the next start finds it.
+      const std::string what = tokens_.size() > 1 ? tokens_[1].raw : std::string();
+      if ((what != "write" || tokens_.size() < 4) && (what != "delete" || tokens_.size() != 3))
+        return Fail("record needs write KEY JSON or delete KEY", error);
+      step.path = Unquote(tokens_[2].raw);
+      std::string problem;
+      if (!CheckRecordKey(step.path, problem)) return Fail(problem, error);
+      if (what == "delete") return Kind(K::RecordDelete);
+      if (!RecordBytesFromJson(Rest(3), step.bytes, problem)) return Fail("record write: " + problem, error);
+      return Kind(K::RecordWrite);
+    }
+    if (command == "kill") {
+      // kill | kill after N writes
+      if (tokens_.size() == 1) return Kind(K::Kill);
+      uint64_t n = 0;
+      if (tokens_.size() != 4 || tokens_[1].raw != "after" || !Whole(2, n, error) ||
+          (tokens_[3].raw != "writes" && tokens_[3].raw != "write") || n == 0) {
+        return Fail("kill needs nothing or after N writes (N from 1)", error);
+      }
+      step.count = static_cast<int64_t>(n);
+      return Kind(K::Kill);
+    }
+    if (command == "ads") {
+      // ads fail next [N] load(s) | display(s)
+      uint64_t n = 1;
+      const bool counted = tokens_.size() == 5;
+      const std::string what = tokens_.back().raw;
+      const bool load = what == "load" || what == "loads";
+      const bool display = what == "display" || what == "displays";
+      if ((tokens_.size() != 4 && !counted) || tokens_[1].raw != "fail" || tokens_[2].raw != "next" ||
+          !(load || display) || (counted && (!Whole(3, n, error) || n == 0 || n > 1000))) {
+        return Fail("ads needs fail next [N] load or fail next [N] display", error);
+      }
+      step.member = load ? "load" : "display";
+      step.count = static_cast<int64_t>(n);
+      return Kind(K::Ads);
+    }
+    if (command == "purchase") {
+      // purchase complete | purchase fail [REASON] | purchase repeat
+      const std::string what = tokens_.size() > 1 ? tokens_[1].raw : std::string();
+      if ((what == "complete" || what == "repeat") && tokens_.size() == 2) {
+        step.member = what;
+        return Kind(K::Purchase);
+      }
+      if (what == "fail" && tokens_.size() <= 3) {
+        step.member = what;
+        step.reason = tokens_.size() == 3 ? tokens_[2].raw : "UserCancelled";
+        engine::PurchaseFailureReason reason;
+        if (!engine::ParsePurchaseFailureReason(step.reason, reason))
+          return Fail("unknown purchase failure reason \"" + step.reason + "\"", error);
+        return Kind(K::Purchase);
+      }
+      return Fail("purchase needs complete, fail [REASON] or repeat", error);
+    }
     if (command == "start") return Words(1, error) && Kind(K::Start);
     if (command == "restart") return Words(1, error) && Kind(K::Restart);
     // The application going to the background and coming back (OnApplicationPause).
@@ -370,6 +442,16 @@ class LineParser {
       if (tokens_.size() == 2 && tokens_[1].raw == "clear") return Kind(K::LogClear);
       return Fail("log clear is the only log command (expect log \"...\" checks the log)", error);
     }
+    if (command == "expect" && tokens_.size() > 2 && tokens_[1].raw == "start" && tokens_[2].raw == "fails") {
+      // expect start fails [contains "text"]
+      if (tokens_.size() == 5 && tokens_[3].raw == "contains" && tokens_[4].raw.front() == '"') {
+        step.expect.contains = true;
+        step.expect.text = Unquote(tokens_[4].raw);
+      } else if (tokens_.size() != 3) {
+        return Fail("expect start fails takes nothing more than contains \"text\"", error);
+      }
+      return Kind(K::ExpectStartFails);
+    }
     if (command == "expect") return ParseExpect(error) && Kind(K::Expect);
     return Fail("unknown command \"" + command + "\"", error);
   }
@@ -498,6 +580,13 @@ class LineParser {
       e.sourcePath = Unquote(tokens_[at + 1].raw);
       return ParseComparison(at + 2, e, error);
     }
+    if (tokens_.size() > at + 2 && tokens_[at + 1].raw == "schedules") {
+      // expect PATH schedules METHOD OP N: the object's repeating calls of that method.
+      e.kind = Expectation::Kind::Schedules;
+      e.objectPath = Unquote(first);
+      e.fieldPath = tokens_[at + 2].raw;
+      return ParseComparison(at + 3, e, error);
+    }
     if (tokens_.size() == at + 2) {
       static const std::pair<const char*, Expectation::Kind> checks[] = {
           {"exists", Expectation::Kind::Exists},
@@ -534,6 +623,12 @@ bool ParseScenario(const std::string& text, const std::string& file, Scenario& o
   std::string line;
   int number = 0;
   bool started = false;
+  // Whether the game is closed at this line: it is before the first start and after a kill or a
+  // restart. After `kill after N writes` the kill may come at any later step, so whether a line
+  // finds the game closed is known only when it runs, and left to the runner until the next
+  // kill or restart.
+  enum class Game { Closed, Open, Unknown } game = Game::Closed;
+  int killWaits = 0;  // the line of a kill after N writes still to come
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -550,7 +645,27 @@ bool ParseScenario(const std::string& text, const std::string& file, Scenario& o
               " belongs before the game starts (before the first action)\n  " + line;
       return false;
     }
-    if (StartsGame(kind)) started = true;
+    if (NeedsGameClosed(kind) && game == Game::Open) {
+      error = file + ":" + std::to_string(number) + ": " + parser.step.text +
+              " needs the game closed (before the first action, or after kill or restart)\n  " + line;
+      return false;
+    }
+    if (StartsGame(parser.step)) {
+      started = true;
+      game = killWaits ? Game::Unknown : Game::Open;
+    }
+    if (kind == Step::Kind::Kill && parser.step.count > 0 && killWaits) {
+      error = file + ":" + std::to_string(number) + ": a kill after writes already waits (line " +
+              std::to_string(killWaits) + ")\n  " + line;
+      return false;
+    }
+    if (kind == Step::Kind::Restart || (kind == Step::Kind::Kill && parser.step.count == 0)) {
+      game = Game::Closed;
+      killWaits = 0;
+    } else if (kind == Step::Kind::Kill) {
+      killWaits = number;
+      if (game == Game::Open) game = Game::Unknown;
+    }
     out.steps.push_back(std::move(parser.step));
   }
   return true;

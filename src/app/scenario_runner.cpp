@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "app/extensions.h"
+#include "app/record_source.h"
+#include "platform/ads/ad_service.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/camera.h"
 #include "platform/clock.h"
+#include "platform/data_dir.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/purchases/purchase_service.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 
@@ -62,6 +67,14 @@ std::string ExpectedText(const Expectation& e) {
   if (e.op == CompareOp::Approx) text += " (within " + FormatValue(json(e.tolerance)) + ")";
   return text;
 }
+
+// An expectation of a named source against the value it gave (none: nothing there).
+bool CheckSourceValue(const Expectation& e, const std::optional<json>& actual, std::string& failure) {
+  if (actual && CompareValues(*actual, e.op, e.expected, e.tolerance)) return true;
+  failure = "  expected: " + ExpectedText(e) + "\n  actual:   " +
+            (actual ? FormatValue(*actual) : "nothing at " + e.source + " " + e.sourcePath) + "\n";
+  return false;
+}
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(Scenario scenario, HostOptions host, std::ostream& out, std::ostream& err)
@@ -73,46 +86,96 @@ engine::World& ScenarioRunner::world() {
 
 int ScenarioRunner::Run() {
   engine::Log::ClearRecent();
+  const auto fail = [&](const Step& step, const std::string& failure) {
+    err_ << scenario_.file << ":" << step.line << ": FAILED: " << step.text << "\n" << failure << std::flush;
+    if (host_) host_->Stop();
+    return 1;
+  };
   for (const Step& step : scenario_.steps) {
     std::string failure;
-    if (!RunStep(step, failure)) {
-      err_ << scenario_.file << ":" << step.line << ": FAILED: " << step.text << "\n"
-           << failure << std::flush;
-      if (host_) host_->Stop();
-      return 1;
-    }
+    const bool ok = RunStep(step, failure);
+    NoteClosed(step);
+    if (!ok) return fail(blame_ ? *blame_ : step, failure);
   }
-  if (host_) host_->Stop();
+  std::string failure;
+  if (KillThatNeverCame(CloseForRestart(), failure)) return fail(*blame_, failure);
   out_ << scenario_.file << ": passed (" << scenario_.steps.size() << " steps, " << framesRun_
        << " frames)\n";
   return 0;
 }
 
-bool ScenarioRunner::EnsureStarted(std::string& failure) {
-  if (host_) return true;
-  std::string error;
-  if (window_ && !window_->Open(options_, error)) {
-    failure = "  the window did not open: " + error + "\n";
+bool ScenarioRunner::EnsureStarted(std::string& failure, std::string* startError) {
+  if (isOpen()) return true;
+  if (killedAt_) {
+    failure = "  the game was killed (line " + std::to_string(killedAt_) + "); restart opens it again\n";
     return false;
   }
-  host_ = std::make_unique<GameHost>(options_);
+  std::string error;
+  if (!host_) {
+    if (window_ && !window_->Open(options_, error)) {
+      failure = "  the window did not open: " + error + "\n";
+      return false;
+    }
+    host_ = std::make_unique<GameHost>(options_);
+  } else {
+    host_->options().utcStart = options_.utcStart;
+    host_->options().localOffset = options_.localOffset;
+  }
+  if (killAfterWrites_ > 0) host_->KillAfterWrites(killAfterWrites_);
   if (!host_->Start(error)) {
     failure = "  the game did not start: " + error + "\n";
-    host_.reset();
+    if (startError) *startError = error;
+    if (!host_->content()) host_.reset();
     return false;
   }
+  killAfterWrites_ = 0;
+  open_ = true;
   return true;
 }
 
-void ScenarioRunner::Frame() {
-  host_->RunFrame(kScenarioFrameSeconds);
-  ++framesRun_;
-  if (window_) window_->Show(world());
+void ScenarioRunner::NoteClosed(const Step& step) {
+  if (host_) host_->EndIfKilled();  // a kill may come from a call or a set as well as a frame
+  if (!open_ || isOpen()) return;
+  open_ = false;
+  touching_ = false;  // the next world has no finger down
+  // The clocks go on from where the game left them; a time zone set meanwhile is the next start's.
+  options_.utcStart = host_->options().utcStart;
+  if (!zoneForNextStart_) options_.localOffset = host_->options().localOffset;
+  zoneForNextStart_ = false;
+  if (host_->killed() && step.kind != Step::Kind::Restart) {
+    killedAt_ = step.line;
+    killWaiting_ = nullptr;
+  }
 }
 
-void ScenarioRunner::Frames(int n) {
-  for (int i = 0; i < n; ++i)
-    Frame();
+bool ScenarioRunner::KillThatNeverCame(bool cameNow, std::string& failure) {
+  const Step* waiting = std::exchange(killWaiting_, nullptr);
+  if (!waiting || cameNow) return false;
+  blame_ = waiting;
+  failure = "  no kill came: the game made fewer than " + std::to_string(blame_->count) +
+            " changes to its data directory after this line\n";
+  return true;
+}
+
+bool ScenarioRunner::CloseForRestart() {
+  if (!isOpen()) return false;
+  host_->Stop();
+  return host_->killed();
+}
+
+bool ScenarioRunner::Frame() {
+  host_->RunFrame(kScenarioFrameSeconds);
+  ++framesRun_;
+  if (!isOpen()) return false;
+  if (window_) window_->Show(world());
+  return true;
+}
+
+bool ScenarioRunner::Frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!Frame()) return false;
+  }
+  return true;
 }
 
 bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std::string& failure) {
@@ -184,24 +247,26 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       options_.safeArea = step.safeArea;
       return true;
     case K::Timezone:
+      // The device's zone changes; the game sees it from its next start.
       options_.localOffset = step.span;
+      zoneForNextStart_ = isOpen();
       return true;
     case K::ClockSet:
-      if (host_) {
+      if (isOpen()) {
         world().clock.SetUtc(step.when);
       } else {
         options_.utcStart = step.when;
       }
       return true;
     case K::ClockAdd:
-      if (host_) {
+      if (isOpen()) {
         world().clock.AdvanceUtc(step.span);
       } else {
         options_.utcStart = options_.utcStart + step.span;
       }
       return true;
     case K::Date:
-      if (host_) {
+      if (isOpen()) {
         world().clock.SetLocalDate(step.date);
       } else {
         engine::Clock clock;
@@ -216,15 +281,51 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
     case K::LogClear:
       engine::Log::ClearRecent();
       return true;
+    case K::RecordWrite:
+    case K::RecordDelete:
+    case K::ExpectStartFails:
+      return RunClosedStep(step, failure);
+    case K::Kill:
+      if (step.count > 0) {
+        // Cut at the Nth change to the disk from here, of the running game or of its next start.
+        killWaiting_ = &step;
+        if (isOpen()) {
+          host_->KillAfterWrites(step.count);
+        } else {
+          killAfterWrites_ = step.count;
+        }
+        return true;
+      }
+      if (!isOpen()) {
+        failure = "  the game is not running\n";
+        return false;
+      }
+      if (KillThatNeverCame(false, failure)) return false;
+      host_->Kill();
+      return true;
+    case K::Restart:
+      // The game closes (if it runs) and opens again at the next line that needs it.
+      if (KillThatNeverCame(CloseForRestart(), failure)) return false;
+      killedAt_ = 0;
+      return true;
+    case K::Expect:
+      if (!StartsGame(step) && !isOpen()) {
+        const DataExpectationSource* source = FindDataExpectationSource(step.expect.source);
+        engine::DataDirectory data(options_.dataDir);
+        return CheckSourceValue(step.expect, (*source)(data, step.expect.sourcePath), failure);
+      }
+      break;
     default:
       break;
   }
   if (!EnsureStarted(failure)) return false;
+  if (!isOpen()) return true;  // killed while it started
   auto& input = world().Get<engine::Input>();
   // Whatever was fed is turned into touches before the step is over.
   auto settle = [&] {
-    for (int i = 0; i < 120 && input.HasPendingEvents(); ++i)
-      Frame();
+    for (int i = 0; i < 120 && input.HasPendingEvents(); ++i) {
+      if (!Frame()) return;
+    }
   };
   switch (step.kind) {
     case K::Start:
@@ -232,16 +333,15 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
     case K::Frames:
       Frames(step.frames);
       return true;
-    case K::Restart:
-      host_->Restart();
-      touching_ = false;  // the new world has no finger down
-      return true;
     case K::Pause:
       world().SetApplicationPaused(true);
       return true;
     case K::Resume:
       world().SetApplicationPaused(false);
       return true;
+    case K::Ads:
+    case K::Purchase:
+      return RunServiceStep(step, failure);
     case K::TouchDown: {
       if (touching_) {
         failure = "  a finger is already down (touch up first)\n";
@@ -264,7 +364,7 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       for (int i = 1; i <= step.frames; ++i) {
         touchAt_ = from + (to - from) * (static_cast<float>(i) / static_cast<float>(step.frames));
         input.FingerMove(kFinger, touchAt_);
-        Frame();
+        if (!Frame()) return true;
       }
       return true;
     }
@@ -275,8 +375,7 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       }
       input.FingerUp(kFinger, touchAt_);
       touching_ = false;
-      Frame();
-      settle();
+      if (Frame()) settle();
       return true;
     case K::Tween: {
       engine::GameObject* object = world().FindObject(step.path);
@@ -295,11 +394,10 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       engine::Vector2 p;
       if (!ScreenPoint(step.from, p, failure)) return false;
       input.FingerDown(kFinger, p);
-      Frame();
-      if (step.kind == K::Press) Frames(step.frames);
+      if (!Frame()) return true;
+      if (step.kind == K::Press && !Frames(step.frames)) return true;
       input.FingerUp(kFinger, p);
-      Frame();
-      settle();
+      if (Frame()) settle();
       return true;
     }
     case K::Drag: {
@@ -310,20 +408,19 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       engine::Vector2 a, b;
       if (!ScreenPoint(step.from, a, failure) || !ScreenPoint(step.to, b, failure)) return false;
       input.FingerDown(kFinger, a);
-      Frame();
+      if (!Frame()) return true;
       for (int i = 1; i <= step.frames; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(step.frames);
         input.FingerMove(kFinger, a + (b - a) * t);
-        Frame();
+        if (!Frame()) return true;
       }
       input.FingerUp(kFinger, b);
-      Frame();
-      settle();
+      if (Frame()) settle();
       return true;
     }
     case K::Key:
       input.KeyDown(step.key);
-      Frame();
+      if (!Frame()) return true;
       input.KeyUp(step.key);
       Frame();
       return true;
@@ -331,8 +428,7 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       engine::Vector2 p;
       if (!ScreenPoint(step.from, p, failure)) return false;
       input.MouseWheel(step.notches, p);
-      Frame();
-      settle();
+      if (Frame()) settle();
       return true;
     }
     case K::Call:
@@ -367,6 +463,61 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
   }
 }
 
+// The lines that need the game closed: its records edited on disk, a start expected to fail.
+bool ScenarioRunner::RunClosedStep(const Step& step, std::string& failure) {
+  if (isOpen()) {
+    failure =
+        "  the game is running: this needs it closed (before the first action, or after kill or "
+        "restart)\n";
+    return false;
+  }
+  engine::DataDirectory data(options_.dataDir);
+  std::string error;
+  switch (step.kind) {
+    case Step::Kind::RecordWrite:
+      if (WriteRecordFile(data, step.path, step.bytes, error)) return true;
+      failure = "  the record was not written: " + error + "\n";
+      return false;
+    case Step::Kind::RecordDelete:
+      if (DeleteRecordFile(data, step.path, error)) return true;
+      failure = "  the record was not deleted: " + error + "\n";
+      return false;
+    default:
+      break;
+  }
+  const std::string wanted =
+      "the start fails" +
+      (step.expect.contains ? " with a message containing " + json(step.expect.text).dump() : std::string());
+  if (EnsureStarted(failure, &error)) {
+    failure = "  expected: " + wanted + "\n  actual:   the game started\n";
+    return false;
+  }
+  if (error.empty()) return false;  // it did not come to the start: the failure says why
+  failure.clear();
+  if (!step.expect.contains || error.find(step.expect.text) != std::string::npos) return true;
+  failure = "  expected: " + wanted + "\n  actual:   it failed with: " + error + "\n";
+  return false;
+}
+
+// The local services' switches a scenario plays the outside world with.
+bool ScenarioRunner::RunServiceStep(const Step& step, std::string& failure) {
+  if (step.kind == Step::Kind::Ads) {
+    auto& ads = world().Get<engine::AdService>();
+    (step.member == "load" ? ads.failNextLoads : ads.failNextDisplays) += static_cast<int>(step.count);
+    return true;
+  }
+  auto& store = world().Get<engine::PurchaseService>();
+  engine::PurchaseFailureReason reason = engine::PurchaseFailureReason::UserCancelled;
+  engine::ParsePurchaseFailureReason(step.reason, reason);
+  const bool answered = step.member == "complete" ? store.Confirm()
+                        : step.member == "fail"   ? store.Decline(reason)
+                                                  : store.ReportAgain();
+  if (answered) return true;
+  failure = step.member == "repeat" ? "  no purchase has completed in this run of the game\n"
+                                    : "  no purchase is waiting for the store's answer\n";
+  return false;
+}
+
 bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
   using EK = Expectation::Kind;
   auto mismatch = [&](const std::string& expected, const std::string& actual) {
@@ -392,10 +543,7 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
     }
     case EK::Source: {
       const ExpectationSource* source = FindExpectationSource(e.source);
-      std::optional<json> actual = source ? (*source)(world(), e.sourcePath) : std::nullopt;
-      if (!actual) return mismatch(ExpectedText(e), "nothing at " + e.source + " " + e.sourcePath);
-      if (CompareValues(*actual, e.op, e.expected, e.tolerance)) return true;
-      return mismatch(ExpectedText(e), FormatValue(*actual));
+      return CheckSourceValue(e, source ? (*source)(world(), e.sourcePath) : std::nullopt, failure);
     }
     default:
       break;
@@ -420,6 +568,13 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
       break;
   }
   if (!object) return mismatch(ExpectedText(e), "no object \"" + e.objectPath + "\"");
+  if (e.kind == EK::Schedules) {
+    int repeating = 0;
+    for (const auto& component : object->components())
+      repeating += world().scheduler.CountRepeating(component.get(), e.fieldPath);
+    if (CompareValues(repeating, e.op, e.expected, e.tolerance)) return true;
+    return mismatch(ExpectedText(e), std::to_string(repeating));
+  }
   std::string error;
   std::optional<json> actual = ReadObjectValue(*object, e.fieldPath, error);
   if (!actual) return mismatch(ExpectedText(e), error);

@@ -1,8 +1,9 @@
 #pragma once
 // Plays a parsed scenario against the game: starts it on the scenario's content and data
-// directory, feeds input like a player's finger, moves the clocks, restarts, and checks
-// expectations. The first failure is printed with its file, line, the line itself, and what was
-// expected against what was found; the run then stops.
+// directory, feeds input like a player's finger, moves the clocks, closes it (a restart or a
+// kill) and opens it again, edits its records while it is closed, and checks expectations. The
+// first failure is printed with its file, line, the line itself, and what was expected against
+// what was found; the run then stops.
 #include <ostream>
 
 #include "app/game_host.h"
@@ -35,11 +36,24 @@ class ScenarioRunner {
 
  private:
   bool RunStep(const Step& step, std::string& failure);
-  bool EnsureStarted(std::string& failure);
-  void Frame();
-  void Frames(int n);
+  // Opens the game when it is closed. False with the failure; `startError` gets the start's own
+  // message when it was the game that did not start. A kill may end it during the start.
+  bool EnsureStarted(std::string& failure, std::string* startError = nullptr);
+  // After a step: the game may have ended in it (a kill); the clocks it left are kept.
+  void NoteClosed(const Step& step);
+  // The game quits if it runs; true when a kill set up before came while it was quitting.
+  bool CloseForRestart();
+  // A kill set up by `kill after N writes` that has not come (nor `cameNow`) by a kill, a
+  // restart or the end fails its own line; either way it waits no longer.
+  bool KillThatNeverCame(bool cameNow, std::string& failure);
+  bool RunClosedStep(const Step& step, std::string& failure);
+  bool RunServiceStep(const Step& step, std::string& failure);
+  // One frame; false when the game ended in it (a kill), and the step ends there.
+  bool Frame();
+  bool Frames(int n);
   bool ScreenPoint(const Target& target, engine::Vector2& out, std::string& failure);
   bool Check(const Expectation& e, std::string& failure);
+  bool isOpen() const { return host_ && host_->world(); }
   engine::World& world();
 
   Scenario scenario_;
@@ -52,6 +66,16 @@ class ScenarioRunner {
   // A finger put down by `touch down` and not yet lifted.
   bool touching_ = false;
   engine::Vector2 touchAt_{};
+  // The game was open after the last step; a timezone line came while it was.
+  bool open_ = false;
+  bool zoneForNextStart_ = false;
+  // `kill after N writes` waiting for its write (null: none), for the next start while closed.
+  const Step* killWaiting_ = nullptr;
+  int64_t killAfterWrites_ = 0;
+  // The line of the kill that ended the game; the game stays closed until a restart.
+  int killedAt_ = 0;
+  // A failure that belongs to another line than the step that found it.
+  const Step* blame_ = nullptr;
 };
 
 // Reads, parses and plays a scenario file. Relative `content` lines are read from the file's folder.

@@ -70,6 +70,11 @@ TimedProcess::State TimedProcess::CurrentState() const {
   return StateOf(*data_, o->world().clock.UtcNow(), EffectiveDuration());
 }
 
+int TimedProcess::CurrentSkipCost() const {
+  if (!data_ || data_->IsFree || CurrentState() != State::Running) return 0;
+  return skipCostRule(Remaining());
+}
+
 void TimedProcess::StartPolling() {
   engine::Component* o = owner_.get();
   if (!o) return;
@@ -120,19 +125,13 @@ void TimedProcess::Finish() {
   if (onFinish) onFinish();
 }
 
-int TimedProcess::SkipPrice() const {
-  if (!data_ || data_->IsFree) return 0;
-  return SkipCost(Remaining());
-}
-
-bool TimedProcess::Skip(int cost, bool clearFree) {
-  engine::Component* o = owner_.get();
-  if (!data_ || !o) return false;
-  if (!Wallet::Of(o->world()).Spend(Resource::HC, cost)) return false;
+TimedProcess::SkipResult TimedProcess::Skip(bool clearFree) {
+  if (CurrentState() != State::Running) return SkipResult::NotRunning;
+  if (!Wallet::Of(owner_->world()).Spend(Resource::HC, CurrentSkipCost())) return SkipResult::TooLittleHC;
   data_->Skipped = true;
   if (clearFree) data_->IsFree = false;
   Finish();
-  return true;
+  return SkipResult::Skipped;
 }
 
 void TimedProcess::Collect() {

@@ -30,7 +30,10 @@
 //     void CheckProcess() { process.Check(); }     // the poll, by its conventional name
 //     void Harvesting(name) { ...pay...; process.Begin(now, name); SaveData(); }
 //     void SkipHarvesting() {
-//       if (!process.Skip(process.SkipPrice(), /*clearFree=*/true)) { hud->ShowEnoughHCPanel(); return; }
+//       if (process.Skip(/*clearFree=*/true) == TimedProcess::SkipResult::TooLittleHC) {
+//         hud->ShowEnoughHCPanel();
+//         return;
+//       }
 //       completeUI->Hide();
 //     }
 //     void Collecting() { if (!process.done) return; ...pickups...; process.Collect(); Remove(); }
@@ -55,6 +58,7 @@ class TimedProcess {
   static constexpr const char* kPollMethod = "CheckProcess";
 
   enum class State { Idle, Running, Finished };
+  enum class SkipResult { Skipped, NotRunning, TooLittleHC };
 
   // Pure rules (also what the info panels compute) ----------------------------------------------
   // Current UTC time minus the record's start; zero for an idle record. Negative when the
@@ -78,6 +82,8 @@ class TimedProcess {
   // The owner's duration in whole seconds, and what it becomes when the record is free.
   int duration = 0;
   int freeDuration = 0;
+  // How the skip is priced from the time left (obstacles count only the minutes).
+  int (*skipCostRule)(engine::TimeSpan remaining) = &SkipCost;
   // Running; finished and waiting to be collected.
   bool processing = false;
   bool done = false;
@@ -98,6 +104,9 @@ class TimedProcess {
   engine::TimeSpan Elapsed() const;
   engine::TimeSpan Remaining() const;
   State CurrentState() const;
+  // The HC price of finishing at once, now: the cost rule on the time left, 0 for a free record
+  // or a process that is not running.
+  int CurrentSkipCost() const;
 
   // Schedules the poll on the owner: at once, then every 0.3 s (replacing a running one).
   void StartPolling();
@@ -112,13 +121,12 @@ class TimedProcess {
   void Begin(engine::DateTime now, const std::string* productName = nullptr);
   // Cancels the poll, processing = false, done = true, onFinish. Time stays set.
   void Finish();
-  // The HC price of finishing now: SkipCost of the time left, 0 for a free record. The owner
-  // asks the process, not its info panel, which shows the price of its last poll.
-  int SkipPrice() const;
-  // Spends `cost` HC from the wallet and finishes: false, and nothing changed, when the player
-  // holds less HC than that (the owner then opens the not-enough-HC panel).
-  // clearFree: the farm plot and the house also clear IsFree.
-  bool Skip(int cost, bool clearFree = false);
+  // Spends the skip cost of this moment from the wallet and finishes. Nothing
+  // changes unless the process is running (a process cannot be finished twice, nor paid for
+  // once it has finished on its own), nor when the player holds less HC than the cost (the
+  // owner then opens the not-enough-HC panel). clearFree: the farm plot and the house also
+  // clear IsFree.
+  SkipResult Skip(bool clearFree = false);
   // Empties the record (see Clear) and the flags. Handing out the outputs, and deleting or
   // saving the record, is the owner's.
   void Collect();

@@ -54,13 +54,38 @@ bool MakeFolders(const fs::path& folder, std::string& error) {
   return true;
 }
 
+// The error of a change the counter refused.
+std::string Refused(const fs::path& path) {
+  return "writes are cut off: " + path.string() + " was not changed";
+}
+
 }  // namespace
 
-bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string& error) {
+bool DiskWriteCounter::Allow() {
+  if (cut_) return false;
+  ++count_;
+  if (cutAt_ > 0 && count_ >= cutAt_) {
+    --count_;  // refused: it never happened
+    cut_ = true;
+    return false;
+  }
+  return true;
+}
+
+void DiskWriteCounter::CutAt(int64_t n) {
+  cutAt_ = n > 0 ? count_ + n : 0;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string& error,
+                     DiskWriteCounter* writes) {
   // One temporary name per target: a write killed half-way leaves at most this one file,
   // which the next write of the same target reuses.
   fs::path temp = path;
   temp += ".tmp";
+  if (writes && !writes->Allow()) {
+    error = Refused(temp);
+    return false;
+  }
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = Why("cannot create", temp, errno);
@@ -89,6 +114,10 @@ bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::
   if (::close(fd) != 0) {
     error = Why("cannot close", temp, errno);
     ::unlink(temp.c_str());
+    return false;
+  }
+  if (writes && !writes->Allow()) {
+    error = Refused(path);  // the temporary file stays, as it would after a crash here
     return false;
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
@@ -134,7 +163,14 @@ bool ReadFileBytes(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& 
 
 DataDirectory::DataDirectory() : root_(DefaultRoot()) {}
 
-DataDirectory::DataDirectory(fs::path root) : root_(std::move(root)) {}
+DataDirectory::DataDirectory(fs::path root, std::shared_ptr<DiskWriteCounter> writes)
+    : root_(std::move(root)), writes_(std::move(writes)) {}
+
+bool DataDirectory::AllowChange(const fs::path& path, std::string& error) {
+  if (!writes_ || writes_->Allow()) return true;
+  error = Refused(path);
+  return false;
+}
 
 fs::path DataDirectory::DefaultRoot() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -200,7 +236,7 @@ bool DataDirectory::Write(std::string_view name, std::span<const uint8_t> bytes,
     return false;
   }
   const fs::path path = PathOf(name);
-  return MakeFolders(path.parent_path(), error) && WriteFileAtomic(path, bytes, error);
+  return MakeFolders(path.parent_path(), error) && WriteFileAtomic(path, bytes, error, writes_.get());
 }
 
 bool DataDirectory::CreateFolder(std::string_view folder, std::string& error) {
@@ -233,9 +269,12 @@ bool DataDirectory::Remove(std::string_view name, std::string& error) {
     return false;
   }
   std::error_code ec;
-  fs::remove(PathOf(name), ec);
+  const fs::path path = PathOf(name);
+  if (!fs::exists(fs::symlink_status(path, ec))) return true;  // nothing to change
+  if (!AllowChange(path, error)) return false;
+  fs::remove(path, ec);
   if (ec) {
-    error = "cannot remove " + PathOf(name).string() + ": " + ec.message();
+    error = "cannot remove " + path.string() + ": " + ec.message();
     return false;
   }
   return true;
@@ -243,6 +282,7 @@ bool DataDirectory::Remove(std::string_view name, std::string& error) {
 
 bool DataDirectory::RemoveAll(std::string& error) {
   std::error_code ec;
+  if (!AllowChange(root_, error)) return false;
   fs::remove_all(root_, ec);
   if (ec) {
     error = "cannot remove " + root_.string() + ": " + ec.message();
@@ -266,6 +306,7 @@ std::string DataDirectory::MoveAside(std::string_view name, std::string& error) 
     }
     target += ".bad";
     if (fs::exists(PathOf(target), ec)) continue;
+    if (!AllowChange(PathOf(name), error)) return {};
     if (::rename(PathOf(name).c_str(), PathOf(target).c_str()) != 0) {
       error = Why("cannot move aside", PathOf(name), errno);
       return {};

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,10 +14,38 @@
 
 namespace engine {
 
+// Counts the changes a data directory makes on disk (a file's bytes written, a file renamed, a
+// file removed) and can cut them off from a chosen one on, the way a crash or a power cut
+// would: that change and every one after it fail without touching the disk. Whoever makes the
+// directory may give it one (the front end, to play a kill at an exact write; a test); the game
+// never sees it.
+class DiskWriteCounter {
+ public:
+  // Before a change: counts it and says whether it may go ahead.
+  bool Allow();
+  // The `n`th change from now (1: the very next one) and every one after it are refused.
+  void CutAt(int64_t n);
+  // Refuses every change from now on.
+  void CutNow() { cut_ = true; }
+  // A change has been refused, or CutNow was called: nothing more reaches the disk.
+  bool cut() const { return cut_; }
+  // A cut is waiting for its change.
+  bool armed() const { return cutAt_ > 0 && !cut_; }
+  // The changes made so far.
+  int64_t count() const { return count_; }
+
+ private:
+  int64_t count_ = 0;
+  int64_t cutAt_ = 0;  // the change that is refused; 0 for none
+  bool cut_ = false;
+};
+
 // Writes `bytes` to `path` atomically: a temporary file in the same folder, flushed to disk,
 // renamed over the old file, and the folder flushed. False with `error` set on failure, and
-// the old file is left as it was.
-bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error);
+// the old file is left as it was. With `writes`, the temporary file's bytes and the rename are
+// two changes it counts; one it refuses ends the write there, leaving what a crash would.
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error,
+                     DiskWriteCounter* writes = nullptr);
 
 // Reads a whole file of at most `maxBytes`.
 bool ReadFileBytes(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out,
@@ -26,7 +55,8 @@ class DataDirectory {
  public:
   // The platform's default: $XDG_DATA_HOME/seabed, or ~/.local/share/seabed.
   DataDirectory();
-  explicit DataDirectory(std::filesystem::path root);
+  // Every change it makes on disk goes past `writes` first, when given.
+  explicit DataDirectory(std::filesystem::path root, std::shared_ptr<DiskWriteCounter> writes = nullptr);
 
   static std::filesystem::path DefaultRoot();
   const std::filesystem::path& root() const { return root_; }
@@ -56,7 +86,11 @@ class DataDirectory {
   std::string MoveAside(std::string_view name, std::string& error);
 
  private:
+  // Counts a change about to be made to `path`; false (with `error`) when it is refused.
+  bool AllowChange(const std::filesystem::path& path, std::string& error);
+
   std::filesystem::path root_;
+  std::shared_ptr<DiskWriteCounter> writes_;
 };
 
 }  // namespace engine

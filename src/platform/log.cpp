@@ -15,17 +15,38 @@ std::vector<std::string>& RecentLines() {
   return lines;
 }
 constexpr size_t kRecentLimit = 512;
-}  // namespace
+bool verboseLog = false;
 
-void Log::Line(const std::string& text) {
+void Keep(const std::string& text) {
   auto& recent = RecentLines();
   if (recent.size() >= kRecentLimit) recent.erase(recent.begin(), recent.begin() + kRecentLimit / 2);
   recent.push_back(text);
+}
+
+void Show(const std::string& text) {
   if (SinkSlot()) {
     SinkSlot()(text);
   } else {
     std::fprintf(stderr, "%s\n", text.c_str());
   }
+}
+}  // namespace
+
+void Log::Line(const std::string& text) {
+  Keep(text);
+  Show(text);
+}
+
+void Log::Debug(const std::string& text) {
+  Keep(text);
+  if (verboseLog) Show(text);
+}
+
+void Log::SetVerbose(bool verbose) {
+  verboseLog = verbose;
+}
+bool Log::verbose() {
+  return verboseLog;
 }
 
 void Log::SetSink(std::function<void(const std::string&)> sink) {

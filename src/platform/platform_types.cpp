@@ -8,6 +8,7 @@
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics2d.h"
+#include "platform/purchases/purchase_button.h"
 #include "platform/render/effects.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_mesh.h"
@@ -48,6 +49,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
   registry.Register<Button>();
   registry.Register<ScrollRect>();
   registry.Register<LayoutGroup>();
+  registry.Register<PurchaseButton>();
 }
 
 }  // namespace engine

@@ -43,6 +43,12 @@ bool Scheduler::IsScheduled(const Component* owner) const {
                      [&](const Entry& e) { return !e.cancelled && e.owner == owner && !e.life.expired(); });
 }
 
+int Scheduler::CountRepeating(const Component* owner, const std::string& method) const {
+  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return !e.cancelled && e.interval >= 0 && e.owner == owner && e.method == method && !e.life.expired();
+  }));
+}
+
 void Scheduler::Run(double now) {
   ++running_;
   const uint64_t lastId = nextId_;

@@ -21,6 +21,8 @@ class Scheduler {
   void Cancel(const Component* owner, const std::string& method);
   bool IsScheduled(const Component* owner, const std::string& method) const;
   bool IsScheduled(const Component* owner) const;
+  // The repeating calls of `method` the owner has waiting: more than one is a poll that stacks.
+  int CountRepeating(const Component* owner, const std::string& method) const;
   // Runs every call that is due at `now`; calls scheduled while running wait for the next pass.
   void Run(double now);
   size_t Count() const { return entries_.size(); }

@@ -1,7 +1,8 @@
 #pragma once
 // A small store of integer settings by key that outlives a run of the game, kept in a file of
-// its own in the data directory. Changes are in memory until Save(), which writes the file
-// atomically. A settings file that cannot be read is moved aside and the store starts empty.
+// its own in the data directory (settings.json, or another name for a store of the front end's
+// own). Changes are in memory until Save(), which writes the file atomically. A file that cannot
+// be read is moved aside and the store starts empty; a value that is not an integer is dropped.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -17,7 +18,7 @@ class Settings {
   static constexpr const char* kFileName = "settings.json";
 
   // Loads the file, if there is one.
-  explicit Settings(DataDirectory& directory);
+  explicit Settings(DataDirectory& directory, std::string fileName = kFileName);
   // The world's service: kept in the world's data directory.
   explicit Settings(World& world);
 
@@ -32,6 +33,7 @@ class Settings {
 
  private:
   DataDirectory& directory_;
+  std::string fileName_;
   std::map<std::string, int32_t> values_;
 };
 

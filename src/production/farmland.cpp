@@ -230,7 +230,7 @@ void Farmland::Collecting(IStorage* storage) {
 }
 
 void Farmland::Complete() {
-  const int price = process.SkipPrice();
+  const int price = process.CurrentSkipCost();
   if (price <= 0) {
     SkipHarvesting();
     return;
@@ -242,9 +242,8 @@ void Farmland::Complete() {
 }
 
 void Farmland::SkipHarvesting() {
-  if (!harvesting) return;
   UIController* ui = UIController::Of(world());
-  if (!process.Skip(process.SkipPrice(), /*clearFree=*/true)) {
+  if (process.Skip(/*clearFree=*/true) == TimedProcess::SkipResult::TooLittleHC) {
     if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
     return;
   }

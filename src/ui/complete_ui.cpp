@@ -26,9 +26,12 @@ void CompleteUI::Show() {
 }
 
 void CompleteUI::Hide() {
-  HideFrame(background, panel ? &panel->transform : nullptr, "Complete");
+  // The skip asked for belongs to this opening only.
+  if (HideFrame(background, panel ? &panel->transform : nullptr, "Complete")) Method = {};
 }
 
 void CompleteUI::Completed() {
+  // The button stays on the screen while the dialog closes: it acts only while the dialog is open.
+  if (!isShow()) return;
   if (Method) Method();
 }

@@ -28,6 +28,6 @@ class CompleteUI : public ContentUI {
   void SetContent(Callback method, int amount);
   void Show();
   void Hide();
-  // The confirm button.
+  // The confirm button: runs the stored skip while the dialog is open (not while it closes).
   void Completed();
 };

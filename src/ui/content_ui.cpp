@@ -15,7 +15,7 @@ void ContentUI::Awake() {
 void ContentUI::SetIsShow(bool value) {
   _isShow = value;
   if (!value) return;
-  engine::Log::Line("Showing " + name());
+  engine::Log::Debug("Showing " + name());
   if (UIController* ui = UIController::Of(world())) ui->CurrentContent = this;
 }
 

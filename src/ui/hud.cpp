@@ -72,6 +72,11 @@ void HUD::ShowPopup(engine::GameObject* content, engine::GameObject* panel, engi
   if (showEnoughPanel) return;
   UIController::Sound(world(), kSoundPopupOpens);
   showEnoughPanel = true;
+  // The notice goes over whatever asked for it (a dialog, a screen), so its close button is the
+  // one under the finger and closes the notice alone.
+  UIController* ui = UIController::Of(world());
+  engine::Canvas* layer = content ? content->GetComponent<engine::Canvas>() : nullptr;
+  if (layer && ui) layer->sortingOrder = ui->TopSortingOrder() + 1;
   if (content) content->SetActive(true);
   if (background) engine::TweenAlpha(*background, 1, kPopupSeconds)->SetEase(engine::Ease::Linear);
   if (panel) engine::ScaleTo(panel->transform, 1.0f, kPopupSeconds)->SetEase(engine::Ease::OutBack);

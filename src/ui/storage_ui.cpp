@@ -95,7 +95,8 @@ void StorageSell::RemoveAmount() {
 }
 
 void StorageSell::Show(engine::Vector2 position) {
-  if (isShow) return;
+  // An entry gone with the list it was in has nothing left to sell.
+  if (isShow || !item) return;
   UIController::Sound(world(), kSoundOpens);
   isShow = true;
   gameObject->SetActive(true);
@@ -223,6 +224,8 @@ void StorageContent::ShowContent() {
 
 void StorageContent::HideContent() {
   if (!isShow) return;
+  // The sale pop-up belongs to the screen: it closes with it.
+  if (sellPanel) sellPanel->Hide();
   PauseCameraControl(world(), false);
   isShow = false;
   world().tweens.Kill(ShowTag());
@@ -242,7 +245,8 @@ void StorageContent::ItemClickEvent(StorageProductItem* entry, engine::Vector2 p
 }
 
 void StorageContent::ShowSellPanel(StorageProductItem* entry, engine::Vector2 position) {
-  if (!sellPanel) return;
+  // The entries stay under the finger while the screen closes: a tap then opens nothing.
+  if (!sellPanel || !isShow) return;
   sellPanel->SetContent(entry);
   sellPanel->Show(position);
 }

@@ -1,10 +1,13 @@
 #include "ui/ui_controller.h"
 
+#include <algorithm>
+
 #include "core/audio_manager.h"
 #include "core/extensions.h"
 #include "core/game_manager.h"
 #include "platform/fields.h"
 #include "platform/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/world.h"
 #include "ui/complete_ui.h"
 #include "ui/content_ui.h"
@@ -171,4 +174,13 @@ bool UIController::BuildingOrConstructionShown() const {
       return true;
   }
   return false;
+}
+
+int UIController::TopSortingOrder() const {
+  int top = 0;
+  for (const engine::Canvas* canvas : GetComponentsInChildren<engine::Canvas>()) {
+    if (canvas->enabled() && (canvas->overrideSorting || canvas->isRootCanvas()))
+      top = std::max(top, canvas->sortingOrder);
+  }
+  return top;
 }

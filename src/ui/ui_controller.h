@@ -73,6 +73,9 @@ class UIController : public engine::Component {
   void Close(ScreenGroup group);
   // A panel that holds the taps on buildings (the edit or the construction panel) is open.
   bool BuildingOrConstructionShown() const;
+  // The highest sorting order among the canvases shown under the UI root: a pop-up opened over
+  // whatever is on the screen sorts above it.
+  int TopSortingOrder() const;
 
   void Awake() override;
   void Start() override;

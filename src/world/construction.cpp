@@ -156,7 +156,7 @@ void Construction::Complete() {
   if (Hooks(*this).tutorialRunning()) return;
   UIController* ui = UIController::Of(world());
   if (!ui || !ui->CompleteUI) return;
-  ui->CompleteUI->SetContent(MakeAction("SkipProcess", [this] { SkipProcess(); }), process.SkipPrice());
+  ui->CompleteUI->SetContent(MakeAction("SkipProcess", [this] { SkipProcess(); }), process.CurrentSkipCost());
   ui->CompleteUI->Show();
 }
 
@@ -164,12 +164,13 @@ void Construction::SkipProcess() {
   if (!data) return;
   UIController* ui = UIController::Of(world());
   LoopSound(false);
-  if (!process.Skip(process.SkipPrice())) {
+  const TimedProcess::SkipResult result = process.Skip();
+  if (result == TimedProcess::SkipResult::TooLittleHC) {
     if (processing) LoopSound(true);
     if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
     return;
   }
-  if (sfx) sfx->Play(kSoundSkipped);
+  if (result == TimedProcess::SkipResult::Skipped && sfx) sfx->Play(kSoundSkipped);
   if (ui && ui->CompleteUI) ui->CompleteUI->Hide();
 }
 
@@ -220,6 +221,8 @@ void Construction::FinishConstruction() {
     return;
   }
   building->name = building->name + "_" + std::to_string(registry->GetBuildId(building->name));
+  // It joins the registry below: from now on closing its edit mode updates its entry.
+  building->hasBuildData = true;
   if (placeableObject && placeableObject->Flipped() != building->Flipped()) building->Rotate(false);
   DropInBuilding(*building);
 

@@ -159,9 +159,9 @@ void DragController::SelectObject(PlaceableObject* point) {
   obj->OpenEditMode();
   if (placement) placement->SetSelectObject(point);
   dragging = true;
-  // The edit starts from a legal position (notRelease is clear), so the put-down controls
-  // start enabled, whatever the previous edit left them at.
-  ReleaseEnabled(true);
+  // The put-down controls start as the object's first check found its position, whatever the
+  // previous edit left them at.
+  ReleaseEnabled(!obj->notRelease);
 }
 
 void DragController::DragObject(bool notRelease, bool cancel, bool save, bool edit) {

@@ -156,8 +156,11 @@ void PlaceableObject::LoadData() {
   }
   transform().SetPosition(PositionOf(*data, transform().position()));
   if (data->Id) name = *data->Id;
-  // Turned before the cells are taken, so a flipped object marks the cells it stands on.
+  // Turned before the cells are taken, so a flipped object marks the cells it stands on; and the
+  // footprint measured where it now stands (a registry object was made at the registry's own
+  // position, where its corners fall into other cells).
   if (data->IsFlip && !Flipped()) Rotate(false);
+  Recalculate();
   if (takeArea) SetTakeArea(true);
 }
 
@@ -291,12 +294,18 @@ void PlaceableObject::CheckCells2() {
 }
 
 void PlaceableObject::Update() {
-  if (!showCells) return;
-  if (UsesCells2()) {
-    CheckCells2();
-  } else {
-    CheckCells();
+  if (showCells) {
+    if (UsesCells2()) {
+      CheckCells2();
+    } else {
+      CheckCells();
+    }
   }
+  // The footprint is checked at every frame of edit mode, the lift before the markers included.
+  if (showCells || inEditMode_) CheckPlacement();
+}
+
+void PlaceableObject::CheckPlacement() {
   BuildingSystem* grid = world().Service<BuildingSystem>();
   if (!grid) return;
   const bool legal = grid->CanBePlaced(*this);
@@ -333,6 +342,10 @@ void PlaceableObject::OpenEditMode() {
   if (meshObstacle) meshObstacle->SetEnabled(false);
   notRelease = false;
   Editing = true;
+  inEditMode_ = true;
+  // Where it stands now: a ghost may come up on taken ground, and the put-down controls must
+  // refuse it before its first frame.
+  CheckPlacement();
   EditEvent.Invoke();
   if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();
   Snapshot(false);
@@ -356,7 +369,7 @@ void PlaceableObject::OpenEditMode() {
   sink->SetRelative().OnComplete([self] {
     if (!self) return;
     PlaceableObject& p = *self;
-    p.SetSpriteOrders(5, 4, "Default");
+    p.SetSpriteOrders(5, p.notRelease ? 0 : 4, "Default");
     if (p.coll) p.coll->center.y += kColliderLift;
     p.lifted_ = true;
     if (p.directions) p.directions->SetActive(true);
@@ -374,6 +387,7 @@ void PlaceableObject::OpenEditMode() {
 }
 
 void PlaceableObject::CloseEditMode(bool cancel, bool save) {
+  inEditMode_ = false;
   engine::World& w = world();
   // A close during the lift: the lift never ends, so nothing of it is left to undo.
   w.tweens.Kill(MoveTag());
@@ -388,15 +402,7 @@ void PlaceableObject::CloseEditMode(bool cancel, bool save) {
   if (directions) directions->SetActive(false);
   if (meshObstacle) meshObstacle->SetEnabled(true);
 
-  if (save && data) {
-    const engine::Vector3 p = transform().position();
-    data->Position = std::vector<float>{p.x, p.y, p.z};
-    data->IsFlip = Flipped();
-    SaveData();
-  }
-  PlaceEvent.Invoke();
-  if (!IsAlive()) return;
-
+  // A cancelled edit is undone first, so what is saved is what the player sees.
   if (cancel) {
     if (spriteRenderer) {
       spriteRenderer->flipX = temp.flipX;
@@ -416,6 +422,15 @@ void PlaceableObject::CloseEditMode(bool cancel, bool save) {
       soket->transform.localRotation = temp.soketRot;
     }
   }
+  if (save && data) {
+    const engine::Vector3 p = transform().position();
+    data->Position = std::vector<float>{p.x, p.y, p.z};
+    data->IsFlip = Flipped();
+    SaveData();
+  }
+  PlaceEvent.Invoke();
+  if (!IsAlive()) return;
+
   Recalculate();
   if (takeArea) SetTakeArea(true);
 

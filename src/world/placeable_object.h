@@ -135,10 +135,15 @@ class PlaceableObject : public engine::Component {
   // Puts every picture back in the sorting order content gave it (edit mode lifts them all).
   void RestoreSpriteOrders();
   void SetTakeArea(bool take);
+  // The whole-footprint test: on a change, notRelease, the sprite's order and the put-down
+  // controls follow it.
+  void CheckPlacement();
   void SettleSprite();
   std::unique_ptr<DataStructures::PlacementData> ownData_;  // a registry placement, or one not yet stored
   bool lifted_ = false;     // the lift finished: the collider stands 2 units higher
   bool areaTaken_ = false;  // this object's cells are marked in the occupancy layer
+  // From OpenEditMode to CloseEditMode (Editing lasts until the settle animation ends).
+  bool inEditMode_ = false;
   // The sorting order of the picture and of each picture under it, as content sets them.
   std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, int>> restOrders_;
 };

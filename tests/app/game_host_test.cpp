@@ -41,7 +41,10 @@ class HostProbe : public engine::Component {
     f.add("heldFrames", &HostProbe::heldFrames);
     f.add("lastTouch", &HostProbe::lastTouch);
     f.add("spaces", &HostProbe::spaces);
+    f.add("saves", &HostProbe::saves);
     f.method("Announce", &HostProbe::Announce);
+    f.method("SaveTwice", &HostProbe::SaveTwice);
+    f.method("Poll", &HostProbe::Poll);
   }
   void Awake() override {
     ++gCounts.awakes;
@@ -56,13 +59,28 @@ class HostProbe : public engine::Component {
       lastTouch = t.position;
     }
     if (input.GetKeyDown(engine::Key::Space)) ++spaces;
+    if (saves > 0) Save("frame" + std::to_string(saves--) + ".dat");
+  }
+  // Each save is two changes on disk: the temporary file and its rename.
+  void Save(const std::string& name) {
+    std::string error;
+    const uint8_t bytes[] = {'n', 'e', 'w'};
+    if (auto* data = world().Find<engine::DataDirectory>()) data->Write(name, bytes, error);
+  }
+  void SaveTwice() {
+    Save("a.dat");
+    Save("b.dat");
+  }
+  void Poll() {
+    InvokeRepeating(
+        "Tick", [] {}, 1, 1);
   }
   void OnApplicationQuit() override { ++gCounts.quits; }
   void OnDestroy() override { ++gCounts.destroys; }
   void Announce() { engine::Log::Line("announced " + label); }
 
   std::string label;
-  int began = 0, ended = 0, heldFrames = 0, spaces = 0;
+  int began = 0, ended = 0, heldFrames = 0, spaces = 0, saves = 0;
   engine::Vector2 lastTouch{};
 };
 
@@ -363,6 +381,133 @@ TEST_F(HostTest, ThePlayersOwnSavesSeeTheMachinesTimeAndATestFolderTheFixedStart
   HostOptions test;
   ASSERT_TRUE(HostOptionsFrom(options, test, error)) << error;
   EXPECT_EQ(test.utcStart, HostOptions::DefaultUtcStart()) << "runs on a chosen folder stay repeatable";
+}
+
+}  // namespace
+
+// The game closed and opened again from a scenario: kills, records written while it is closed,
+// time zones for the next start, starts that must fail.
+namespace {
+
+const char* const kPlayerJson =
+    R"({"$type": "DataStructures+PlayerData", "Level": 2, "XP": 0, "Gold": 750, "HC": 3, "Waste": 0,)"
+    R"( "Energy": 0, "Population": 0, "PopulationCapacity": 0, "CurrentReward": 0, "TempPopulation": 0})";
+
+TEST_F(HostTest, AKillEndsTheGameWithNoCallbackUntilARestart) {
+  EXPECT_EQ(Play("frames 2\nkill\nexpect Probe exists\n"), 1);
+  EXPECT_EQ(err, Line(3) + "expect Probe exists\n  the game was killed (line 2); restart opens it again\n");
+  EXPECT_EQ(gCounts.quits, 0) << "no quit callback";
+  gCounts = {};
+  ASSERT_EQ(Play("frames 2\nkill\nclock +1h\nrestart\nexpect Probe exists\nexpect clock utc == "
+                 "\"2026-03-02T10:00:00Z\"\n"),
+            0)
+      << err;
+  EXPECT_EQ(gCounts.quits, 1) << "only the world the scenario ended";
+  EXPECT_EQ(gCounts.awakes, 2);
+  EXPECT_EQ(Play("kill\n"), 1);
+  EXPECT_EQ(err, Line(1) + "kill\n  the game is not running\n");
+}
+
+// Each save is two changes (the temporary file, the rename): a kill before the third leaves the
+// first file saved and the second not begun; before the fourth, the second's temporary file.
+TEST_F(HostTest, AKillAfterWritesCutsTheGameJustBeforeThatWrite) {
+  for (int n : {3, 4}) {
+    fs::remove_all(data);
+    ASSERT_EQ(Play("kill after " + std::to_string(n) + " writes\ncall Probe.SaveTwice\nrestart\nframes 1\n"),
+              0)
+        << err;
+    EXPECT_TRUE(fs::exists(data / "a.dat")) << n;
+    EXPECT_FALSE(fs::exists(data / "b.dat")) << n;
+    EXPECT_EQ(fs::exists(data / "b.dat.tmp"), n == 4) << n;
+  }
+  // In a frame: the step ends with the frame the kill came in.
+  fs::remove_all(data);
+  ASSERT_EQ(Play("set Probe.saves = 3\nkill after 4 writes\nwait 1\nexpect record keys == []\nrestart\n"
+                 "expect Probe.saves == 0\n"),
+            0)
+      << err;
+  EXPECT_NE(out.find("2 frames"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(data / "frame3.dat"));
+  EXPECT_FALSE(fs::exists(data / "frame2.dat"));
+  // Armed while closed, the kill counts the next start's writes too; one that never comes fails
+  // its own line.
+  EXPECT_EQ(Play("kill after 5 writes\ncall Probe.SaveTwice\nrestart\n"), 1);
+  EXPECT_EQ(err, Line(1) +
+                     "kill after 5 writes\n  no kill came: the game made fewer than 5 changes to its data "
+                     "directory after this line\n");
+  EXPECT_EQ(Play("frames 1\nkill after 1 writes\nframes 1\n"), 1);
+  EXPECT_NE(err.find(Line(2) + "kill after 1 writes\n  no kill came"), std::string::npos) << err;
+  EXPECT_EQ(Play("frames 1\nkill\nkill after 1 writes\nrestart\n"), 1) << "an earlier kill is not this one";
+  EXPECT_NE(err.find(Line(3) + "kill after 1 writes\n  no kill came"), std::string::npos) << err;
+}
+
+TEST_F(HostTest, RecordsAreWrittenAndDeletedWhileTheGameIsClosed) {
+  ASSERT_EQ(Play(std::string("record write Player ") + kPlayerJson +
+                 "\nexpect record Player.Gold == 750\nframes 1\nexpect record Player.HC == 3\nrestart\n"
+                 "record delete Player\nrecord delete Player\nexpect record keys == []\nframes 1\n"),
+            0)
+      << err;
+  EXPECT_FALSE(fs::exists(data / "Player.data"));
+  // While it runs they are refused: known when the file is read, or when the line runs.
+  EXPECT_EQ(Play("frames 1\nrecord delete Player\n"), 1);
+  EXPECT_NE(err.find("t.scn:2: record delete Player needs the game closed"), std::string::npos) << err;
+  EXPECT_EQ(Play("kill after 9 writes\nframes 1\nrecord delete Player\n"), 1);
+  EXPECT_EQ(err, Line(3) +
+                     "record delete Player\n  the game is running: this needs it closed (before the first "
+                     "action, or after kill or restart)\n");
+}
+
+TEST_F(HostTest, ATimeZoneChangesTheLocalClockFromTheNextStart) {
+  ASSERT_EQ(Play("timezone +2h\n"
+                 "expect clock local == \"2026-03-02T11:00:00\"\n"
+                 "timezone -5h\n"
+                 "expect clock local == \"2026-03-02T11:00:00\"\n"  // the running game keeps its zone
+                 "restart\n"
+                 "expect clock local == \"2026-03-02T04:00:00\"\n"
+                 "kill\n"
+                 "timezone +9h\n"
+                 "restart\n"
+                 "expect clock local == \"2026-03-02T18:00:00\"\n"
+                 "restart\n"
+                 "expect clock local == \"2026-03-02T18:00:00\"\n"),
+            0)
+      << err;
+}
+
+TEST_F(HostTest, AStartExpectedToFailPassesOnlyWhenItFails) {
+  WriteContent(R"({"name": "Probe", "components": {"HostProbe": {"label": 3}}})");
+  ASSERT_EQ(Play("expect start fails\nexpect start fails contains \"HostProbe.label: expected a string\"\n"),
+            0)
+      << err;
+  EXPECT_EQ(Play("expect start fails contains \"no such text\"\n"), 1);
+  EXPECT_EQ(err,
+            Line(1) +
+                "expect start fails contains \"no such text\"\n  expected: the start fails with a message "
+                "containing \"no such text\"\n  actual:   it failed with: scenes/main.json: object "
+                "\"Probe\", HostProbe.label: expected a string, found 3\n");
+  WriteContent(R"({"name": "Probe", "components": {"HostProbe": {}}})");
+  EXPECT_EQ(Play("frames 1\nrestart\nexpect start fails\n"), 1);
+  EXPECT_EQ(err, Line(3) + "expect start fails\n  expected: the start fails\n  actual:   the game started\n");
+}
+
+TEST_F(HostTest, SchedulesCountAnObjectsRepeatingCalls) {
+  ASSERT_EQ(Play("expect Probe schedules Tick == 0\ncall Probe.Poll\ncall Probe.Poll\nwait 2\n"
+                 "expect Probe schedules Tick == 2\n"),
+            0)
+      << err;
+  EXPECT_EQ(Play("call Probe.Poll\ncall Probe.Poll\nexpect Probe schedules Tick <= 1\n"), 1);
+  EXPECT_EQ(err, Line(3) + "expect Probe schedules Tick <= 1\n  expected: <= 1\n  actual:   2\n");
+  EXPECT_EQ(Play("expect Nowhere schedules Tick == 0\n"), 1);
+  EXPECT_EQ(
+      err,
+      Line(1) + "expect Nowhere schedules Tick == 0\n  expected: 0\n  actual:   no object \"Nowhere\"\n");
+}
+
+TEST_F(HostTest, TheLocalStoreAnswersOnlyAPurchaseThatWaits) {
+  EXPECT_EQ(Play("purchase complete\n"), 1);
+  EXPECT_EQ(err, Line(1) + "purchase complete\n  no purchase is waiting for the store's answer\n");
+  EXPECT_EQ(Play("purchase repeat\n"), 1);
+  EXPECT_EQ(err, Line(1) + "purchase repeat\n  no purchase has completed in this run of the game\n");
 }
 
 }  // namespace

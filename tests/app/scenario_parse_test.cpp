@@ -203,8 +203,72 @@ TEST(ScenarioParse, FaultsNameFileAndLine) {
            {"screen 100 200 safe 0 10 100 200", "t.scn:1: the safe area X Y W H must lie inside the screen"},
            {"screen 100 200 safe 0 10", "t.scn:1: screen: too many words"},
            {"frames 2\nseed 4", "t.scn:2: seed 4 belongs before the game starts (before the first action)"},
+           {"record write Player", "t.scn:1: record needs write KEY JSON or delete KEY"},
+           {"record delete ../Player",
+            R"(t.scn:1: refused record key "../Player": it has a "." or ".." segment)"},
+           {"record write Player {\"$type\": \"DataStructures+PlayerData\", \"Level\": \"high\"}",
+            "t.scn:1: record write: $.Level: expected an integer"},
+           {"kill after 0 writes", "t.scn:1: kill needs nothing or after N writes (N from 1)"},
+           {"kill soon", "t.scn:1: kill needs nothing or after N writes (N from 1)"},
+           {"kill after 2 writes\nkill after 3 writes",
+            "t.scn:2: a kill after writes already waits (line 1)"},
+           {"expect start fails soon",
+            "t.scn:1: expect start fails takes nothing more than contains \"text\""},
+           {"ads fail load", "t.scn:1: ads needs fail next [N] load or fail next [N] display"},
+           {"ads fail next 0 loads", "t.scn:1: ads needs fail next [N] load or fail next [N] display"},
+           {"purchase buy", "t.scn:1: purchase needs complete, fail [REASON] or repeat"},
+           {"purchase fail Broke", R"(t.scn:1: unknown purchase failure reason "Broke")"},
+           {"expect Farm schedules Poll", "t.scn:1: expected ==, !=, <, <=, >, >= or ~="},
        }) {
     EXPECT_EQ(ParseError(c.text), c.message) << c.text;
+  }
+}
+
+TEST(ScenarioParse, ClosedGameCommandsAndTheLocalServices) {
+  Step write = ParseOne(
+      R"(record write "Processes/farm 1" {"$type": "DataStructures+StorageData", "Capacity": 5, "Count": 2})");
+  EXPECT_EQ(write.kind, Step::Kind::RecordWrite);
+  EXPECT_EQ(write.path, "Processes/farm 1");
+  EXPECT_FALSE(write.bytes.empty()) << "the record file is made when the line is read";
+  EXPECT_EQ(ParseOne("record delete Player").kind, Step::Kind::RecordDelete);
+  EXPECT_EQ(ParseOne("kill").count, 0);
+  EXPECT_EQ(ParseOne("kill after 3 writes").count, 3);
+  EXPECT_EQ(ParseOne("kill after 1 write").count, 1);
+  Step fails = ParseOne(R"(expect start fails contains "bad content")");
+  EXPECT_EQ(fails.kind, Step::Kind::ExpectStartFails);
+  EXPECT_TRUE(fails.expect.contains);
+  EXPECT_EQ(fails.expect.text, "bad content");
+  EXPECT_EQ(ParseOne("expect start exists").expect.kind, Expectation::Kind::Exists)
+      << "an object named start";
+  Step ads = ParseOne("ads fail next 2 loads");
+  EXPECT_EQ(ads.member, "load");
+  EXPECT_EQ(ads.count, 2);
+  EXPECT_EQ(ParseOne("ads fail next display").count, 1);
+  EXPECT_EQ(ParseOne("purchase fail").reason, "UserCancelled");
+  EXPECT_EQ(ParseOne("purchase fail PaymentDeclined").reason, "PaymentDeclined");
+  EXPECT_EQ(ParseOne("purchase repeat").member, "repeat");
+  Step schedules = ParseOne("expect Farms/Farm schedules CheckProcess == 1");
+  EXPECT_EQ(schedules.expect.kind, Expectation::Kind::Schedules);
+  EXPECT_EQ(schedules.expect.objectPath, "Farms/Farm");
+  EXPECT_EQ(schedules.expect.fieldPath, "CheckProcess");
+  EXPECT_EQ(schedules.expect.expected, 1);
+}
+
+TEST(ScenarioParse, WhereTheGameMustBeClosed) {
+  Scenario s;
+  std::string error;
+  EXPECT_TRUE(
+      ParseScenario("record delete A\nframes 1\nrestart\ntimezone +3h\nrecord delete A\nframes 1\n"
+                    "timezone -1h\nkill\nrecord delete A\nexpect start fails\nrestart\n"
+                    "kill after 2 writes\ntap 1 1\nrecord delete A\n",
+                    "t.scn", s, error))
+      << "after kill after N writes the runner checks when the line runs: " << error;
+  for (const char* text : {"frames 1\nrecord delete A", "start\nexpect start fails"}) {
+    EXPECT_NE(ParseError(text).find("t.scn:2: "), std::string::npos) << text;
+    EXPECT_NE(
+        ParseError(text).find("needs the game closed (before the first action, or after kill or restart)"),
+        std::string::npos)
+        << text;
   }
 }
 
@@ -225,9 +289,10 @@ struct ArgsCase {
 TEST(CommandLine, ModesAndOptions) {
   AppOptions o;
   std::string error;
-  ASSERT_TRUE(
-      ParseCommandLine({"--headless", "--frames", "120", "--data-dir", "/tmp/d", "--seed", "9"}, o, error));
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--frames", "120", "--data-dir", "/tmp/d", "--seed", "9", "--verbose"}, o, error));
   EXPECT_EQ(o.mode, AppOptions::Mode::Frames);
+  EXPECT_TRUE(o.verbose);
   EXPECT_EQ(o.frames, 120);
   EXPECT_EQ(*o.dataDir, "/tmp/d");
   EXPECT_EQ(*o.seed, 9u);
@@ -265,8 +330,10 @@ TEST(CommandLine, Faults) {
             "--frames and --scenario cannot be used together"},
            {{"--scenario", "a", "--screenshot", "x.png"},
             false,
-            "--screenshot, --after and --click-widget do not go with --scenario (its shot lines take "
-            "pictures)"},
+            "--screenshot, --after, --click-widget and --wheel-widget do not go with --scenario (its shot "
+            "lines "
+            "take pictures)"},
+           {{"--wheel-widget", "/A/List"}, false, "--wheel-widget needs --screenshot FILE"},
            {{"--headless", "--scenario", "a", "--mute"},
             false,
             "--window, --mute and --screenshot are for the window, not --headless"},

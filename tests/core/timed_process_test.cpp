@@ -164,25 +164,66 @@ TEST_F(TimedProcessTest, SkipCostCountsTenPerHourAndOnePerMinutePlusOne) {
   EXPECT_EQ(TimedProcess::Remaining(TimeSpan::FromSeconds(5000), 3600), TimeSpan()) << "never below zero";
 }
 
-TEST_F(TimedProcessTest, SkippingPaysHCAndFinishesOrChangesNothingWhenShort) {
+TEST_F(TimedProcessTest, SkippingPaysTheCostOfTheMomentOrChangesNothingWhenShort) {
   Frames(1);
   plot->process.Begin(Now());
+  world->clock.AdvanceUtc(TimeSpan::FromSeconds(1));
   Frames(1, 0.0);
+  EXPECT_EQ(plot->process.CurrentSkipCost(), 60);
   player->SetData("HC", 59);
-  EXPECT_FALSE(plot->process.Skip(60));
+  EXPECT_EQ(plot->process.Skip(), TimedProcess::SkipResult::TooLittleHC);
   EXPECT_EQ(player->GetData()->HC, 59);
   EXPECT_FALSE(plot->record.Skipped);
   EXPECT_TRUE(plot->process.IsPolling()) << "the process keeps running";
 
-  plot->record.IsFree = true;
+  // Half an hour later, before any poll has updated a panel, the price is that of 29 min 59 s.
+  world->clock.AdvanceUtc(TimeSpan::FromMinutes(30));
   player->SetData("HC", 100);
   plot->seen.clear();
-  EXPECT_TRUE(plot->process.Skip(60, /*clearFree=*/true));
-  EXPECT_EQ(player->GetData()->HC, 40);
+  EXPECT_EQ(plot->process.Skip(), TimedProcess::SkipResult::Skipped);
+  EXPECT_EQ(player->GetData()->HC, 70);
   EXPECT_TRUE(plot->record.Skipped);
-  EXPECT_FALSE(plot->record.IsFree);
   EXPECT_EQ(plot->seen, (std::vector<std::string>{"finish"}));
-  EXPECT_EQ(OnDisk<DS::PlayerData>("Player")->HC, 40);
+  EXPECT_EQ(OnDisk<DS::PlayerData>("Player")->HC, 70);
+}
+
+TEST_F(TimedProcessTest, OnlyARunningProcessCanBeSkipped) {
+  Frames(1);
+  player->SetData("HC", 100);
+  EXPECT_EQ(plot->process.Skip(), TimedProcess::SkipResult::NotRunning) << "idle";
+
+  plot->process.Begin(Now());
+  Frames(1, 0.0);
+  ASSERT_EQ(plot->process.Skip(), TimedProcess::SkipResult::Skipped);
+  const int afterFirst = player->GetData()->HC;
+  plot->seen.clear();
+  EXPECT_EQ(plot->process.Skip(), TimedProcess::SkipResult::NotRunning) << "already skipped";
+  EXPECT_EQ(player->GetData()->HC, afterFirst);
+  EXPECT_TRUE(plot->seen.empty()) << "not finished twice";
+
+  // Finished on its own, even before a poll has seen it: nothing to pay for.
+  plot->process.Collect();
+  plot->record.Time = Now() - TimeSpan::FromHours(2);
+  EXPECT_EQ(plot->process.CurrentSkipCost(), 0);
+  EXPECT_EQ(plot->process.Skip(), TimedProcess::SkipResult::NotRunning);
+  EXPECT_EQ(player->GetData()->HC, afterFirst);
+  EXPECT_FALSE(plot->record.Skipped);
+}
+
+TEST_F(TimedProcessTest, AFreeRecordSkipsForNothingAndTheCostRuleIsTheOwners) {
+  Frames(1);
+  plot->process.Begin(Now());
+  plot->record.IsFree = true;
+  player->SetData("HC", 5);
+  EXPECT_EQ(plot->process.CurrentSkipCost(), 0);
+  EXPECT_EQ(plot->process.Skip(/*clearFree=*/true), TimedProcess::SkipResult::Skipped);
+  EXPECT_EQ(player->GetData()->HC, 5);
+  EXPECT_FALSE(plot->record.IsFree);
+
+  plot->process.Collect();
+  plot->process.Begin(Now() - TimeSpan::FromMinutes(10));
+  plot->process.skipCostRule = &TimedProcess::ObstacleSkipCost;
+  EXPECT_EQ(plot->process.CurrentSkipCost(), 51) << "50 min left, the minutes only";
 }
 
 TEST_F(TimedProcessTest, CollectingEmptiesTheRecord) {

@@ -116,6 +116,30 @@ TEST_F(AdServiceTest, LoadFailures) {
   }
 }
 
+// The one-off failures hit only the next loads that start and the next shows of a ready ad.
+TEST_F(AdServiceTest, OneOffFailuresHitOnlyTheNextLoadsAndShows) {
+  ads.Initialize();
+  ads.failNextLoads = 1;
+  ads.rewarded.Show("a");  // not ready: refused before the one-off display failure is looked at
+  ads.failNextDisplays = 1;
+  ads.rewarded.Load("a");
+  ads.rewarded.Load("a");  // joins the failing load
+  Seconds(0.5);
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"displayFailed a " + std::to_string(AdErrorCode::kNotReady),
+                                                  "loadFailed a " + std::to_string(AdErrorCode::kNoFill)}));
+  EXPECT_EQ(ads.failNextLoads, 0);
+  LoadRewarded("a");
+  EXPECT_TRUE(ads.rewarded.IsReady("a")) << "the load after it is served";
+  ads.rewarded.Show("a");
+  Frames(1);
+  EXPECT_EQ(log.Take(),
+            std::vector<std::string>{"displayFailed a " + std::to_string(AdErrorCode::kDisplayFailed)});
+  LoadRewarded("a");
+  ads.rewarded.Show("a");
+  Frames(1);
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"displayed a", "revenue a"}));
+}
+
 TEST_F(AdServiceTest, ARewardedAdPlaysOnItsOwnPanelAndPaysAtTheEnd) {
   LoadRewarded("daily");
   ads.rewarded.Show("daily");

@@ -113,6 +113,57 @@ TEST_F(DataDirectoryTest, RemoveAndRemoveAll) {
 
 using SettingsTest = TempDir;
 
+// A counter cutting at each change of a replacing write leaves on disk what a crash there
+// would: before the temporary file, the old file alone; before the rename, the old file and the
+// new bytes beside it; after the last change, the new file.
+TEST_F(DataDirectoryTest, AWriteCounterCutsTheDiskOffAtTheChangeItIsToldTo) {
+  struct Case {
+    int64_t cutAt;
+    const char* file;
+    const char* temp;  // null: no temporary file
+  } cases[] = {{1, "old", nullptr}, {2, "old", "new"}, {3, "new", nullptr}};
+  for (const Case& c : cases) {
+    fs::remove_all(root);
+    auto writes = std::make_shared<engine::DiskWriteCounter>();
+    engine::DataDirectory dir(root, writes);
+    std::string error;
+    ASSERT_TRUE(dir.Write("F/p.data", Bytes("old"), error)) << error;
+    EXPECT_EQ(writes->count(), 2) << "the temporary file and the rename";
+    writes->CutAt(c.cutAt);
+    EXPECT_TRUE(writes->armed());
+    EXPECT_EQ(dir.Write("F/p.data", Bytes("new"), error), c.cutAt == 3) << c.cutAt;
+    EXPECT_EQ(Text(root / "F/p.data"), c.file) << c.cutAt;
+    EXPECT_EQ(fs::exists(root / "F/p.data.tmp"), c.temp != nullptr) << c.cutAt;
+    if (c.temp) {
+      EXPECT_EQ(Text(root / "F/p.data.tmp"), c.temp);
+    }
+    if (c.cutAt == 3) {
+      EXPECT_EQ(writes->count(), 4);
+      EXPECT_TRUE(writes->armed()) << "the cut still waits for the next change";
+      EXPECT_TRUE(dir.Remove("F/missing.data", error)) << "removing nothing is no change";
+      EXPECT_FALSE(writes->cut());
+    } else {
+      EXPECT_TRUE(writes->cut());
+      EXPECT_NE(error.find("cut off"), std::string::npos) << error;
+    }
+  }
+  // Once cut, nothing more changes: no removal, no move aside, no settings.
+  auto writes = std::make_shared<engine::DiskWriteCounter>();
+  engine::DataDirectory dir(root, writes);
+  std::string error;
+  writes->CutAt(2);
+  EXPECT_FALSE(dir.Write("G.data", Bytes("x"), error));
+  EXPECT_TRUE(fs::exists(root / "G.data.tmp"));
+  EXPECT_FALSE(dir.Remove("F/p.data", error));
+  EXPECT_EQ(dir.MoveAside("F/p.data", error), "");
+  EXPECT_FALSE(dir.RemoveAll(error));
+  EXPECT_EQ(Text(root / "F/p.data"), "new");
+  engine::Settings settings(dir);
+  settings.SetInt("k", 1);
+  EXPECT_FALSE(settings.Save());
+  EXPECT_FALSE(fs::exists(root / engine::Settings::kFileName));
+}
+
 TEST_F(SettingsTest, ValuesOutliveTheStoreOnceSaved) {
   engine::DataDirectory dir(root);
   {

@@ -99,4 +99,27 @@ TEST(SchedulingTest, CancelAllByOwnerLeavesOthers) {
   EXPECT_EQ(b->calls, 3);
 }
 
+// A poll started twice is two polls; a one-shot call of the same name, another method or a
+// cancelled poll is not counted.
+TEST(SchedulingTest, CountRepeatingShowsAPollThatStacks) {
+  World world;
+  auto* c = world.CreateObject("o")->AddComponent<Counter>();
+  const auto count = [&] { return world.scheduler.CountRepeating(c, "Poll"); };
+  EXPECT_EQ(count(), 0);
+  c->InvokeRepeating(
+      "Poll", [] {}, 0.0f, 0.3f);
+  c->InvokeRepeating(
+      "Poll", [] {}, 0.1f, 0.3f);
+  c->Invoke(
+      "Poll", [] {}, 0.5f);
+  c->InvokeRepeating(
+      "Other", [] {}, 0.0f, 0.3f);
+  EXPECT_EQ(count(), 2);
+  RunSeconds(world, 1.0);
+  EXPECT_EQ(count(), 2) << "repeating calls stay after they ran";
+  c->CancelInvoke("Poll");
+  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(world.scheduler.CountRepeating(c, "Other"), 1);
+}
+
 }  // namespace

@@ -233,6 +233,24 @@ TEST_F(StorageScreenTest, SellingEverythingEmptiesTheList) {
   EXPECT_EQ(storage->count, 0);
 }
 
+TEST_F(StorageScreenTest, TheSalePopupClosesWhenTheScreenIsClearedForAnother) {
+  Hold("Kelp", 6);
+  OpenSale("Kelp");
+  ASSERT_TRUE(sell->isShow);
+  UI()->AllClearBuildsUI();  // what the level-up and reward screens do when they open
+  Seconds(0.4);
+  EXPECT_FALSE(sell->isShow);
+  EXPECT_FALSE(sell->gameObject->activeSelf());
+
+  // Reopened, the screen shows its list alone; a pop-up for an entry that is gone never shows.
+  screen->ShowContent(false);
+  Seconds(0.4);
+  EXPECT_FALSE(sell->gameObject->activeSelf());
+  sell->SetContent(nullptr);
+  sell->Show({100, 100});
+  EXPECT_FALSE(sell->isShow);
+}
+
 TEST_F(StorageScreenTest, TheFullPopupAnnouncesTheStorage) {
   screen->ShowFullPanel();
   EXPECT_TRUE(screen->FullPanelShown());

@@ -4,6 +4,9 @@
 
 #include "core/hooks.h"
 #include "core/player_manager.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "ui/complete_ui.h"
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/item.h"
@@ -251,6 +254,40 @@ TEST_F(ConstructionTest, SkippingWithExactlyThePriceInHardCurrencyFinishesAndLea
   EXPECT_EQ(Player().HC, 0);
   EXPECT_TRUE(site->done);
   EXPECT_TRUE(site->data->Process->Skipped);
+}
+
+// Nothing in the game's content makes a skip cost more than the 100 HC a new player holds, so
+// this is played here rather than in a scenario: the player is short, confirms the skip, reads
+// the notice and closes it.
+TEST_F(ConstructionTest, TheNotEnoughHCNoticeOpensAboveTheSkipDialogAndClosesAlone) {
+  BuyAndPlace("House");
+  Construction* site = Site();
+  ASSERT_NE(site, nullptr);
+  world->Service<PlayerManager>()->SetData("HC", 1);
+  site->Complete();
+  Seconds(0.4);
+  CompleteUI* dialog = UIController::Of(*world)->CompleteUI.get();
+  HUD* hud = UIController::Of(*world)->HUD.get();
+  ASSERT_TRUE(dialog->isShow());
+  const auto centreOf = [](const engine::GameObject& widget) {
+    return widget.GetComponent<engine::RectTransform>()->GetScreenRect().center();
+  };
+  Tap(centreOf(*dialog->gameObject->Find("Panel/ConfirmBtn")));
+  Seconds(0.4);
+  EXPECT_TRUE(hud->enoughHcContent->activeSelf());
+  EXPECT_TRUE(dialog->isShow()) << "the dialog that asked stays open";
+  EXPECT_EQ(Player().HC, 1);
+  EXPECT_FALSE(site->done);
+
+  // The notice is on top: its own close button is what a tap there reaches, and it closes the
+  // notice only.
+  engine::GameObject* close = hud->enoughHcPanel->Find("CloseBtn");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(world->Get<engine::EventSystem>().Raycast(centreOf(*close)), close);
+  Tap(centreOf(*close));
+  Seconds(0.4);
+  EXPECT_FALSE(hud->enoughHcContent->activeSelf());
+  EXPECT_TRUE(dialog->isShow());
 }
 
 TEST_F(ConstructionTest, APurchaseThatAddsNoPopulationSendsOnlyTheExperience) {

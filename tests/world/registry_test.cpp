@@ -4,6 +4,7 @@
 
 #include "core/records/data_manager.h"
 #include "core/records/save_manager_local.h"
+#include "world/building_system.h"
 #include "world/builds.h"
 #include "world/placeable_object.h"
 #include "world_support.h"
@@ -37,7 +38,7 @@ TEST_F(RegistryTest, DefaultObjectsAreNumberedInSceneOrderAndNewOnesGoOnFromTher
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 3);
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 4);
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("Small_House"), 0);
-  EXPECT_EQ(world->Service<Builds>()->allBuild.size(), 5u);
+  EXPECT_EQ(world->Service<Builds>()->allBuild.size(), 9u);  // three houses, the storage, five decorations
 }
 
 TEST_F(RegistryTest, SavedObjectsAreRecreatedAndTheNextIdFollowsTheHighestSavedOne) {
@@ -53,6 +54,24 @@ TEST_F(RegistryTest, SavedObjectsAreRecreatedAndTheNextIdFollowsTheHighestSavedO
   EXPECT_EQ(Obj("House A")->name, "House_0");
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 8);
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("Small_House"), 1);
+}
+
+TEST_F(RegistryTest, RecreatedObjectsTakeExactlyTheirOwnCells) {
+  SaveEntries({{"Small_House", "Small_House_0"}, {"House", "House_7"}});
+  StartGame();
+  PlaceableObject* small = world->Service<Builds>()->FindBuildInObject("Small_House_0");
+  PlaceableObject* house = world->Service<Builds>()->FindBuildInObject("House_7");
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(house, nullptr);
+  EXPECT_EQ(small->Size, (engine::Vector3Int{0, 0, 1})) << "one cell";
+  EXPECT_EQ(house->Size, (engine::Vector3Int{1, 1, 1})) << "2 x 2 cells";
+  BuildingSystem& grid = *world->Service<BuildingSystem>();
+  EXPECT_FALSE(grid.CanBePlaced(CellCenter(6, 6), {0, 0, 1}));
+  EXPECT_TRUE(grid.CanBePlaced(CellCenter(7, 6), {0, 0, 1})) << "the small house's neighbour is free";
+  EXPECT_TRUE(grid.CanBePlaced(CellCenter(6, 7), {0, 0, 1}));
+  EXPECT_FALSE(grid.CanBePlaced(house->GetStartPosition(), house->Size));
+  EXPECT_TRUE(grid.CanBePlaced(CellCenter(11, 6), {0, 0, 1})) << "beside the house's two columns";
+  EXPECT_TRUE(grid.CanBePlaced(CellCenter(11, 7), {0, 0, 1}));
 }
 
 TEST_F(RegistryTest, AnEntryIsNamedByItsIdWithoutTheLastNumber) {

@@ -115,8 +115,10 @@ void AdUnits::Load(const std::string& unitId) {
     return;
   }
   units_[unitId] = State::Loading;
-  s.Deliver(s.settings.loadSeconds, [this, unitId] {
-    if (service_.settings.failLoads) {
+  const bool failThisOne = s.failNextLoads > 0;
+  if (failThisOne) --s.failNextLoads;
+  s.Deliver(s.settings.loadSeconds, [this, unitId, failThisOne] {
+    if (failThisOne || service_.settings.failLoads) {
       units_[unitId] = State::Idle;
       events.loadFailed.Invoke(unitId, AdErrorInfo{AdErrorCode::kNoFill, "No fill"});
       return;
@@ -228,7 +230,10 @@ void AdService::StartShow(AdUnits& units, const std::string& unitId) {
   if (showing_.active) return fail(AdErrorCode::kAlreadyShowing, "Another ad is showing");
   if (!units.IsReady(unitId)) return fail(AdErrorCode::kNotReady, "The ad is not ready");
   units.units_[unitId] = AdUnits::State::Idle;  // an ad plays once; the next needs a new load
-  if (settings.failDisplays) return fail(AdErrorCode::kDisplayFailed, "The ad failed to display");
+  const bool failThisOne = failNextDisplays > 0;
+  if (failThisOne) --failNextDisplays;
+  if (failThisOne || settings.failDisplays)
+    return fail(AdErrorCode::kDisplayFailed, "The ad failed to display");
   showing_ = Showing{true, false, format, unitId, 0};
   Deliver(0, [this] {
     if (!showing_.active || showing_.displayed) return;

@@ -124,6 +124,10 @@ class AdService {
   // Read from the content's "ads" section when the service is made; may be changed at any time
   // (a load or show looks at the switches when it is answered).
   AdSettings settings;
+  // One-off failures, for tests and the scenario runner: the next loads that start answer "no
+  // fill", the next shows of a ready ad answer "display failed" (the ad is used up).
+  int failNextLoads = 0;
+  int failNextDisplays = 0;
 
   // Starts the service; loads asked for before this fail with kNotInitialized.
   void Initialize();

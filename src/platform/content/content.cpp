@@ -9,6 +9,7 @@
 #include "platform/audio/audio.h"
 #include "platform/fields.h"
 #include "platform/input.h"
+#include "platform/purchases/purchase_service.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/world.h"
@@ -24,8 +25,8 @@ namespace {
 const std::vector<std::pair<int, const char*>> kBuiltInLayers = {
     {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
 
-const std::set<std::string> kSettingsSections = {"scenes",  "layers", "sortingLayers",
-                                                 "physics", "screen", "ads"};
+const std::set<std::string> kSettingsSections = {"scenes", "layers", "sortingLayers", "physics",
+                                                 "screen", "ads",    "purchases"};
 
 // Designers write files with keys in a meaningful order (components wake in that order), so the
 // files are read keeping it; the template nodes carry plain JSON for the field readers.
@@ -271,6 +272,12 @@ class ContentReader {
       AdSettings ads;
       std::string why;
       if (!AdSettings::Read(ToJson(s["ads"]), ads, why)) return Fail("settings.json: " + why);
+    }
+    if (s.contains("purchases")) {
+      PurchaseSettings purchases;
+      std::string why;
+      if (!PurchaseSettings::Read(ToJson(s["purchases"]), purchases, why))
+        return Fail("settings.json: " + why);
     }
     if (!s.contains("scenes") || !s["scenes"].is_array()) {
       return Fail("settings.json: scenes: expected the list of scene files in build order");
