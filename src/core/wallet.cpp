@@ -11,8 +11,8 @@
 #include "platform/world.h"
 
 namespace {
-constexpr std::array<const char*, Wallet::kCount> kNames = {
-    "Gold", "HC", "Energy", "Waste", "XP", "Level", "Population", "Capacity", "Temp", "Elixir"};
+constexpr const auto& kNames = engine::EnumNames<Resource>::names;
+static_assert(kNames.size() == Wallet::kCount, "a name for every resource");
 
 size_t IndexOf(Resource resource) {
   return static_cast<size_t>(resource);

@@ -13,6 +13,7 @@
 // told through Changed, which the HUD, the daily tasks and the unlock checks listen to, and
 // saves the record that keeps the balance. Experience has a rule of its own: a gain stops at the
 // cap of the level and reaching the cap levels up (PlayerManager).
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,9 +25,18 @@
 
 namespace engine {
 class World;
-}
+template <class E>
+struct EnumNames;
+}  // namespace engine
 
 enum class Resource { Gold, HC, Energy, Waste, XP, Level, Population, Capacity, Temp, Elixir };
+
+// Content names a resource as ResourceName gives it ("Gold", "XP", ...).
+template <>
+struct engine::EnumNames<Resource> {
+  static constexpr std::array<const char*, 10> names{"Gold",  "HC",         "Energy",   "Waste", "XP",
+                                                     "Level", "Population", "Capacity", "Temp",  "Elixir"};
+};
 
 // The names of PlayerManager::SetData ("Gold", "HC", "Energy", "Waste", "XP", "Level",
 // "Population", "Capacity", "Temp"; exact case) and "Elixir".

@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/camera.h"
 #include "platform/fields.h"
+#include "platform/log.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_mesh.h"
 #include "platform/ui/rect_transform.h"
@@ -18,6 +19,7 @@ void Item::Describe(engine::Fields<Item>& f) {
   f.add("name", &Item::name);
   f.add("panelName", &Item::panelName);
   f.add("addItem", &Item::addItem);
+  f.add("resource", &Item::resource);
   f.add("arcHeight", &Item::arcHeight);
   f.add("amount", &Item::amount);
   f.add("duration", &Item::duration);
@@ -40,7 +42,11 @@ void Item::OnObjectSpawn(engine::Vector3 direction) {
   world().tweens.Kill(HopTag());
   UIController* ui = UIController::Of(world());
   panel = ui ? ui->FindPanel(panelName) : nullptr;
-  if (!panel) return;
+  if (!panel) {
+    // Nowhere to fly: back to the pool; SetData credits the amount.
+    gameObject->SetActive(false);
+    return;
+  }
   panel->Show(true);
   cam = engine::Camera::main();
   if (sfx) sfx->Play();
@@ -64,6 +70,7 @@ void Item::SetData(float speed, int newAmount) {
   if (amount > 0 && amountText) amountText->text = std::to_string(amount);
   if (Inventory* inventory = world().Service<Inventory>(); inventory && addItem)
     inventory->AddItem(name, amount);
+  if (!panel) CreditWithoutPanel();
 }
 
 void Item::Launch(int newAmount) {
@@ -113,15 +120,32 @@ void Item::FixedUpdate() {
 }
 
 void Item::Arrived() {
-  SidePanel* p = panel.get();
-  if (!p || !gameObject->activeSelf()) return;
+  if (!gameObject->activeSelf()) return;
   move = false;
   world().tweens.Kill(HopTag());
+  SidePanel* p = panel.get();
+  if (!p) {  // the panel went while the pickup flew
+    CreditWithoutPanel();
+    return;
+  }
   engine::Transform& target = p->Target()->transform;
   engine::TweenPtr grow = engine::ScaleTo(target, 1.2f, 0.1f);
   grow->Then(engine::ScaleTo(target, 1.0f, 0.15f));
   gameObject->SetActive(false);
   p->EnterItem(amount);
+}
+
+void Item::CreditWithoutPanel() {
+  gameObject->SetActive(false);  // back in the pool: nothing is left to land later
+  std::string carried = "nothing";
+  if (resource) {
+    Wallet::Of(world()).Credit(*resource, amount);
+    carried = std::to_string(amount) + " " + ResourceName(*resource);
+  } else if (addItem) {
+    carried = std::to_string(amount) + " " + name + ", credited to the inventory as it was set up";
+  }
+  engine::Log::Line("Item \"" + gameObject->name + "\": no side panel \"" + panelName +
+                    "\" to fly to; it credits " + carried + " without flying");
 }
 
 void Item::OnObjectReclaimed() {

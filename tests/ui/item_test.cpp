@@ -5,6 +5,7 @@
 #include "core/inventory.h"
 #include "core/object_pooler.h"
 #include "platform/camera.h"
+#include "platform/log.h"
 #include "platform/render/text_mesh.h"
 #include "platform/ui/graphic.h"
 #include "ui/item.h"
@@ -99,6 +100,26 @@ TEST_F(PickupTest, AProductPickupCreditsTheInventoryAtOnceAndItsLandingOnlyRedra
   EXPECT_FALSE(panel->gameObject->activeSelf()) << "and goes away 3 s later";
 }
 
+// Every pickup of the game's pools either credits the inventory as it is set up or names the
+// resource its panel credits as it lands, which is what it credits when it finds no panel.
+TEST_F(PickupTest, EveryPickupCarriesWhatItsPanelCredits) {
+  for (const ObjectPooler::Pool& pool : world->Service<ObjectPooler>()->pools) {
+    SCOPED_TRACE(pool.tag);
+    Item* item = Throw(pool.tag, 1);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->panel.get(), nullptr) << item->panelName;
+    if (item->addItem) {
+      EXPECT_FALSE(item->resource);
+      continue;
+    }
+    ASSERT_TRUE(item->resource) << "a pickup without a product names its resource";
+    const Wallet& wallet = Wallet::Of(*world);
+    const int before = wallet.Balance(*item->resource);
+    item->Arrived();
+    EXPECT_EQ(wallet.Balance(*item->resource), before + 1);
+  }
+}
+
 // A world with one gold panel, a pool of two gold pickups and a camera.
 class PoolTest : public uitest::UiWorld {
  protected:
@@ -125,6 +146,12 @@ class PoolTest : public uitest::UiWorld {
     return item;
   }
   int Gold() const { return world->Service<PlayerManager>()->GetData()->Gold; }
+  static int LinesNaming(const std::string& text) {
+    int n = 0;
+    for (const std::string& line : engine::Log::Recent())
+      n += line.find(text) != std::string::npos;
+    return n;
+  }
 
   GoldPanel* gold = nullptr;
   ObjectPooler* pooler = nullptr;
@@ -181,15 +208,36 @@ TEST_F(PoolTest, TheFlightTakesTheDistanceOverTheSpeed) {
   EXPECT_NEAR(steps * 0.02f, distance / 180.0f, 0.021f);
 }
 
-TEST_F(PoolTest, APickupWithoutItsPanelStaysAndCreditsNothing) {
+// Nowhere to fly: the pickup goes back to its pool and credits what it carries at once, once,
+// whatever comes after (a pause, the quit).
+TEST_F(PoolTest, APickupWithoutItsPanelCreditsAtOnceAndGoesBackToItsPool) {
   Item* lost = pooler->SpawnFromPool("Lost", {5, 5, 0}, {2, 0, 0})->GetComponent<Item>();
   lost->panelName = "Nowhere";
+  engine::Log::ClearRecent();
   lost->OnObjectSpawn({2, 0, 0});
   lost->SetData(180, 99);
+  EXPECT_EQ(Gold(), 3099);
+  EXPECT_FALSE(lost->gameObject->activeSelf()) << "back in the pool";
+  EXPECT_EQ(LinesNaming("\"Nowhere\""), 1);
   Seconds(3);
-  EXPECT_EQ(lost->transform().position(), engine::Vector3(5, 5, 0));
   world->SetApplicationPaused(true);
-  EXPECT_EQ(Gold(), 3000);
+  world->SetApplicationPaused(false);
+  EXPECT_EQ(Gold(), 3099) << "credited once";
+  NewWorld();
+  EXPECT_EQ(OnDisk<PlayerData>("Player")->Gold, 3099);
+  EXPECT_EQ(LinesNaming("\"Nowhere\""), 1);
+}
+
+TEST_F(PoolTest, APickupWhosePanelGoesInFlightCreditsWhenItWouldHaveLanded) {
+  Item* coin = Throw("Gold", 25);
+  Seconds(1.05);
+  ASSERT_TRUE(coin->move);
+  world->Destroy(gold->gameObject);
+  Seconds(2);
+  EXPECT_FALSE(coin->gameObject->activeSelf());
+  EXPECT_EQ(Gold(), 3025);
+  world->SetApplicationPaused(true);
+  EXPECT_EQ(Gold(), 3025) << "credited once";
 }
 
 }  // namespace
