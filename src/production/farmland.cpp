@@ -357,19 +357,3 @@ void Farmland::EndHighlight() {
   world().tweens.Kill(FocusTag());
   if (engine::SpriteRenderer* sprite = spriteRenderer.get()) sprite->color = engine::Color::white();
 }
-
-void Farmland::Squash() {
-  engine::SpriteRenderer* sprite = spriteRenderer.get();
-  if (!sprite) return;
-  engine::Transform& t = sprite->transform();
-  // About the picture's resting size (content draws plots at their footprint's size).
-  const engine::Vector3 rest = restScale;
-  t.localScale = rest;
-  engine::Ref<engine::SpriteRenderer> ref = sprite;
-  engine::ScaleXTo(t, rest.x * 1.1f, 0.15f)->OnComplete([ref, rest] {
-    if (ref) engine::ScaleXTo(ref->transform(), rest.x, 0.2f);
-  });
-  engine::ScaleYTo(t, rest.y * 0.9f, 0.15f)->OnComplete([ref, rest] {
-    if (ref) engine::ScaleYTo(ref->transform(), rest.y, 0.2f);
-  });
-}
