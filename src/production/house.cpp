@@ -36,7 +36,6 @@ void House::Describe(engine::Fields<House>& f) {
 void House::Awake() {
   placeableObject = GetComponent<PlaceableObject>();
   if (!sfx) sfx = GetComponentInChildren<AudioManager>(true);
-  if (wasteProductBtn) wasteProductBtn->onClick.Add(this, [this] { CollectWaste(); });
   process.onIdle = [this] {
     if (InfoUI* info = infoUI.get()) info->Hide();
     ShowButton(false);
