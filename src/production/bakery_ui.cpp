@@ -103,6 +103,8 @@ void BakeryProductView::SetupView(const Products::ProcessedProduct& product) {
   } else {
     if (lockedIcon) lockedIcon->sprite = product.disabledIcon;
     if (lockedText) lockedText->text = "Level " + std::to_string(product.RequiredLevel);
+    // The lock's level line stands where the amount is: a locked card shows no amount.
+    if (amount) amount->text.clear();
     if (lock) {
       lock->transform.localScale = engine::Vector3::zero();
       engine::ScaleTo(lock->transform, 1, kFocusSeconds);
