@@ -18,7 +18,7 @@ using namespace engine;
 class PurchaseServiceTest : public ::testing::Test {
  protected:
   PurchaseServiceTest() : store(world.Get<PurchaseService>()) {
-    store.settings.products = {{"test.cash35", 35.9, "0.99"}, {"test.gold5000", 5000, "1.99"}};
+    store.settings.products = {{"test.cash35", 35.9, "0.99", "", ""}, {"test.gold5000", 5000, "1.99", "", ""}};
     store.completed.Add([this](const PurchaseCompletion& c) {
       lines.push_back("completed " + c.productId + " " + c.transactionId + " " + std::to_string(c.payout));
     });
