@@ -140,9 +140,11 @@ void IAPManager::Awake() {
   SettleUnfinished();
   engine::PurchaseService& service = Store();
   service.completed.Add(
-      this, [this](const engine::PurchaseCompletion& done) { OnPurchaseComplete(done); }, "OnPurchaseComplete");
+      this, [this](const engine::PurchaseCompletion& done) { OnPurchaseComplete(done); },
+      "OnPurchaseComplete");
   service.failed.Add(
-      this, [this](const engine::PurchaseFailure& failure) { OnPurchaseFailed(failure); }, "OnPurchaseFailed");
+      this, [this](const engine::PurchaseFailure& failure) { OnPurchaseFailed(failure); },
+      "OnPurchaseFailed");
   if (engine::RectTransform* list = shopItemsContainer.get()) {
     for (PackItem* item : list->gameObject->GetComponentsInChildren<PackItem>(true))
       packs_.emplace_back(item);
@@ -204,9 +206,11 @@ bool IAPManager::TakenIn(const std::string& transactionId) const {
 // The entry goes to disk before the credit, with the balance it credits onto, and is marked once
 // the credit is saved: whatever a kill cuts, the next start finds either no entry (the store
 // delivers the purchase again) or one it can settle.
-void IAPManager::Credit(const engine::PurchaseCompletion& product, std::optional<Resource> resource, int amount) {
+void IAPManager::Credit(const engine::PurchaseCompletion& product, std::optional<Resource> resource,
+                        int amount) {
   Wallet& wallet = Wallet::Of(world());
-  DS::PurchaseData::Transaction* entry = purchases_->Transactions.Emplace(product.transactionId, product.productId);
+  DS::PurchaseData::Transaction* entry =
+      purchases_->Transactions.Emplace(product.transactionId, product.productId);
   if (resource) {
     entry->Resource = std::string(ResourceName(*resource));
     entry->Amount = amount;
@@ -236,8 +240,8 @@ void IAPManager::SettleUnfinished() {
     } else if (!wallet.IsOpen(*resource)) {
       continue;  // no one keeps the balance in this world: it waits for one that does
     } else if (wallet.Balance(*resource) == entry->Before) {
-      engine::Log::Debug("Purchase " + id + " is credited at this start: " + std::to_string(entry->Amount) + " " +
-                         ResourceName(*resource));
+      engine::Log::Debug("Purchase " + id + " is credited at this start: " + std::to_string(entry->Amount) +
+                         " " + ResourceName(*resource));
       wallet.Credit(*resource, entry->Amount);
     }
     entry->Credited = true;
@@ -273,9 +277,13 @@ void IAPManager::Open(std::optional<Resource> at) {
   OpenPanelTweens(*this, background.get(), panel ? &panel->transform() : nullptr, kOpenSeconds, ShowTag());
   // Once the panel stands at its full size the list is placed again, where its layout is final.
   engine::Ref<IAPManager> self = this;
-  world().tweens.Delay(this, kOpenSeconds, [self, at] {
-    if (self && self->isShow()) self->ScrollTo(at);
-  })->SetId(ShowTag());
+  world()
+      .tweens
+      .Delay(this, kOpenSeconds,
+             [self, at] {
+               if (self && self->isShow()) self->ScrollTo(at);
+             })
+      ->SetId(ShowTag());
   ShowEvent.Invoke(kEventName, true);
   UpdateCounters();
 }
@@ -328,7 +336,8 @@ void IAPManager::ScrollTo(std::optional<Resource> at) {
 
 PackItem* IAPManager::FirstPackOf(Resource resource) const {
   for (const auto& pack : packs_) {
-    if (pack && pack->gameObject->activeSelf() && ResourceOf(pack->productId()) == resource) return pack.get();
+    if (pack && pack->gameObject->activeSelf() && ResourceOf(pack->productId()) == resource)
+      return pack.get();
   }
   return nullptr;
 }

@@ -212,7 +212,8 @@ TEST_F(DesktopSmoke, ClickOnTheGoldPlusButtonOpensTheGoldPacks) {
   ASSERT_NE(add, nullptr) << "no plus button on the HUD's gold panel";
   Shot after;
   ASSERT_TRUE(TakeShot("hud-gold-click", 6, {(*add)["path"].get<std::string>()}, after));
-  EXPECT_EQ(before.Find(std::regex("/IAPManager/"), "Image"), nullptr) << "the packs were open before the click";
+  EXPECT_EQ(before.Find(std::regex("/IAPManager/"), "Image"), nullptr)
+      << "the packs were open before the click";
   const nlohmann::json* pack = after.Find(std::regex("/IAPManager/.*/Items/gold5000/BuyBtn$"), "Image");
   ASSERT_NE(pack, nullptr) << "the click did not open the gold packs";
   const auto& r = (*pack)["rect"];
@@ -220,7 +221,8 @@ TEST_F(DesktopSmoke, ClickOnTheGoldPlusButtonOpensTheGoldPacks) {
   EXPECT_LE(r[1].get<float>() + r[3].get<float>(), after.pixels->h);
   const std::regex amount("GoldPanel/.*Amount$");
   ASSERT_NE(after.Find(amount, "Text"), nullptr);
-  EXPECT_EQ((*before.Find(amount, "Text"))["text"], (*after.Find(amount, "Text"))["text"]) << "no gold for free";
+  EXPECT_EQ((*before.Find(amount, "Text"))["text"], (*after.Find(amount, "Text"))["text"])
+      << "no gold for free";
 }
 
 TEST_F(DesktopSmoke, ClickOnTheShopButtonOpensTheShop) {

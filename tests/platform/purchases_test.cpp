@@ -22,7 +22,8 @@ using namespace engine;
 class PurchaseServiceTest : public ::testing::Test {
  protected:
   PurchaseServiceTest() : store(world.Get<PurchaseService>()) {
-    store.settings.products = {{"test.cash35", 35.9, "0.99", "", ""}, {"test.gold5000", 5000, "1.99", "", ""}};
+    store.settings.products = {{"test.cash35", 35.9, "0.99", "", ""},
+                               {"test.gold5000", 5000, "1.99", "", ""}};
     store.completed.Add([this](const PurchaseCompletion& c) {
       lines.push_back("completed " + c.productId + " " + c.transactionId + " " + std::to_string(c.payout));
     });
@@ -163,7 +164,8 @@ class PurchaseLedgerTest : public ::testing::Test {
  protected:
   PurchaseLedgerTest()
       : root(std::filesystem::temp_directory_path() /
-             ("seabed-ledger-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+             ("seabed-ledger-" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     writes = std::make_shared<DiskWriteCounter>();
@@ -181,16 +183,15 @@ class PurchaseLedgerTest : public ::testing::Test {
     PurchaseService& store = world->Get<PurchaseService>();
     store.settings.products = {{"test.cash35", 35, "0.99", "35 Diamonds", ""}};
     store.completed.Add([this](const PurchaseCompletion& c) { heard.push_back(c.transactionId); });
-    store.failed.Add([this](const PurchaseFailure& f) { heard.push_back(PurchaseFailureReasonName(f.reason)); });
+    store.failed.Add(
+        [this](const PurchaseFailure& f) { heard.push_back(PurchaseFailureReasonName(f.reason)); });
     return store;
   }
   std::vector<std::string> Frame() {
     world->RunFrame(0.1);
     return std::exchange(heard, {});
   }
-  void WriteLedger(const std::string& text) {
-    std::ofstream(root / PurchaseService::kLedgerFile) << text;
-  }
+  void WriteLedger(const std::string& text) { std::ofstream(root / PurchaseService::kLedgerFile) << text; }
 
   std::filesystem::path root;
   std::shared_ptr<DiskWriteCounter> writes;

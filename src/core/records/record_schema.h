@@ -50,7 +50,7 @@ const engine::nrbf::Class<T>& ClassOf();
   X(DataStructures::ElixirRewardData)                  \
   X(DataStructures::TutorialData)                      \
   X(DataStructures::DailyTasksData)                    \
-  X(DataStructures::DailyTasksData::DailyTask)       \
+  X(DataStructures::DailyTasksData::DailyTask)         \
   X(DataStructures::PurchaseData)                      \
   X(DataStructures::PurchaseData::Transaction)
 

@@ -83,10 +83,10 @@ bool PurchaseSettings::Read(const nlohmann::json& section, PurchaseSettings& out
             product.icon = field->get<std::string>();
           } else {
             error = where + "." + key +
-                    (key == "id"                        ? ": expected a product id"
-                     : key == "payout"                  ? ": expected a number, 0 or more"
+                    (key == "id"                                         ? ": expected a product id"
+                     : key == "payout"                                   ? ": expected a number, 0 or more"
                      : key == "price" || key == "title" || key == "icon" ? ": expected a text"
-                                                        : ": unknown field");
+                                                                         : ": unknown field");
             return false;
           }
         }
