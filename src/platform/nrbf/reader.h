@@ -173,24 +173,23 @@ class Reader {
   };
   std::vector<KnownMetadata> known_;
 
-  // ReadDirect's tables: what each id is waiting to become, and the class layouts seen.
-  enum class Wait : uint8_t { Object, List, ListItems, StructArray, SingleArray, String };
-  struct Waiting {
+  // The direct pass's tables: the objects it expects, in the order their records must come;
+  // the strings met so far (where their bytes are in the input), whose ids map to
+  // kStringTag | index; the class layouts seen, by the id of the record that carried them.
+  class Direct;
+  enum class Wait : uint8_t { Object, List, ListItems, StructArray, SingleArray };
+  struct Expected {
+    int32_t id;
     Wait what;
-    bool done;
     int depth;
     const ClassInfo* cls;
     void* slot;    // Object: the new object; otherwise the member that holds the list or array
     int32_t size;  // ListItems: the list's size and change count
     int32_t version;
-    uint32_t first;  // String: its bytes in the input
-    uint32_t length;
   };
-  std::vector<Waiting> waiting_;
-  // Strings met so far, by their place in the input; their ids map to kStringTag | index.
+  std::vector<Expected> expected_;
   static constexpr uint32_t kStringTag = 0x80000000u;
   std::vector<std::pair<uint32_t, uint32_t>> strings_;
-  std::vector<void*> made_;  // a list's elements, made before the list takes them
   std::vector<std::pair<int32_t, std::pair<Shape, const ClassInfo*>>> layouts_;
   std::vector<int32_t> libraries_;
   IdMap ids_;
