@@ -220,7 +220,11 @@ const uint32_t* Reader::IdMap::FindSparse(int32_t id) const {
 // references (a queue). The direct pass keeps the same queue of what it expects and takes a
 // record only when it is the one at the head; any other stream, and any fault, makes it give up
 // (the general reader then reads the stream again and says what is wrong). So it never needs
-// the id of a record to find what the record is for, and builds each object in place.
+// the id of a record to find what the record is for, and builds each object in place. The ids
+// BinaryFormatter hands out only grow, in the order the stream declares them (a reference to a
+// new object, a new string, a struct element: a struct's id is negative, from the same
+// counter), so the pass asks the same of every new id: no id can be declared twice, and no
+// table of ids is needed.
 class Reader::Direct {
  public:
   Direct(Reader& reader, std::span<const uint8_t> bytes)
@@ -294,11 +298,17 @@ class Reader::Direct {
     }
   }
   [[gnu::noinline]] bool Library();
+  // A new id (a struct's: its magnitude), above every id declared before it.
+  [[gnu::always_inline]] bool Declare(int64_t id) {
+    if (id <= lastId_) return false;
+    lastId_ = id;
+    return true;
+  }
   // The object with this id comes later, in turn.
-  [[gnu::always_inline]] bool Expect(int32_t id, const Expected& e) {
-    if (id == 0 || e.depth > r_.limits_.maxDepth || !r_.ids_.Insert(id, 0)) return false;
+  [[gnu::always_inline]] bool Expect(int32_t id, Expected e) {
+    if (e.depth > r_.limits_.maxDepth || !Declare(id)) return false;
+    e.id = id;
     r_.expected_.push_back(e);
-    r_.expected_.back().id = id;
     return true;
   }
   bool ClassMetadata(uint8_t type, int32_t id, Shape& shape, const ClassInfo*& cls);
@@ -314,6 +324,7 @@ class Reader::Direct {
   const uint8_t* const end_;
   size_t work_ = 0;
   const size_t budget_;
+  int64_t lastId_ = 0;        // the id declared last
   int32_t lastLayoutId_ = 0;  // the layout asked for last (elements of a list share one)
   Shape lastShape_ = Shape::Record;
   const ClassInfo* lastClass_ = nullptr;
@@ -362,17 +373,17 @@ inline bool Reader::Direct::String(uint8_t type, Text& text) {
   uint32_t length = 0;
   if (type == 0x06) {
     std::string_view s;
-    if (!Lps(s, true) || id == 0 || r_.strings_.size() >= kStringTag - 1) return false;
+    if (!Lps(s, true) || !Declare(id)) return false;
     at = reinterpret_cast<const uint8_t*>(s.data());
     length = static_cast<uint32_t>(s.size());
-    if (!r_.ids_.Insert(id, kStringTag | static_cast<uint32_t>(r_.strings_.size()))) return false;
-    r_.strings_.push_back({static_cast<uint32_t>(at - begin_), length});
+    r_.strings_.push_back({id, static_cast<uint32_t>(at - begin_), length});
   } else if (type == 0x09) {  // a string met before
-    const uint32_t* index = r_.ids_.Find(id);
-    if (!index || (*index & kStringTag) == 0) return false;
-    const auto& known = r_.strings_[*index & ~kStringTag];
-    at = begin_ + known.first;
-    length = known.second;
+    const auto& strings = r_.strings_;
+    auto known = std::lower_bound(strings.begin(), strings.end(), id,
+                                  [](const StringAt& s, int32_t wanted) { return s.id < wanted; });
+    if (known == strings.end() || known->id != id) return false;
+    at = begin_ + known->first;
+    length = known->length;
   } else {
     return false;
   }
@@ -480,6 +491,8 @@ bool Reader::Direct::ListItems(const Expected& w) {
   }
   const ClassOps& ops = w.cls->ops;
   ops.listRestore(w.slot, length, w.version, static_cast<size_t>(w.size));
+  std::vector<Expected>& queue = r_.expected_;
+  bool inRun = false;  // the last entry of the queue is a run of this list's elements, up to `at`
   int64_t at = 0;
   while (at < length) {
     uint8_t e = 0;
@@ -487,11 +500,19 @@ bool Reader::Direct::ListItems(const Expected& w) {
     if (e == 0x09) {
       int32_t itemId = 0;
       if (at >= w.size || !I32(itemId)) return false;
-      if (!Expect(itemId, Expected{0, Wait::Object, w.depth + 1, w.cls, ops.listAppend(w.slot, false), 0, 0}))
+      ops.listAppend(w.slot, false);
+      if (inRun && itemId == lastId_ + 1) {
+        lastId_ = itemId;
+        ++queue.back().version;
+      } else if (Expect(itemId, Expected{0, Wait::ListRun, w.depth + 1, w.cls, w.slot, static_cast<int32_t>(at), 1})) {
+        inRun = true;
+      } else {
         return false;
+      }
       ++at;
       continue;
     }
+    inRun = false;
     int64_t run = 1;
     if (e == 0x0D) {
       uint8_t n = 0;
@@ -538,7 +559,7 @@ bool Reader::Direct::StructArray(const Expected& w) {
       return false;
     }
     if (shape != Shape::Record || cls != w.cls) return false;
-    if (id == 0 || w.depth + 1 > r_.limits_.maxDepth || !r_.ids_.Insert(id, 0)) return false;
+    if (w.depth + 1 > r_.limits_.maxDepth || !Declare(id < 0 ? -int64_t{id} : id)) return false;
     if (!Members(*cls, ops.arrayAt(w.slot, static_cast<size_t>(k)), w.depth + 1)) return false;
   }
   return true;
@@ -550,7 +571,6 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
   r_.strings_.clear();
   r_.layouts_.clear();
   r_.libraries_.clear();
-  r_.ids_.Reset(std::min<size_t>(Left() + 16, size_t{1} << 20));
 
   // SerializedStreamHeader: record type 0, root id, header id, version 1.0.
   int32_t rootId = 0, version[2] = {0, 0};
@@ -558,7 +578,7 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
   std::memcpy(&rootId, p_ + 1, 4);
   std::memcpy(version, p_ + 9, 8);
   p_ += 17;
-  if (version[0] != 1 || version[1] != 0) return false;
+  if (version[0] != 1 || version[1] != 0 || rootId <= 0) return false;
   // The root: any record class (or the one asked for), made when its record comes.
   if (!Expect(rootId, Expected{0, Wait::Object, 0, expected, nullptr, 0, 0})) return false;
   AnyObject holder;
@@ -570,7 +590,22 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
     if (type == 0x0B) break;
     int32_t id = 0;
     if (!I32(id) || next == queue.size() || queue[next].id != id) return false;
-    const Expected w = queue[next++];  // a copy: reading the record may grow the queue
+    const bool root = next == 0;
+    Expected w = queue[next];  // a copy: reading the record may grow the queue
+    if (w.what == Wait::ListRun) {
+      // The run's next element, made when the list's array was read; the rest stay at the head.
+      Expected& run = queue[next];
+      w.what = Wait::Object;
+      w.slot = w.cls->ops.listAt(w.slot, static_cast<size_t>(run.size));
+      if (--run.version == 0) {
+        ++next;
+      } else {
+        ++run.id;
+        ++run.size;
+      }
+    } else {
+      ++next;
+    }
     switch (type) {
       case 0x01:
       case 0x04:
@@ -586,7 +621,7 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
         if (shape == Shape::Record) {
           if (w.what != Wait::Object || cls->isStruct) return false;
           void* object = w.slot;
-          if (next == 1) {  // the root
+          if (root) {
             if (w.cls && w.cls != cls) return false;
             holder = AnyObject(cls, cls->ops.create());
             object = holder.get();

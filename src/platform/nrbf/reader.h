@@ -173,23 +173,30 @@ class Reader {
   };
   std::vector<KnownMetadata> known_;
 
-  // The direct pass's tables: the objects it expects, in the order their records must come;
-  // the strings met so far (where their bytes are in the input), whose ids map to
-  // kStringTag | index; the class layouts seen, by the id of the record that carried them.
+  // The direct pass's tables: the objects it expects, in the order their records must come
+  // (the elements of a list that follow one another with consecutive ids share one entry);
+  // the strings met so far, by id, with where their bytes are in the input; the class layouts
+  // seen, by the id of the record that carried them.
   class Direct;
-  enum class Wait : uint8_t { Object, List, ListItems, StructArray, SingleArray };
+  enum class Wait : uint8_t { Object, List, ListItems, ListRun, StructArray, SingleArray };
   struct Expected {
-    int32_t id;
+    int32_t id;  // ListRun: the id of its next element
     Wait what;
     int depth;
     const ClassInfo* cls;
-    void* slot;    // Object: the new object; otherwise the member that holds the list or array
-    int32_t size;  // ListItems: the list's size and change count
+    void* slot;  // Object: the new object; otherwise the member that holds the list or array
+    // ListItems: the list's size and change count. ListRun: the list index of its next
+    // element, and how many elements the run has left.
+    int32_t size;
     int32_t version;
   };
   std::vector<Expected> expected_;
-  static constexpr uint32_t kStringTag = 0x80000000u;
-  std::vector<std::pair<uint32_t, uint32_t>> strings_;
+  struct StringAt {
+    int32_t id;
+    uint32_t first;
+    uint32_t length;
+  };
+  std::vector<StringAt> strings_;  // in the order of their ids, which only grow
   std::vector<std::pair<int32_t, std::pair<Shape, const ClassInfo*>>> layouts_;
   std::vector<int32_t> libraries_;
   IdMap ids_;
