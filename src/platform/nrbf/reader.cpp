@@ -500,15 +500,16 @@ bool Reader::Direct::ListItems(const Expected& w) {
     if (e == 0x09) {
       int32_t itemId = 0;
       if (at >= w.size || !I32(itemId)) return false;
-      ops.listAppend(w.slot, false);
       if (inRun && itemId == lastId_ + 1) {
         lastId_ = itemId;
         ++queue.back().version;
-      } else if (Expect(itemId, Expected{0, Wait::ListRun, w.depth + 1, w.cls, w.slot, static_cast<int32_t>(at), 1})) {
+      } else if (Expect(itemId, Expected{0, Wait::ListRun, w.depth + 1, w.cls, nullptr,
+                                         static_cast<int32_t>(r_.elements_.size()), 1})) {
         inRun = true;
       } else {
         return false;
       }
+      r_.elements_.push_back(ops.listAppend(w.slot, false));
       ++at;
       continue;
     }
@@ -568,6 +569,7 @@ bool Reader::Direct::StructArray(const Expected& w) {
 bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
   std::vector<Expected>& queue = r_.expected_;
   queue.clear();
+  r_.elements_.clear();
   r_.strings_.clear();
   r_.layouts_.clear();
   r_.libraries_.clear();
@@ -596,7 +598,7 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
       // The run's next element, made when the list's array was read; the rest stay at the head.
       Expected& run = queue[next];
       w.what = Wait::Object;
-      w.slot = w.cls->ops.listAt(w.slot, static_cast<size_t>(run.size));
+      w.slot = r_.elements_[static_cast<size_t>(run.size)];
       if (--run.version == 0) {
         ++next;
       } else {

@@ -185,12 +185,13 @@ class Reader {
     int depth;
     const ClassInfo* cls;
     void* slot;  // Object: the new object; otherwise the member that holds the list or array
-    // ListItems: the list's size and change count. ListRun: the list index of its next
-    // element, and how many elements the run has left.
+    // ListItems: the list's size and change count. ListRun: where its next element is in
+    // `elements_`, and how many elements the run has left.
     int32_t size;
     int32_t version;
   };
   std::vector<Expected> expected_;
+  std::vector<void*> elements_;  // list elements, made when their list's array was read
   struct StringAt {
     int32_t id;
     uint32_t first;

@@ -238,7 +238,7 @@ inline uint64_t Fold(uint64_t h) {
 
 // Ids and names are most of the texts and are short: they are hashed a word at a time (two
 // overlapping loads cover 4 to 16 bytes) rather than byte by byte.
-uint64_t HashText(std::string_view s) {
+[[gnu::always_inline]] inline uint64_t HashText(std::string_view s) {
   constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
   const char* p = s.data();
   const size_t n = s.size();
@@ -263,7 +263,7 @@ uint64_t HashText(std::string_view s) {
 }
 
 // Most strings are short and ASCII, which is valid UTF-8 as it is.
-bool ShortAscii(std::string_view s) {
+[[gnu::always_inline]] inline bool ShortAscii(std::string_view s) {
   const char* p = s.data();
   const size_t n = s.size();
   uint64_t any = 0;
