@@ -485,8 +485,8 @@ bool Reader::Direct::ListItems(const Expected& w) {
   std::string_view name;
   int32_t library = 0;
   uint8_t elementType = 0;
-  if (!U8(elementType) || elementType != 4 || !Lps(name, false) || !I32(library) || !r_.LibraryKnown(library) ||
-      name != w.cls->name) {
+  if (!U8(elementType) || elementType != 4 || !Lps(name, false) || !I32(library) ||
+      !r_.LibraryKnown(library) || name != w.cls->name) {
     return false;
   }
   const ClassOps& ops = w.cls->ops;
@@ -539,8 +539,8 @@ bool Reader::Direct::StructArray(const Expected& w) {
   int32_t length = 0, library = 0;
   uint8_t elementType = 0;
   std::string_view name;
-  if (!I32(length) || length < 0 || !U8(elementType) || elementType != 4 || !Lps(name, false) || !I32(library) ||
-      !r_.LibraryKnown(library) || name != w.cls->name) {
+  if (!I32(length) || length < 0 || !U8(elementType) || elementType != 4 || !Lps(name, false) ||
+      !I32(library) || !r_.LibraryKnown(library) || name != w.cls->name) {
     return false;
   }
   // Each element takes at least nine bytes, so the claimed length must fit what is left.
@@ -635,7 +635,8 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
           if (w.what != Wait::List || cls != w.cls) return false;
           uint8_t ref = 0;
           int32_t itemsId = 0, size = 0, listVersion = 0;
-          if (!RecordType(ref) || ref != 0x09 || !I32(itemsId) || !I32(size) || !I32(listVersion) || size < 0 ||
+          if (!RecordType(ref) || ref != 0x09 || !I32(itemsId) || !I32(size) || !I32(listVersion) ||
+              size < 0 ||
               !Expect(itemsId, Expected{0, Wait::ListItems, w.depth, cls, w.slot, size, listVersion})) {
             return false;
           }
@@ -656,7 +657,8 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
       case 0x0F: {  // ArraySinglePrimitive: float[]
         int32_t length = 0;
         uint8_t prim = 0;
-        if (w.what != Wait::SingleArray || !I32(length) || length < 0 || !U8(prim) || prim != 11) return false;
+        if (w.what != Wait::SingleArray || !I32(length) || length < 0 || !U8(prim) || prim != 11)
+          return false;
         const size_t n = static_cast<size_t>(length);
         if (n > Left() / 4 || !Charge(1 + n)) return false;
         auto& array = *static_cast<FloatArray*>(w.slot);

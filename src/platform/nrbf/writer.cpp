@@ -257,7 +257,8 @@ inline uint64_t Fold(uint64_t h) {
     b = Load32(p + n - 4);
   } else if (n > 0) {
     a = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
-        static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 | static_cast<unsigned char>(p[n - 1]);
+        static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+        static_cast<unsigned char>(p[n - 1]);
   }
   return Fold((a ^ n) * k1 + std::rotl(b * k2, 31));
 }
@@ -296,7 +297,8 @@ void Writer::GrowStrings() {
   }
 }
 
-[[gnu::always_inline]] inline bool Writer::PutString(const std::string& text, const Member& m, const ClassInfo& cls) {
+[[gnu::always_inline]] inline bool Writer::PutString(const std::string& text, const Member& m,
+                                                     const ClassInfo& cls) {
   ByteSink& out = *sink_;
   const uint64_t hash = HashText(text);
   const size_t mask = strings_.size() - 1;
@@ -314,8 +316,7 @@ void Writer::GrowStrings() {
       return true;
     }
   }
-  if (!ShortAscii(text) && !IsValidUtf8(text))
-    return Fail(m, cls, "is not valid UTF-8");
+  if (!ShortAscii(text) && !IsValidUtf8(text)) return Fail(m, cls, "is not valid UTF-8");
   if (text.size() > 0x7FFFFFFF) return Fail(m, cls, "is too long");
   const int32_t id = next_++;
   strings_[i] = StringSlot{hash, text.data(), static_cast<uint32_t>(text.size()), id, generation_};
@@ -324,7 +325,7 @@ void Writer::GrowStrings() {
   uint8_t* p = out.Room(10 + text.size());
   *p = 0x06;
   p = Store32(p + 1, id);
-  for (auto n = static_cast<uint32_t>(text.size()); ; n >>= 7) {  // the 7-bit length prefix
+  for (auto n = static_cast<uint32_t>(text.size());; n >>= 7) {  // the 7-bit length prefix
     if (n < 0x80) {
       *p++ = static_cast<uint8_t>(n);
       break;
