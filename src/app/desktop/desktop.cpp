@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -26,14 +27,15 @@
 #include "app/game_host.h"
 #include "app/headless.h"
 #include "app/scenario_runner.h"
+#include "core/game_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/camera.h"
 #include "platform/data_dir.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/render/world_draw_list.h"
-#include "platform/settings.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/world.h"
@@ -52,7 +54,6 @@ std::filesystem::path& GeneratedDirSlot() {
 constexpr double kMaxFrameSeconds = 0.1;
 // When the game asks for no particular rate, the window still rests between frames.
 constexpr int kFastestFrameRate = 240;
-constexpr const char* kMuteSetting = "Mute";
 // --wheel-widget turns the wheel this far: down a list, towards the player.
 constexpr int kShotWheelNotches = -3;
 
@@ -211,7 +212,8 @@ bool WheelOverWidget(engine::World& world, const std::string& path, int notches,
 }
 
 // Draws one frame of the world: the cameras' views in depth order, each clearing to its colour
-// when it clears at all, then the canvases. Returns the widgets drawn.
+// when it clears at all, then the canvases, then what the cameras see on the sorting layers
+// drawn over the canvases (pickups flying over an open panel). Returns the widgets drawn.
 std::vector<engine::UiDrawItem> DrawFrame(engine::World& world, desktop::FrameDrawer& drawer,
                                           desktop::TextCache& texts, const desktop::WindowScale& scale) {
   std::vector<engine::Camera*> cameras;
@@ -222,12 +224,24 @@ std::vector<engine::UiDrawItem> DrawFrame(engine::World& world, desktop::FrameDr
                    [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
   drawer.SetOutputSize(scale.pixelWidth, scale.pixelHeight);
   drawer.Clear(cameras.empty() ? engine::Color{0.02f, 0.09f, 0.16f, 1} : cameras.front()->backgroundColor);
+  const engine::SortingLayers& layers = world.Get<engine::SortingLayers>();
+  std::vector<engine::DrawItem> overCanvases;
   for (size_t i = 0; i < cameras.size(); ++i) {
     if (i > 0 && cameras[i]->clearBackground) drawer.Clear(cameras[i]->backgroundColor);
-    drawer.DrawWorld(engine::BuildWorldDrawList(world, *cameras[i]));
+    std::vector<engine::DrawItem> seen = engine::BuildWorldDrawList(world, *cameras[i]);
+    if (!layers.overCanvases.empty()) {
+      const auto over = std::stable_partition(seen.begin(), seen.end(), [&](const engine::DrawItem& item) {
+        return !layers.DrawsOverCanvases(item.sortingLayerName);
+      });
+      overCanvases.insert(overCanvases.end(), std::make_move_iterator(over),
+                          std::make_move_iterator(seen.end()));
+      seen.erase(over, seen.end());
+    }
+    drawer.DrawWorld(seen);
   }
   std::vector<engine::UiDrawItem> items = engine::BuildUiDrawList(world);
   drawer.DrawUi(items, world.Get<engine::SpriteLibrary>());
+  drawer.DrawWorld(overCanvases);
   texts.EndFrame();
   return items;
 }
@@ -448,8 +462,7 @@ int RunDesktop(const AppOptions& options) {
   desktop::TextCache texts(win.renderer, desktop::FontFiles::Find());
   if (!texts.usable()) engine::Log::Line("no font found (install fonts-dejavu-core); texts are not drawn");
   desktop::FrameDrawer drawer(win.renderer, images, texts);
-  desktop::Sound sound(roots, ReadTones(contentDir),
-                       options.mute || game.world()->Get<engine::Settings>().GetInt(kMuteSetting, 0) != 0);
+  desktop::Sound sound(roots, ReadTones(contentDir), options.mute);
 
   ShotPlan shot;
   if (!options.screenshotFile.empty()) {
@@ -555,10 +568,8 @@ int RunDesktop(const AppOptions& options) {
           if (e.key.repeat == 0) {
             const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
             if (key == engine::Key::M) {
-              sound.SetMuted(!sound.muted());
-              auto& settings = world.Get<engine::Settings>();
-              settings.SetInt(kMuteSetting, sound.muted() ? 1 : 0);
-              settings.Save();
+              GameSettings& settings = GameSettings::Of(world);
+              settings.SetMuted(!settings.muted());
             }
             if (key != engine::Key::None) input.KeyDown(key);
           }
@@ -583,7 +594,8 @@ int RunDesktop(const AppOptions& options) {
     last = frameStart;
     game.RunFrame(dt);
     if (world.quitRequested) break;
-    sound.Update(world.Get<engine::AudioOutput>(), world.Get<engine::AudioLibrary>());
+    sound.Update(world.Get<engine::AudioOutput>(), world.Get<engine::AudioLibrary>(),
+                 world.Get<engine::AudioMix>());
 
     uiItems = DrawFrame(world, drawer, texts, scale);
 
