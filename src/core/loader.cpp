@@ -1,5 +1,6 @@
 #include "core/loader.h"
 
+#include "core/game_settings.h"
 #include "core/hooks.h"
 #include "platform/audio/audio.h"
 #include "platform/camera.h"
@@ -29,6 +30,8 @@ float Loader::BarValue(float percent) {
 }
 
 void Loader::Start() {
+  // The player's volumes and text size, from the first sound and the first frame on.
+  GameSettings::Of(world());
   world().clock.targetFrameRate = kLoaderFrameRate;
   GameHooks::Of(world()).startAds();
   Invoke("LoadScene", kLoadDelay);
