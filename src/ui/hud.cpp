@@ -125,6 +125,18 @@ void HUD::HideEnoughHCPanel() {
   HidePopup(enoughHcContent, enoughHcPanel, enoughHcBackground);
 }
 
+bool HUD::CloseShownPopup() {
+  if (!showEnoughPanel) return false;
+  if (enoughGoldContent && enoughGoldContent->activeSelf()) {
+    HideEnoughGoldPanel();
+  } else if (enoughHcContent && enoughHcContent->activeSelf()) {
+    HideEnoughHCPanel();
+  } else {
+    HideEnoughPanel();
+  }
+  return true;
+}
+
 // Order badge and reward strip ---------------------------------------------------------------------
 
 void HUD::SetOrderAmount(int amount) {

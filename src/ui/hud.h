@@ -44,6 +44,8 @@ class HUD : public engine::Component {
   void HideEnoughPanel();
   void HideEnoughGoldPanel();
   void HideEnoughHCPanel();
+  // Hides the not-enough notice that is shown; false when none is.
+  bool CloseShownPopup();
 
   // The order badge: hidden, and shown with the amount when there is one.
   void SetOrderAmount(int amount);

@@ -49,7 +49,14 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   // The shell's own screens, and what opening them closes.
   ScreenRegistry& screens = ScreenRegistry::Global();
   screens.Add<::StorageUI>("Storage", ScreenOpening::ClosesInteractions)
-      .ClosesWith(ScreenGroup::Buildings, [](::StorageUI& storage) { storage.HideContent(false); });
+      .ClosesWith(ScreenGroup::Buildings, [](::StorageUI& storage) { storage.HideContent(false); })
+      .GoesBackWith([](::StorageUI& storage) {
+        StorageContent* content = storage.content.get();
+        if (content && content->sellPanel && content->sellPanel->isShow)
+          content->HideSellPanel();
+        else
+          storage.HideContent(true);
+      });
   screens.Add<::CompleteUI>("Complete", ScreenOpening::ClosesInteractions)
       .ClosesWith(ScreenGroup::Buildings, [](::CompleteUI& dialog) { dialog.Hide(); });
 }

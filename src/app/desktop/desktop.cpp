@@ -211,6 +211,19 @@ bool WheelOverWidget(engine::World& world, const std::string& path, int notches,
   return true;
 }
 
+// Presses and lets go the key of that name, as a keyboard would.
+void PressKey(const std::string& name, Uint32 windowId) {
+  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = windowId;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    SDL_PushEvent(&e);
+  }
+}
+
 // Draws one frame of the world: the cameras' views in depth order, each clearing to its colour
 // when it clears at all, then the canvases, then what the cameras see on the sorting layers
 // drawn over the canvases (pickups flying over an open panel). Returns the widgets drawn.
@@ -470,9 +483,10 @@ int RunDesktop(const AppOptions& options) {
     shot.clickAt = options.screenshotAfter;
     // With clicks the picture waits for the screens they open to finish their entrance.
     shot.wheelAt = options.screenshotAfter + (options.clickWidgets.empty() ? 0.0 : 1.0);
-    shot.shootAt = shot.wheelAt + (options.wheelWidget.empty() ? 0.0 : 0.5);
+    const bool wheelOrKeys = !options.wheelWidget.empty() || !options.pressKeys.empty();
+    shot.shootAt = shot.wheelAt + (wheelOrKeys ? 0.5 : 0.0);
     shot.clicked = options.clickWidgets.empty();
-    shot.wheeled = options.wheelWidget.empty();
+    shot.wheeled = !wheelOrKeys;
   }
   int exitCode = 0;
   desktop::FingerIds fingers;
@@ -612,12 +626,14 @@ int RunDesktop(const AppOptions& options) {
         }
       } else if (shot.clicked && !shot.wheeled && played >= shot.wheelAt) {
         shot.wheeled = true;
-        if (!WheelOverWidget(world, options.wheelWidget, kShotWheelNotches, scale,
-                             SDL_GetWindowID(win.window), error)) {
+        if (!options.wheelWidget.empty() && !WheelOverWidget(world, options.wheelWidget, kShotWheelNotches,
+                                                             scale, SDL_GetWindowID(win.window), error)) {
           std::cerr << "seabed: " << error << "\n";
           exitCode = 1;
           running = false;
         }
+        for (const std::string& key : options.pressKeys)
+          PressKey(key, SDL_GetWindowID(win.window));
       } else if (shot.clicked && shot.wheeled && played >= shot.shootAt) {
         if (SavePng(win.renderer, scale.pixelWidth, scale.pixelHeight, options.screenshotFile, error)) {
           WriteWidgetRects(fs::path(options.screenshotFile.string() + ".json"), uiItems, scale.pixelWidth,
