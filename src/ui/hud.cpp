@@ -13,6 +13,7 @@
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 #include "ui/screens.h"
+#include "ui/settings_ui.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -60,6 +61,7 @@ void HUD::Describe(engine::Fields<HUD>& f) {
   f.method("ShowTopPanel", &HUD::ShowTopPanel);
   f.method("HideTopPanel", &HUD::HideTopPanel);
   f.method("ShowStoreUI", &HUD::ShowStoreUI);
+  f.method("ShowSettingsUI", &HUD::ShowSettingsUI);
   f.method("ShowOrderUI", &HUD::ShowOrderUI);
   f.method("AddCash", &HUD::AddCash);
   f.method("AddGold", &HUD::AddGold);
@@ -202,6 +204,12 @@ void HUD::HideTopPanel() {
 }
 
 // Buttons ------------------------------------------------------------------------------------------
+
+void HUD::ShowSettingsUI() {
+  if (GameHooks::Of(world()).tutorialRunning()) return;
+  UIController* ui = UIController::Of(world());
+  if (SettingsUI* settings = ui ? ui->Screen<SettingsUI>() : nullptr) settings->Show();
+}
 
 void HUD::ShowStoreUI() {
   GameHooks& hooks = GameHooks::Of(world());

@@ -61,6 +61,7 @@ class HUD : public engine::Component {
   void HideTopPanel();
 
   // The bottom bar's buttons.
+  void ShowSettingsUI();
   void ShowStoreUI();
   void ShowOrderUI();
   void AddCash();

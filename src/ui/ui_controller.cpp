@@ -5,6 +5,7 @@
 #include "core/audio_manager.h"
 #include "core/extensions.h"
 #include "core/game_manager.h"
+#include "core/game_settings.h"
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/ui/canvas.h"
@@ -94,6 +95,10 @@ void UIController::Start() {
 void UIController::Update() {
   const engine::Input& input = world().Get<engine::Input>();
   if (input.GetKeyDown(engine::Key::Escape)) GoBack();
+  if (input.GetKeyDown(engine::Key::M)) {
+    GameSettings& settings = GameSettings::Of(world());
+    settings.SetMuted(!settings.muted());
+  }
   if (!input.GetKeyDown(engine::Key::Space)) return;
   if (auto* reward = Screen<IRewardUI>("RewardUI")) reward->Show(showAds);
 }

@@ -13,6 +13,7 @@
 #include "ui/product_item.h"
 #include "ui/resource_panels.h"
 #include "ui/screen_registry.h"
+#include "ui/settings_ui.h"
 #include "ui/side_panel.h"
 #include "ui/storage_panel.h"
 #include "ui/storage_ui.h"
@@ -43,6 +44,7 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<StorageSell>();
   registry.Register<StorageContent>();
   registry.Register<StorageUI>();
+  registry.Register<SettingsUI>();
   registry.Register<DropUI>();
   registry.Register<Popup>();
 
@@ -57,6 +59,8 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
         else
           storage.HideContent(true);
       });
+  screens.Add<SettingsUI>(SettingsUI::kEventName, ScreenOpening::ClosesInteractions)
+      .ClosesWith(ScreenGroup::Buildings, [](SettingsUI& settings) { settings.Hide(); });
   screens.Add<::CompleteUI>("Complete", ScreenOpening::ClosesInteractions)
       .ClosesWith(ScreenGroup::Buildings, [](::CompleteUI& dialog) { dialog.Hide(); });
 }

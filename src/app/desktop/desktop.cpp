@@ -27,7 +27,6 @@
 #include "app/game_host.h"
 #include "app/headless.h"
 #include "app/scenario_runner.h"
-#include "core/game_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/camera.h"
 #include "platform/data_dir.h"
@@ -581,10 +580,6 @@ int RunDesktop(const AppOptions& options) {
         case SDL_KEYDOWN:
           if (e.key.repeat == 0) {
             const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
-            if (key == engine::Key::M) {
-              GameSettings& settings = GameSettings::Of(world);
-              settings.SetMuted(!settings.muted());
-            }
             if (key != engine::Key::None) input.KeyDown(key);
           }
           break;
