@@ -1,6 +1,7 @@
 #include "ui/ui_types.h"
 
 #include "platform/fields.h"
+#include "ui/away_ui.h"
 #include "ui/complete_ui.h"
 #include "ui/content_ui.h"
 #include "ui/drop_ui.h"
@@ -45,6 +46,8 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<StorageContent>();
   registry.Register<StorageUI>();
   registry.Register<SettingsUI>();
+  registry.Register<AwayUI>();
+  registry.Register<AwayItem>();
   registry.Register<DropUI>();
   registry.Register<Popup>();
 
@@ -61,6 +64,8 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
       });
   screens.Add<SettingsUI>(SettingsUI::kEventName, ScreenOpening::ClosesInteractions)
       .ClosesWith(ScreenGroup::Buildings, [](SettingsUI& settings) { settings.Hide(); });
+  screens.Add<AwayUI>(AwayUI::kEventName, ScreenOpening::ClosesInteractions)
+      .ClosesWith(ScreenGroup::Buildings, [](AwayUI& away) { away.Hide(); });
   screens.Add<::CompleteUI>("Complete", ScreenOpening::ClosesInteractions)
       .ClosesWith(ScreenGroup::Buildings, [](::CompleteUI& dialog) { dialog.Hide(); });
 }
