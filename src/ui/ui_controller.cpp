@@ -92,6 +92,8 @@ void UIController::Start() {
   }
 }
 
+// Escape goes back and M mutes; the Space key opens the reward panel without a chest: a
+// developer's tool.
 void UIController::Update() {
   const engine::Input& input = world().Get<engine::Input>();
   if (input.GetKeyDown(engine::Key::Escape)) GoBack();
@@ -100,6 +102,7 @@ void UIController::Update() {
     settings.SetMuted(!settings.muted());
   }
   if (!input.GetKeyDown(engine::Key::Space)) return;
+  if (!GameManager::DeveloperTools(world())) return;
   if (auto* reward = Screen<IRewardUI>("RewardUI")) reward->Show(showAds);
 }
 
