@@ -19,7 +19,9 @@ bool AwaySummary::FinishedWhileAway(engine::DateTime finishedAt) const {
 }
 
 void AwaySummary::NoteLeaving(engine::DateTime now) {
-  const int64_t minutes = (now.Ticks() - engine::DateTime::UnixEpochTicks) / engine::TimeSpan::TicksPerMinute;
+  // Rounded up, so what finished just before the player left is not reported as news.
+  const int64_t since = now.Ticks() - engine::DateTime::UnixEpochTicks;
+  const int64_t minutes = (since + engine::TimeSpan::TicksPerMinute - 1) / engine::TimeSpan::TicksPerMinute;
   if (minutes <= 0 || minutes > INT32_MAX) return;
   auto& settings = world_.Get<engine::Settings>();
   settings.SetInt(kLeftAtKey, static_cast<int32_t>(minutes));

@@ -27,7 +27,9 @@ struct AwayEntry {
 
 class AwaySummary {
  public:
-  // The settings key of the moment the player last left the game (minutes since 1970 UTC).
+  // The settings key of the moment the player last left the game (minutes since 1970 UTC,
+  // rounded up: a summary is for returns after a while, not for things that finished within a
+  // minute of leaving).
   static constexpr const char* kLeftAtKey = "AwayLeftAt";
 
   explicit AwaySummary(engine::World& world);
