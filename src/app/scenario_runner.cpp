@@ -21,6 +21,9 @@
 using nlohmann::json;
 
 namespace {
+// Far more than any scenario a person writes: the limit only keeps a wrong path from reading something huge.
+constexpr size_t kMaxScenarioBytes = size_t{16} << 20;
+
 // The finger a scenario touches with: the mouse's, so the pointer position follows it too.
 constexpr int kFinger = engine::Input::kMouseFinger;
 
@@ -585,16 +588,14 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
 int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err,
                     ScenarioWindow* window) {
   RegisterScenarioExtensions();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    err << file.string() << ": cannot read the scenario\n";
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!engine::ReadFileBytes(file, kMaxScenarioBytes, bytes, error)) {
+    err << "seabed: cannot read the scenario: " << error << "\n";
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   Scenario scenario;
-  std::string error;
-  if (!ParseScenario(text.str(), file.string(), scenario, error)) {
+  if (!ParseScenario(std::string(bytes.begin(), bytes.end()), file.string(), scenario, error)) {
     err << error << "\n";
     return 1;
   }

@@ -76,12 +76,26 @@ void DiskWriteCounter::CutAt(int64_t n) {
   cutAt_ = n > 0 ? count_ + n : 0;
 }
 
+const char* FileKind(unsigned mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return S_ISREG(mode) ? "a regular file" : "a special file";
+}
+
 bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string& error,
                      DiskWriteCounter* writes) {
   // One temporary name per target: a write killed half-way leaves at most this one file,
   // which the next write of the same target reuses.
   fs::path temp = path;
   temp += ".tmp";
+  // Never replaced: a folder, a FIFO or a device where the file belongs is not ours to remove.
+  if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = path.string() + " is " + FileKind(st.st_mode) + ", not a regular file";
+    return false;
+  }
   if (writes && !writes->Allow()) {
     error = Refused(temp);
     return false;
@@ -130,14 +144,21 @@ bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::
 
 bool ReadFileBytes(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out, std::string& error) {
   out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a FIFO for reading would wait for a writer that never comes. A
+  // regular file ignores the flag.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = Why("cannot open", path, errno);
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "not a regular file: " + path.string();
+  if (::fstat(fd, &st) != 0) {
+    error = Why("cannot look at", path, errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = path.string() + " is " + FileKind(st.st_mode) + ", not a regular file";
     ::close(fd);
     return false;
   }
@@ -152,7 +173,14 @@ bool ReadFileBytes(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& 
   while (got < out.size()) {
     const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {
+      // An I/O error is no end of file: what was read so far is not the file.
+      error = Why("cannot read", path, errno);
+      ::close(fd);
+      out.clear();
+      return false;
+    }
+    if (n == 0) break;
     got += static_cast<size_t>(n);
   }
   // A file that grew meanwhile is cut at the size it had; one that shrank is read as it is.

@@ -40,14 +40,18 @@ class DiskWriteCounter {
   bool cut_ = false;
 };
 
+// What a file's mode says it is, for messages: "a directory", "a FIFO", "a regular file" ...
+const char* FileKind(unsigned mode);
+
 // Writes `bytes` to `path` atomically: a temporary file in the same folder, flushed to disk,
-// renamed over the old file, and the folder flushed. False with `error` set on failure, and
+// renamed over the old file (which must be a regular file when there is one), and the folder flushed. False with `error` set on failure, and
 // the old file is left as it was. With `writes`, the temporary file's bytes and the rename are
 // two changes it counts; one it refuses ends the write there, leaving what a crash would.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error,
                      DiskWriteCounter* writes = nullptr);
 
-// Reads a whole file of at most `maxBytes`.
+// Reads a whole regular file of at most `maxBytes`. Anything else (a folder, a FIFO, a device)
+// is refused without blocking on it, and an I/O error mid-read is an error, not the end.
 bool ReadFileBytes(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out,
                    std::string& error);
 

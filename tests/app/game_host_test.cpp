@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -345,6 +348,28 @@ TEST_F(HostTest, HeadlessRunStopsOnAContentFaultWithItsOneMessage) {
   WriteContent(R"({"name": "Probe", "components": {"HostProbe": {}}})");
   EXPECT_EQ(RunHeadless(options, o, e), 0);
   EXPECT_EQ(gCounts.quits, 1) << "a clean run ends with the app quitting";
+}
+
+TEST_F(HostTest, AScenarioThatIsNoRegularFileFailsAtOnceWithOneLine) {
+  WriteContent(R"({"name": "Probe", "components": {"HostProbe": {}}})");
+  const fs::path fifo = base / "pipe.scn";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = base / "folder.scn";
+  fs::create_directories(folder);
+  for (const auto& [file, says] : {std::pair{fifo, "is a FIFO"}, std::pair{folder, "is a directory"}}) {
+    AppOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--headless", "--scenario", file.string(), "--data-dir", data.string(),
+                                  "--content", content.string()},
+                                 options, error));
+    std::ostringstream o, e;
+    EXPECT_EQ(RunHeadless(options, o, e), 1);
+    EXPECT_EQ(o.str(), "") << "nothing passes";
+    const std::string printed = e.str();
+    EXPECT_NE(printed.find(says), std::string::npos) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+  }
+  EXPECT_EQ(gCounts.awakes, 0);
 }
 
 }  // namespace

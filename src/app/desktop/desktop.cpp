@@ -82,9 +82,10 @@ std::pair<int, int> DefaultWindowSize() {
 }
 
 nlohmann::json ReadTones(const fs::path& contentDir) {
-  std::ifstream in(contentDir / "tones.json");
-  if (!in) return nullptr;
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!engine::ReadFileBytes(contentDir / "tones.json", size_t{1} << 20, bytes, error)) return nullptr;
+  nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     engine::Log::Line("tones.json is not a JSON object; the interface is silent");
     return nullptr;
