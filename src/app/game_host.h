@@ -45,14 +45,16 @@ class GameHost {
   GameHost(const GameHost&) = delete;
   GameHost& operator=(const GameHost&) = delete;
 
-  // Registers the types, reads and checks the content (the first time) and starts a world on
-  // scene 0, at the options' clocks. False with the one message that says what is wrong; nothing
-  // runs then. A start after Stop or Kill is the app opened again.
+  // Registers the types, reads and checks the content (the first time), reads the saves and
+  // starts a world on scene 0, at the options' clocks. False with the one message that says what
+  // is wrong (bad content, a save that cannot be read); nothing runs then. A start after Stop or Kill is the app opened again.
   bool Start(std::string& error);
   // One frame of `seconds`, with the fixed physics steps that fall into it. A kill set up by
   // KillAfterWrites that came during the frame ends the app when the frame is over.
   void RunFrame(double seconds);
-  void Restart();
+  // Stop, then a new start on the same content; false (with the start's message) when the new
+  // world does not start, and the game is closed then.
+  bool Restart(std::string* error = nullptr);
   // The world hears OnApplicationQuit and is torn down. The options keep its clocks, so the next
   // start goes on from them.
   void Stop();
@@ -81,7 +83,7 @@ class GameHost {
   engine::Event<engine::World&> worldCreated;
 
  private:
-  void CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffset);
+  bool CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffset, std::string& error);
   void KeepClocks();
   HostOptions options_;
   std::shared_ptr<const engine::ContentSet> content_;

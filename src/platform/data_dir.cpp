@@ -142,27 +142,35 @@ bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::
   return SyncFolder(path.parent_path(), error);
 }
 
-bool ReadFileBytes(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out, std::string& error) {
+bool ReadFileBytes(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out, std::string& error,
+                   ReadFault* fault) {
   out.clear();
+  ReadFault ignored = ReadFault::None;
+  ReadFault& why = fault ? *fault : ignored;
+  why = ReadFault::None;
   // Without blocking: opening a FIFO for reading would wait for a writer that never comes. A
   // regular file ignores the flag.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
+    why = errno == ENOENT ? ReadFault::Missing : ReadFault::Failed;
     error = Why("cannot open", path, errno);
     return false;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
+    why = ReadFault::Failed;
     error = Why("cannot look at", path, errno);
     ::close(fd);
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
+    why = ReadFault::NotRegular;
     error = path.string() + " is " + FileKind(st.st_mode) + ", not a regular file";
     ::close(fd);
     return false;
   }
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    why = ReadFault::TooBig;
     error = path.string() + " is " + std::to_string(st.st_size) + " bytes, more than the limit of " +
             std::to_string(maxBytes);
     ::close(fd);
@@ -175,6 +183,7 @@ bool ReadFileBytes(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& 
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       // An I/O error is no end of file: what was read so far is not the file.
+      why = ReadFault::Failed;
       error = Why("cannot read", path, errno);
       ::close(fd);
       out.clear();
@@ -195,6 +204,10 @@ DataDirectory::DataDirectory(fs::path root, std::shared_ptr<DiskWriteCounter> wr
     : root_(std::move(root)), writes_(std::move(writes)) {}
 
 bool DataDirectory::AllowChange(const fs::path& path, std::string& error) {
+  if (!frozen_.empty()) {
+    error = path.string() + " was not changed: " + frozen_;
+    return false;
+  }
   if (!writes_ || writes_->Allow()) return true;
   error = Refused(path);
   return false;
@@ -247,14 +260,15 @@ bool DataDirectory::IsFolder(std::string_view name) const {
   return IsSafeName(name) && fs::is_directory(PathOf(name), ec);
 }
 
-bool DataDirectory::Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out,
-                         std::string& error) const {
+bool DataDirectory::Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out, std::string& error,
+                         ReadFault* fault) const {
   std::string why;
   if (!IsSafeName(name, &why)) {
+    if (fault) *fault = ReadFault::Failed;
     error = "refused name \"" + std::string(name) + "\": " + why;
     return false;
   }
-  return ReadFileBytes(PathOf(name), maxBytes, out, error);
+  return ReadFileBytes(PathOf(name), maxBytes, out, error, fault);
 }
 
 bool DataDirectory::Write(std::string_view name, std::span<const uint8_t> bytes, std::string& error) {
@@ -264,6 +278,7 @@ bool DataDirectory::Write(std::string_view name, std::span<const uint8_t> bytes,
     return false;
   }
   const fs::path path = PathOf(name);
+  if (!frozen_.empty()) return AllowChange(path, error);
   return MakeFolders(path.parent_path(), error) && WriteFileAtomic(path, bytes, error, writes_.get());
 }
 
@@ -273,19 +288,23 @@ bool DataDirectory::CreateFolder(std::string_view folder, std::string& error) {
     error = "refused name \"" + std::string(folder) + "\": " + why;
     return false;
   }
-  return MakeFolders(folder.empty() ? root_ : PathOf(folder), error);
+  const fs::path path = folder.empty() ? root_ : PathOf(folder);
+  if (!frozen_.empty()) return AllowChange(path, error);
+  return MakeFolders(path, error);
 }
 
-std::vector<std::string> DataDirectory::List(std::string_view folder, std::string_view suffix) const {
+std::vector<std::string> DataDirectory::List(std::string_view folder, std::string_view suffix,
+                                             std::string* error) const {
   std::vector<std::string> names;
   if (!IsSafeName(folder)) return names;
   std::error_code ec;
-  for (fs::directory_iterator it(PathOf(folder), ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeEc;
-    if (!it->is_regular_file(typeEc)) continue;
+  fs::directory_iterator it(PathOf(folder), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (name.size() > suffix.size() && name.ends_with(suffix)) names.push_back(std::move(name));
   }
+  if (ec && error && ec != std::errc::no_such_file_or_directory)
+    *error = "cannot list " + PathOf(folder).string() + ": " + ec.message();
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -50,10 +50,15 @@ const char* FileKind(unsigned mode);
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error,
                      DiskWriteCounter* writes = nullptr);
 
+// Why a read failed. Missing: nothing is there. TooBig: a regular file over the limit. NotRegular:
+// a folder, a FIFO, a device where the file belongs. Failed: the file could not be read (no
+// permission, too many open files, an I/O error).
+enum class ReadFault { None, Missing, TooBig, NotRegular, Failed };
+
 // Reads a whole regular file of at most `maxBytes`. Anything else (a folder, a FIFO, a device)
 // is refused without blocking on it, and an I/O error mid-read is an error, not the end.
 bool ReadFileBytes(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out,
-                   std::string& error);
+                   std::string& error, ReadFault* fault = nullptr);
 
 class DataDirectory {
  public:
@@ -73,14 +78,17 @@ class DataDirectory {
 
   bool Exists(std::string_view name) const;
   bool IsFolder(std::string_view name) const;
-  bool Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out, std::string& error) const;
+  bool Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out, std::string& error,
+            ReadFault* fault = nullptr) const;
   // Creates the folders on the way to the file, then writes it atomically.
   bool Write(std::string_view name, std::span<const uint8_t> bytes, std::string& error);
   // Creates the folder and its parents (the root itself for an empty name).
   bool CreateFolder(std::string_view folder, std::string& error);
-  // The names (not paths) of the regular files directly in `folder` that end in `suffix`,
-  // sorted by their bytes, so every machine lists them alike.
-  std::vector<std::string> List(std::string_view folder, std::string_view suffix) const;
+  // The names (not paths) of the entries directly in `folder` that end in `suffix`, whatever they
+  // are (a reader finds out), sorted by their bytes, so every machine lists them alike. With
+  // `error`, a folder that is there but cannot be listed sets it (a missing one lists nothing).
+  std::vector<std::string> List(std::string_view folder, std::string_view suffix,
+                                std::string* error = nullptr) const;
   // Deletes a file; a missing file is not an error.
   bool Remove(std::string_view name, std::string& error);
   // Deletes the whole directory with everything in it.
@@ -89,12 +97,18 @@ class DataDirectory {
   // taken), keeping it for a person to look at. Returns the new name, empty on failure.
   std::string MoveAside(std::string_view name, std::string& error);
 
+  // From now on every change is refused with `reason`: a start that found saves it cannot read
+  // leaves them as they are.
+  void Freeze(std::string reason) { frozen_ = std::move(reason); }
+  const std::string& frozen() const { return frozen_; }
+
  private:
   // Counts a change about to be made to `path`; false (with `error`) when it is refused.
   bool AllowChange(const std::filesystem::path& path, std::string& error);
 
   std::filesystem::path root_;
   std::shared_ptr<DiskWriteCounter> writes_;
+  std::string frozen_;
 };
 
 }  // namespace engine

@@ -15,13 +15,20 @@ constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
 }
 
 Settings::Settings(DataDirectory& directory) : directory_(directory) {
-  if (!directory_.Exists(kFileName)) return;
   std::vector<uint8_t> bytes;
   std::string error;
   nlohmann::json j;
-  if (directory_.Read(kFileName, kMaxSettingsBytes, bytes, error)) {
+  ReadFault fault = ReadFault::None;
+  if (directory_.Read(kFileName, kMaxSettingsBytes, bytes, error, &fault)) {
     j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) error = "not a JSON object";
+  } else if (fault == ReadFault::Missing) {
+    return;
+  } else if (fault != ReadFault::TooBig) {
+    // Not read at all: the file may be fine, so it is neither moved nor written over.
+    readError_ = std::string(kFileName) + " cannot be read: " + error;
+    Log::Line("Settings: " + readError_);
+    return;
   }
   if (!error.empty()) {
     std::string moveError;
@@ -66,6 +73,10 @@ void Settings::DeleteAll() {
 }
 
 bool Settings::Save() {
+  if (!readError_.empty()) {
+    Log::Line("Settings: not saved: " + readError_);
+    return false;
+  }
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [key, value] : values_)
     j[key] = value;

@@ -350,6 +350,39 @@ TEST_F(HostTest, HeadlessRunStopsOnAContentFaultWithItsOneMessage) {
   EXPECT_EQ(gCounts.quits, 1) << "a clean run ends with the app quitting";
 }
 
+TEST_F(HostTest, ASaveThatCannotBeReadStopsTheStartBeforeAnythingRuns) {
+  std::string error;
+  ASSERT_TRUE(PrepareDataDirectory(data, false, error)) << error;
+  fs::create_directories(data / "Player.data");
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+      names.push_back(fs::relative(entry.path(), data).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = entries();
+  GameHost host(Options());
+  EXPECT_FALSE(host.Start(error));
+  EXPECT_EQ(host.world(), nullptr);
+  EXPECT_NE(error.find("record \"Player\" cannot be read: "), std::string::npos) << error;
+  EXPECT_NE(error.find("Player.data is a directory, not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(gCounts.awakes, 0);
+  EXPECT_EQ(entries(), before) << "not even the record folders are made";
+
+  AppOptions options;
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--frames", "10", "--data-dir", data.string(), "--content", content.string()}, options,
+      error));
+  std::ostringstream o, e;
+  EXPECT_EQ(RunHeadless(options, o, e), 1);
+  const std::string printed = e.str();
+  EXPECT_EQ(printed.rfind("seabed: the saves cannot be read, so the game does not start and changes nothing: ", 0),
+            0u)
+      << printed;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+}
+
 TEST_F(HostTest, AScenarioThatIsNoRegularFileFailsAtOnceWithOneLine) {
   WriteContent(R"({"name": "Probe", "components": {"HostProbe": {}}})");
   const fs::path fifo = base / "pipe.scn";

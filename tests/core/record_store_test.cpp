@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -210,6 +213,101 @@ TEST_F(RecordStore, UnusableFilesAreMovedAsideAndTheRestLoads) {
   log.clear();
   StartStore();
   EXPECT_TRUE(log.empty());
+}
+
+// Every file under the data directory with its bytes (folders and special files by their kind).
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+  std::map<std::string, std::string> tree;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    const std::string name = entry.path().lexically_relative(dir).string();
+    const fs::file_type type = entry.symlink_status().type();
+    if (type == fs::file_type::regular) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      tree[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+      tree[name] = type == fs::file_type::directory ? "<folder>" : "<special>";
+    }
+  }
+  return tree;
+}
+
+// A save that cannot be read at all is no bad record: nothing is moved aside, no folder made, no
+// default written over it; the start stops with a message naming the file and the reason. (A
+// torn file beside it waits to be moved aside by the start that goes through.)
+TEST_F(RecordStore, ASaveThatCannotBeReadStopsTheStartAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  } cases[] = {
+      {"a folder where Player.data belongs", [](const fs::path& d) { fs::create_directories(d / "Player.data"); },
+       "\"Player\" cannot be read: " },
+      {"a FIFO in a record folder",
+       [](const fs::path& d) {
+         fs::create_directories(d / "Processes");
+         ASSERT_EQ(::mkfifo((d / "Processes/farm_1.data").c_str(), 0600), 0);
+       },
+       "Processes/farm_1.data is a FIFO, not a regular file"},
+      {"a file where a record folder belongs", [](const fs::path& d) { std::ofstream(d / "Bakeries") << "x"; },
+       "record folder \"Bakeries\": "},
+      {"a file that cannot be opened (a link to itself)",
+       [](const fs::path& d) { fs::create_symlink("Player.data", d / "Player.data"); },
+       "Too many levels of symbolic links"},
+      {"a settings file that is a folder",
+       [](const fs::path& d) { fs::create_directories(d / engine::Settings::kFileName); },
+       "settings.json cannot be read: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root);
+    SaveManagerLocal save(*directory);
+    DS::InventoryData inventory;
+    inventory.FindItem("Kelp", 6);
+    save.SaveData(&inventory, "Inventory");
+    WriteRaw("Processes/torn.data", "\x00\x01");
+    c.make(root / "data");
+    const auto before = Tree(root / "data");
+
+    engine::World preloading;
+    preloading.Set(directory);
+    std::string error;
+    EXPECT_FALSE(DataManager::Preload(preloading, error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_NE(error.find("does not start"), std::string::npos) << error;
+    EXPECT_EQ(Tree(root / "data"), before);
+
+    // A store that reads for itself (no preload) keeps the disk as it is, saves included.
+    log.clear();
+    DataManager* store = StartStore();
+    EXPECT_EQ(store->InventoryData, nullptr);
+    DS::PlayerData player(3000, 100, 20, 0, 20);
+    store->SaveData(&player, "Player");
+    store->SaveData(&inventory, "Inventory");
+    store->RemoveData("Inventory");
+    world->Get<engine::Settings>().Save();
+    EXPECT_EQ(Tree(root / "data"), before);
+    EXPECT_TRUE(LogSays(c.says));
+    world.reset();
+    directory = std::make_shared<engine::DataDirectory>(root / "data");  // no longer frozen
+  }
+}
+
+TEST_F(RecordStore, NoPermissionToReadStopsTheStart) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file whatever its mode";
+  SaveManagerLocal save(*directory);
+  DS::PlayerData player(4321, 7, 20, 3, 8);
+  save.SaveData(&player, "Player");
+  fs::permissions(root / "data/Player.data", fs::perms::none);
+  engine::World preloading;
+  preloading.Set(directory);
+  std::string error;
+  EXPECT_FALSE(DataManager::Preload(preloading, error));
+  EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+  fs::permissions(root / "data/Player.data", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::exists(root / "data/Player.data.bad"));
 }
 
 TEST_F(RecordStore, HostileKeysAreRefusedAndLogged) {

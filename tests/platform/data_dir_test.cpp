@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -76,16 +77,53 @@ TEST_F(DataDirectoryTest, WriteCreatesFoldersAndReplacesWholeFiles) {
   EXPECT_FALSE(fs::exists(root.parent_path() / "outside.data"));
 }
 
-TEST_F(DataDirectoryTest, ListGivesDataFilesInNameOrderOnly) {
+TEST_F(DataDirectoryTest, ListGivesDataEntriesInNameOrderOnly) {
   engine::DataDirectory dir(root);
   std::string error;
   for (const char* name :
        {"F/b.data", "F/a.data", "F/B.data", "F/c.data.bad", "F/d.data.tmp", "F/e.json", "F/sub/x.data"}) {
     ASSERT_TRUE(dir.Write(name, Bytes("x"), error)) << error;
   }
+  // A folder with the suffix is listed too: whoever reads it finds out it is no file.
   fs::create_directories(root / "F/dir.data");
-  EXPECT_EQ(dir.List("F", ".data"), (std::vector<std::string>{"B.data", "a.data", "b.data"}));
-  EXPECT_TRUE(dir.List("Missing", ".data").empty());
+  EXPECT_EQ(dir.List("F", ".data", &error), (std::vector<std::string>{"B.data", "a.data", "b.data", "dir.data"}));
+  EXPECT_TRUE(dir.List("Missing", ".data", &error).empty());
+  EXPECT_EQ(error, "") << "a missing folder is no fault";
+}
+
+// What went wrong tells a missing file from one that is there and cannot be read. (Nothing but
+// the read runs while no descriptor is left: the sanitizers need some of their own.)
+TEST_F(DataDirectoryTest, AReadSaysWhyItFailed) {
+  engine::DataDirectory dir(root);
+  std::string error;
+  ASSERT_TRUE(dir.Write("big.data", Bytes("0123456789"), error)) << error;
+  fs::create_directories(root / "folder.data");
+  std::vector<uint8_t> out;
+  engine::ReadFault fault = engine::ReadFault::None;
+  EXPECT_FALSE(dir.Read("missing.data", 100, out, error, &fault));
+  EXPECT_EQ(fault, engine::ReadFault::Missing);
+  EXPECT_FALSE(dir.Read("big.data", 4, out, error, &fault));
+  EXPECT_EQ(fault, engine::ReadFault::TooBig);
+  EXPECT_FALSE(dir.Read("folder.data", 100, out, error, &fault));
+  EXPECT_EQ(fault, engine::ReadFault::NotRegular);
+  EXPECT_FALSE(dir.Read("../escape.data", 100, out, error, &fault));
+  EXPECT_EQ(fault, engine::ReadFault::Failed);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int next = ::dup(0);  // the lowest free descriptor: with the limit there, none is left
+  ASSERT_GE(next, 0);
+  ::close(next);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(next);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const bool read = dir.Read("big.data", 100, out, error, &fault);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_FALSE(read);
+  EXPECT_EQ(fault, engine::ReadFault::Failed);
+  EXPECT_NE(error.find("Too many open files"), std::string::npos) << error;
+  EXPECT_TRUE(dir.Read("big.data", 100, out, error, &fault));
+  EXPECT_EQ(fault, engine::ReadFault::None);
 }
 
 TEST_F(DataDirectoryTest, MoveAsideKeepsEveryBadFile) {
@@ -184,6 +222,19 @@ TEST_F(SettingsTest, ValuesOutliveTheStoreOnceSaved) {
   EXPECT_FALSE(again.HasKey("negative"));
   again.DeleteAll();
   EXPECT_FALSE(engine::Settings(dir).HasKey("TakeInventory_house_01"));
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+  engine::DataDirectory dir(root);
+  fs::create_directories(root / engine::Settings::kFileName);
+  engine::Log::SetSink([](const std::string&) {});
+  engine::Settings settings(dir);
+  EXPECT_NE(settings.readError().find("is a directory"), std::string::npos) << settings.readError();
+  settings.SetInt("k", 1);
+  EXPECT_FALSE(settings.Save());
+  engine::Log::SetSink(nullptr);
+  EXPECT_TRUE(fs::is_directory(root / engine::Settings::kFileName));
+  EXPECT_FALSE(fs::exists(root / "settings.json.bad"));
 }
 
 TEST_F(SettingsTest, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {

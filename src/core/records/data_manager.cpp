@@ -1,5 +1,6 @@
 #include "core/records/data_manager.h"
 
+#include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/world.h"
 
@@ -7,43 +8,90 @@ using DS = DataStructures;
 
 DataManager* DataManager::Instance = nullptr;
 
+namespace {
+
+// The records Preload read, waiting for the store to wake.
+struct PreloadedRecords {
+  RecordSet records;
+  std::unique_ptr<SaveManagerLocal> files;
+};
+
+// Reads every record through `files`, changing nothing; false with the message when one cannot
+// be read.
+bool ReadRecords(SaveManagerLocal& s, RecordSet& out, std::string& error) {
+  out.placements = s.ReadFolderAtStart<DS::PlacementData>("Placements");
+  out.processes = s.ReadFolderAtStart<DS::ProcessData>("Processes");
+  out.creaturesInfo = s.ReadFolderAtStart<DS::CreatureInfoData>("CreaturesInfo");
+  out.fields = s.ReadFolderAtStart<DS::FieldData>("Fields");
+  out.constructions = s.ReadFolderAtStart<DS::ConstructionData>("Constructions");
+  out.energyHubs = s.ReadFolderAtStart<DS::EnergyHubData>("EnergyHubs");
+  out.bakeries = s.ReadFolderAtStart<DS::BakeryData>("Bakeries");
+  out.creatureCenters = s.ReadFolderAtStart<DS::CreatureCenterData>("CreatureCenters");
+  out.creatureTokens = s.ReadFolderAtStart<DS::CreatureTokenData>("CreatureTokens");
+  out.PlayerData = s.ReadAtStart<DS::PlayerData>("Player");
+  out.InventoryData = s.ReadAtStart<DS::InventoryData>("Inventory");
+  out.StoreInventoryData = s.ReadAtStart<DS::InventoryData>("StoreInventory");
+  out.StoreData = s.ReadAtStart<DS::StoreData>("Store");
+  out.StorageData = s.ReadAtStart<DS::StorageData>("Storage");
+  out.OrderData = s.ReadAtStart<DS::OrderData>("Orders");
+  out.TradeData = s.ReadAtStart<DS::TradeData>("Trades");
+  out.BuildData = s.ReadAtStart<DS::BuildData>("Builds");
+  out.CreaturesData = s.ReadAtStart<DS::CreaturesData>("Creatures");
+  out.FieldVariableData = s.ReadAtStart<DS::FieldVariableData>("FieldsVar");
+  out.ElixirRewardData = s.ReadAtStart<DS::ElixirRewardData>("ElixirReward");
+  out.TutorialData = s.ReadAtStart<DS::TutorialData>("Tutorial");
+  out.ObstacleSpawnerData = s.ReadAtStart<DS::ObstacleSpawnerData>("ObstacleSpawner");
+  out.DailyTasksData = s.ReadAtStart<DS::DailyTasksData>("DailyTasks");
+  if (s.startFailure().empty()) return true;
+  error = "the saves cannot be read, so the game does not start and changes nothing: " + s.startFailure();
+  out = RecordSet{};
+  return false;
+}
+
+// The stored settings are saves too: a file that could not be read stops the start the same way.
+bool CheckSettings(engine::World& world, std::string& error) {
+  const std::string& problem = world.Get<engine::Settings>().readError();
+  if (problem.empty()) return true;
+  error = "the saves cannot be read, so the game does not start and changes nothing: " + problem;
+  return false;
+}
+
+}  // namespace
+
+bool DataManager::Preload(engine::World& world, std::string& error) {
+  auto loaded = std::make_shared<PreloadedRecords>();
+  loaded->files = std::make_unique<SaveManagerLocal>(world.Get<engine::DataDirectory>());
+  if (!ReadRecords(*loaded->files, loaded->records, error) || !CheckSettings(world, error)) return false;
+  world.Set(std::move(loaded));
+  return true;
+}
+
 void DataManager::Awake() {
   Instance = this;
   engine::World& w = world();
   settings_ = &w.Get<engine::Settings>();
-  Load(w.Get<engine::DataDirectory>());
+  if (PreloadedRecords* loaded = w.Find<PreloadedRecords>(); loaded && loaded->files) {
+    static_cast<RecordSet&>(*this) = std::move(loaded->records);
+    save_ = std::move(loaded->files);
+    save_->FinishStart();
+    return;
+  }
+  std::string error;
+  if (!CheckSettings(w, error) || !Load(w.Get<engine::DataDirectory>(), error)) {
+    engine::Log::Line("DataManager: " + error);
+    w.Get<engine::DataDirectory>().Freeze(error);
+  }
 }
 
 void DataManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void DataManager::Load(engine::DataDirectory& directory) {
+bool DataManager::Load(engine::DataDirectory& directory, std::string& error) {
   save_ = std::make_unique<SaveManagerLocal>(directory);
-  const SaveManagerLocal& s = *save_;
-  placements = s.LoadAllData<DS::PlacementData>("Placements");
-  processes = s.LoadAllData<DS::ProcessData>("Processes");
-  creaturesInfo = s.LoadAllData<DS::CreatureInfoData>("CreaturesInfo");
-  fields = s.LoadAllData<DS::FieldData>("Fields");
-  constructions = s.LoadAllData<DS::ConstructionData>("Constructions");
-  energyHubs = s.LoadAllData<DS::EnergyHubData>("EnergyHubs");
-  bakeries = s.LoadAllData<DS::BakeryData>("Bakeries");
-  creatureCenters = s.LoadAllData<DS::CreatureCenterData>("CreatureCenters");
-  creatureTokens = s.LoadAllData<DS::CreatureTokenData>("CreatureTokens");
-  PlayerData = s.LoadData<DS::PlayerData>("Player");
-  InventoryData = s.LoadData<DS::InventoryData>("Inventory");
-  StoreInventoryData = s.LoadData<DS::InventoryData>("StoreInventory");
-  StoreData = s.LoadData<DS::StoreData>("Store");
-  StorageData = s.LoadData<DS::StorageData>("Storage");
-  OrderData = s.LoadData<DS::OrderData>("Orders");
-  TradeData = s.LoadData<DS::TradeData>("Trades");
-  BuildData = s.LoadData<DS::BuildData>("Builds");
-  CreaturesData = s.LoadData<DS::CreaturesData>("Creatures");
-  FieldVariableData = s.LoadData<DS::FieldVariableData>("FieldsVar");
-  ElixirRewardData = s.LoadData<DS::ElixirRewardData>("ElixirReward");
-  TutorialData = s.LoadData<DS::TutorialData>("Tutorial");
-  ObstacleSpawnerData = s.LoadData<DS::ObstacleSpawnerData>("ObstacleSpawner");
-  DailyTasksData = s.LoadData<DS::DailyTasksData>("DailyTasks");
+  if (!ReadRecords(*save_, *this, error)) return false;
+  save_->FinishStart();
+  return true;
 }
 
 template <class T, class... Args>

@@ -14,18 +14,16 @@
 
 namespace engine {
 class Settings;
-}
+class World;
+}  // namespace engine
 
-class DataManager : public engine::Component {
- public:
-  SEABED_COMPONENT(DataManager)
-
-  static DataManager* Instance;
-
+// Every record a start reads: one list per folder, and the single records (null when there was
+// no file).
+struct RecordSet {
   template <class T>
   using Records = std::vector<std::unique_ptr<T>>;
 
-  // One list per folder, filled when the store wakes.
+  // One list per folder.
   Records<DataStructures::PlacementData> placements;
   Records<DataStructures::ProcessData> processes;
   Records<DataStructures::CreatureInfoData> creaturesInfo;
@@ -36,7 +34,7 @@ class DataManager : public engine::Component {
   Records<DataStructures::CreatureCenterData> creatureCenters;
   Records<DataStructures::CreatureTokenData> creatureTokens;
 
-  // The single records; null when there was no file.
+  // The single records.
   std::unique_ptr<DataStructures::PlayerData> PlayerData;
   std::unique_ptr<DataStructures::InventoryData> InventoryData;
   std::unique_ptr<DataStructures::InventoryData> StoreInventoryData;
@@ -51,13 +49,28 @@ class DataManager : public engine::Component {
   std::unique_ptr<DataStructures::TutorialData> TutorialData;
   std::unique_ptr<DataStructures::ObstacleSpawnerData> ObstacleSpawnerData;
   std::unique_ptr<DataStructures::DailyTasksData> DailyTasksData;
+};
 
-  // Sets Instance and loads every record from the world's data directory.
+class DataManager : public engine::Component, public RecordSet {
+ public:
+  SEABED_COMPONENT(DataManager)
+
+  static DataManager* Instance;
+
+  // Sets Instance and takes the records Preload read; without them it reads them itself.
   void Awake() override;
   void OnDestroy() override;
 
-  // Loads every record from `directory` (what Awake does with the world's).
-  void Load(engine::DataDirectory& directory);
+  // Reads every record of the world's data directory before the game's scenes load, for the
+  // store to take when it wakes, and changes nothing on disk. False with the message (naming the
+  // file and the reason) when a save cannot be read: the game must not start then, or it would
+  // replace the player's progress with defaults.
+  static bool Preload(engine::World& world, std::string& error);
+
+  // Loads every record from `directory` (what Awake does without Preload, on the world's). False
+  // with the message when one cannot be read (nothing is changed on disk then; Awake makes the
+  // directory refuse every change after that).
+  bool Load(engine::DataDirectory& directory, std::string& error);
 
   // Find-or-create look-ups: the first record in the list whose Id is `id`, the same object
   // on every call; otherwise a new record from the constructor, which is not added to the list

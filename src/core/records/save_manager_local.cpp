@@ -22,43 +22,136 @@ bool SaveManagerLocal::CheckKey(const std::string& key, const char* action) cons
   return false;
 }
 
+SaveManagerLocal::Found SaveManagerLocal::Read(const std::string& key, const engine::nrbf::ClassInfo& type,
+                                               engine::nrbf::AnyObject& out, std::string& problem) const {
+  out = {};
+  std::vector<uint8_t> bytes;
+  engine::ReadFault fault = engine::ReadFault::None;
+  if (!directory_.Read(key + kSuffix, kMaxRecordBytes, bytes, problem, &fault)) {
+    switch (fault) {
+      case engine::ReadFault::Missing:
+        return Found::Nothing;
+      case engine::ReadFault::TooBig:
+        // Read as far as its size: no record of ours is anywhere near it.
+        problem = "cannot be read: " + problem;
+        return Found::Unusable;
+      default:
+        return Found::Unreadable;
+    }
+  }
+  engine::nrbf::Error error;
+  if (records::Deserialize(bytes, &type, out, error)) return Found::Record;
+  problem = (error.wrongClass ? "holds the wrong class: " : "cannot be read: ") + error.ToString();
+  return Found::Unusable;
+}
+
+void SaveManagerLocal::MoveAside(const std::string& key, const std::string& problem) const {
+  std::string moveError;
+  const std::string aside = directory_.MoveAside(key + kSuffix, moveError);
+  engine::Log::Line("SaveManagerLocal: record \"" + key + "\" " + problem + "; " +
+                    (aside.empty() ? "could not move it aside: " + moveError : "moved aside to " + aside));
+}
+
 engine::nrbf::AnyObject SaveManagerLocal::Load(const std::string& key,
                                                const engine::nrbf::ClassInfo& type) const {
   if (!CheckKey(key, "load")) return {};
-  const std::string file = key + kSuffix;
-  if (!directory_.Exists(file)) return {};
-  std::vector<uint8_t> bytes;
-  std::string problem;
   engine::nrbf::AnyObject record;
-  if (!directory_.Read(file, kMaxRecordBytes, bytes, problem)) {
-    problem = "cannot be read: " + problem;
-  } else {
-    engine::nrbf::Error error;
-    if (!records::Deserialize(bytes, &type, record, error)) {
-      problem = (error.wrongClass ? "holds the wrong class: " : "cannot be read: ") + error.ToString();
-    }
+  std::string problem;
+  switch (Read(key, type, record, problem)) {
+    case Found::Unusable:
+      MoveAside(key, problem);
+      break;
+    case Found::Unreadable:
+      engine::Log::Line("SaveManagerLocal: record \"" + key + "\" cannot be read: " + problem);
+      break;
+    default:
+      break;
   }
-  if (problem.empty()) return record;
-  std::string moveError;
-  const std::string aside = directory_.MoveAside(file, moveError);
-  engine::Log::Line("SaveManagerLocal: record \"" + key + "\" " + problem + "; " +
-                    (aside.empty() ? "could not move it aside: " + moveError : "moved aside to " + aside));
-  return {};
+  return record;
+}
+
+bool SaveManagerLocal::ListKeys(const std::string& folder, std::vector<std::string>& keys, bool& missing,
+                                std::string& problem) const {
+  keys.clear();
+  missing = false;
+  const std::filesystem::path path = directory_.PathOf(folder);
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    missing = true;
+    return true;
+  }
+  if (ec || status.type() != std::filesystem::file_type::directory) {
+    problem = ec ? "cannot look at " + path.string() + ": " + ec.message()
+                 : path.string() + " is not a folder";
+    return false;
+  }
+  const std::string suffix = kSuffix;
+  for (const std::string& name : directory_.List(folder, suffix, &problem)) {
+    keys.push_back(folder + "/" + name.substr(0, name.size() - suffix.size()));
+  }
+  return problem.empty();
 }
 
 std::vector<std::string> SaveManagerLocal::FolderKeys(const std::string& key) const {
   std::vector<std::string> keys;
   if (!CheckKey(key, "list")) return keys;
-  if (!directory_.IsFolder(key)) {
-    std::string error;
-    if (!directory_.CreateFolder(key, error)) engine::Log::Line("SaveManagerLocal: " + error);
-    return keys;
-  }
-  const std::string suffix = kSuffix;
-  for (const std::string& name : directory_.List(key, suffix)) {
-    keys.push_back(key + "/" + name.substr(0, name.size() - suffix.size()));
-  }
+  bool missing = false;
+  std::string problem;
+  if (!ListKeys(key, keys, missing, problem)) engine::Log::Line("SaveManagerLocal: " + problem);
+  if (missing && !directory_.CreateFolder(key, problem)) engine::Log::Line("SaveManagerLocal: " + problem);
   return keys;
+}
+
+void SaveManagerLocal::FailStart(const std::string& problem) {
+  if (startFailure_.empty()) startFailure_ = problem;
+}
+
+engine::nrbf::AnyObject SaveManagerLocal::StartRead(const std::string& key,
+                                                    const engine::nrbf::ClassInfo& type) {
+  engine::nrbf::AnyObject record;
+  if (!startFailure_.empty()) return record;  // the start stops anyway
+  std::string problem;
+  switch (Read(key, type, record, problem)) {
+    case Found::Unusable:
+      unusable_.emplace_back(key, problem);
+      break;
+    case Found::Unreadable:
+      FailStart("record \"" + key + "\" cannot be read: " + problem);
+      break;
+    default:
+      break;
+  }
+  return record;
+}
+
+std::vector<std::string> SaveManagerLocal::StartFolderKeys(const std::string& folder) {
+  std::vector<std::string> keys;
+  if (!startFailure_.empty()) return keys;
+  bool missing = false;
+  std::string problem;
+  if (!ListKeys(folder, keys, missing, problem)) FailStart("record folder \"" + folder + "\": " + problem);
+  if (missing) missingFolders_.push_back(folder);
+  // A name no save of ours could have made (a control character in it) is left where it is.
+  std::erase_if(keys, [](const std::string& key) {
+    std::string why;
+    if (engine::DataDirectory::IsSafeName(key, &why)) return false;
+    engine::Log::Line("SaveManagerLocal: skipped the file of record key \"" + key + "\": " + why);
+    return true;
+  });
+  return keys;
+}
+
+void SaveManagerLocal::FinishStart() {
+  if (!startFailure_.empty()) return;
+  std::string problem;
+  for (const std::string& folder : missingFolders_) {
+    if (!directory_.CreateFolder(folder, problem)) engine::Log::Line("SaveManagerLocal: " + problem);
+  }
+  for (const auto& [key, why] : unusable_)
+    MoveAside(key, why);
+  missingFolders_.clear();
+  unusable_.clear();
 }
 
 bool SaveManagerLocal::Save(const engine::nrbf::ClassInfo& type, const void* data,

@@ -1,13 +1,18 @@
 #pragma once
 // The record files: one MS-NRBF file per record key, at data directory / key + ".data".
-// No state of its own besides the directory every path is built from.
+// No state of its own besides the directory every path is built from, and what a start has read
+// and not yet settled.
 //
 // Where a file cannot serve, the sound course is taken and logged, never a crash: a file that
-// cannot be read or holds another class is moved aside (renamed with ".bad" at the end) and
-// treated as missing; a key that could leave the data directory is refused; every save is
-// atomic, so a crash or a kill mid-save leaves the old record or the new one.
+// was read and is no record of its class (torn, garbage, another class) is moved aside (renamed
+// with ".bad" at the end) and treated as missing; a key that could leave the data directory is
+// refused; every save is atomic, so a crash or a kill mid-save leaves the old record or the new
+// one. A file that cannot be read at all (no permission, too many open files, an I/O error, a
+// folder or a FIFO where the file belongs) is no bad record: the start stops on it and changes
+// nothing, so the player's progress is never replaced by defaults.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/records/record_schema.h"
@@ -48,6 +53,33 @@ class SaveManagerLocal {
   // Deletes the whole data directory with everything in it.
   void RemoveAllData() const;
 
+  // A start: every record is read first and nothing on disk changes while it is (ReadAtStart,
+  // ReadFolderAtStart). When one could not be read, startFailure() says which and why, and the
+  // start stops there with the disk as it was. Otherwise FinishStart settles what the reads found:
+  // missing folders are made, unusable files moved aside.
+  template <class T>
+  std::unique_ptr<T> ReadAtStart(const std::string& key) {
+    engine::nrbf::AnyObject record = StartRead(key, records::ClassOf<T>());
+    return record ? record.Release<T>() : nullptr;
+  }
+  template <class T>
+  std::vector<std::unique_ptr<T>> ReadFolderAtStart(const std::string& folder) {
+    std::vector<std::unique_ptr<T>> out;
+    for (const std::string& recordKey : StartFolderKeys(folder)) {
+      if (auto record = ReadAtStart<T>(recordKey)) out.push_back(std::move(record));
+    }
+    return out;
+  }
+  const std::string& startFailure() const { return startFailure_; }
+  void FinishStart();
+
+  // What reading one record file found: nothing there; a record; a file that was read and is no
+  // record of the class (unusable); a file that could not be read at all (unreadable).
+  enum class Found { Nothing, Record, Unusable, Unreadable };
+  // Reads the record under `key` and changes nothing; `problem` says what is wrong.
+  Found Read(const std::string& key, const engine::nrbf::ClassInfo& type, engine::nrbf::AnyObject& out,
+             std::string& problem) const;
+
   // The untyped forms the templates use.
   engine::nrbf::AnyObject Load(const std::string& key, const engine::nrbf::ClassInfo& type) const;
   bool Save(const engine::nrbf::ClassInfo& type, const void* data, const std::string& key) const;
@@ -58,6 +90,18 @@ class SaveManagerLocal {
 
  private:
   bool CheckKey(const std::string& key, const char* action) const;
+  // The keys in a folder, changing nothing. False with the problem when something is there that
+  // cannot be listed (or is no folder); `missing` when nothing is.
+  bool ListKeys(const std::string& folder, std::vector<std::string>& keys, bool& missing,
+                std::string& problem) const;
+  void MoveAside(const std::string& key, const std::string& problem) const;
+  engine::nrbf::AnyObject StartRead(const std::string& key, const engine::nrbf::ClassInfo& type);
+  std::vector<std::string> StartFolderKeys(const std::string& folder);
+  void FailStart(const std::string& problem);
 
   engine::DataDirectory& directory_;
+  // What a start found, until FinishStart settles it.
+  std::string startFailure_;
+  std::vector<std::string> missingFolders_;
+  std::vector<std::pair<std::string, std::string>> unusable_;  // key, what is wrong with it
 };
