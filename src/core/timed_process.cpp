@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/player_manager.h"
+#include "core/records/data_manager.h"
 #include "platform/component.h"
 #include "platform/world.h"
 
@@ -131,6 +132,8 @@ TimedProcess::SkipResult TimedProcess::Skip(bool clearFree) {
   PlayerManager* player = PlayerManager::Instance;
   const int hc = player ? player->GetData()->HC : 0;
   if (hc < cost) return SkipResult::TooLittleHC;
+  // The HC paid and the finished process are saved as one action.
+  RecordAction skip(DataManager::Instance);
   if (player) player->SetData("HC", hc - cost);
   data_->Skipped = true;
   if (clearFree) data_->IsFree = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,8 +61,17 @@ enum class ReadFault { None, Missing, TooBig, NotRegular, Failed };
 bool ReadFileBytes(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out,
                    std::string& error, ReadFault* fault = nullptr);
 
+// One change of a group written together: the file's new bytes, or (none) its removal.
+struct FileChange {
+  std::string name;
+  std::optional<std::vector<uint8_t>> bytes;
+};
+
 class DataDirectory {
  public:
+  // Where a group of changes is kept until every one of them is on disk.
+  static constexpr const char* kJournalName = "Changes.journal";
+
   // The platform's default: $XDG_DATA_HOME/seabed, or ~/.local/share/seabed.
   DataDirectory();
   // Every change it makes on disk goes past `writes` first, when given.
@@ -91,6 +101,21 @@ class DataDirectory {
                                 std::string* error = nullptr) const;
   // Deletes a file; a missing file is not an error.
   bool Remove(std::string_view name, std::string& error);
+  // Writes and removes several files as one: all of them happen or none, whatever stops the
+  // game on the way. The group goes to the journal first (one atomic write); once that is on
+  // disk the group has happened, and the files follow. A start that finds a journal (the game
+  // stopped before the files were done) reads the files as the group left them (see
+  // ReadJournal) and finishes the group (SettleJournal). A group of one change is written as it
+  // stands. False (with `error`) when the group did not reach the journal: then nothing changed.
+  bool WriteTogether(const std::vector<FileChange>& changes, std::string& error);
+  // Before the first read of a start: takes in the journal a stopped game left, if any, so
+  // that Read, Exists and List see its group as done. False when it is there and cannot be
+  // read (the start must stop then); one that was read and is no journal of ours is set to be
+  // moved aside, and its group is dropped (it never happened).
+  bool ReadJournal(std::string& error);
+  // Writes what the journal still holds, removes it, and removes the temporary files a write
+  // cut short left behind (beside the files at the top and one folder down).
+  bool SettleJournal(std::string& error);
   // Deletes the whole directory with everything in it.
   bool RemoveAll(std::string& error);
   // Renames a file that cannot be used to name + ".bad" (or name + ".N.bad" when that is
@@ -107,8 +132,14 @@ class DataDirectory {
   bool AllowChange(const std::filesystem::path& path, std::string& error);
 
   std::filesystem::path root_;
+  // The group of a journal read at start and not yet settled; null for none.
+  const FileChange* Journaled(std::string_view name) const;
+  bool ApplyChange(const FileChange& change, std::string& error);
+
   std::shared_ptr<DiskWriteCounter> writes_;
   std::string frozen_;
+  std::vector<FileChange> journal_;
+  bool badJournal_ = false;  // read, and no journal of ours
 };
 
 }  // namespace engine

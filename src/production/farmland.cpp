@@ -170,6 +170,8 @@ void Farmland::Harvesting(const std::string& name) {
   if (!CanGrow(candidate, PlayerLevel())) return;
   PlayerManager* player = PlayerManager::Instance;
   if (!player || !player->data) return;
+  // The seed's price and the planted plot are saved as one action.
+  RecordAction planting(DataManager::Instance);
   const int remainder = player->data->Gold - candidate->PurchasePrice;
   UIController* ui = UIController::Current();
   if (remainder < 0) {
@@ -206,6 +208,9 @@ void Farmland::Collecting(Storage* storage) {
     return;
   }
   if (!done) return;
+  // The crop in storage and the emptied plot are saved as one action: a crash never leaves the
+  // crop twice (still ripe and stored) or not at all. The XP flies and counts when it lands.
+  RecordAction harvest(DataManager::Instance);
   if (product && ObjectPooler::Instance) {
     engine::Transform& at = spriteRenderer ? spriteRenderer->transform() : transform();
     engine::Random& random = world().random;

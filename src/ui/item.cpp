@@ -38,6 +38,7 @@ void Item::Awake() {
 
 void Item::OnObjectSpawn(engine::Vector3 direction) {
   move = false;
+  credited = false;
   world().tweens.Kill(HopTag());
   UIController* ui = UIController::Current();
   panel = ui ? ui->FindPanel(panelName) : nullptr;
@@ -121,6 +122,14 @@ void Item::Arrived() {
   engine::TweenPtr grow = engine::ScaleTo(target, 1.2f, 0.1f);
   grow->Then(engine::ScaleTo(target, 1.0f, 0.15f));
   gameObject->SetActive(false);
+  if (credited) return;
+  p->EnterItem(amount);
+}
+
+void Item::CreditNow() {
+  SidePanel* p = panel.get();
+  if (!p || credited) return;
+  credited = true;
   p->EnterItem(amount);
 }
 

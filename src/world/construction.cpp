@@ -234,6 +234,8 @@ void Construction::FinishConstruction() {
   engine::Ref<::PlaceableObject> made(building);
   WorldTimer::After(*this, "RegisterBuilding", 0.1f, [self, made] {
     if (!self || !made || !Builds::Instance) return;
+    // The building in the registry and the site gone from it are saved as one action.
+    RecordAction replace(DataManager::Instance);
     Construction& site = *self;
     if (made->data) made->data->IsFlip = made->Flipped();
     Builds::Instance->AddBuild(*made);

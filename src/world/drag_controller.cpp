@@ -2,6 +2,7 @@
 
 #include "core/hooks.h"
 #include "core/player_manager.h"
+#include "core/records/data_manager.h"
 #include "core/store_inventory.h"
 #include "platform/fields.h"
 #include "platform/input.h"
@@ -232,6 +233,8 @@ void DragController::RotateObject() {
 void DragController::TakeToInventory() {
   PlaceableObject* obj = selectedObj.get();
   if (!obj || !dragging) return;
+  // The item in the inventory and the building gone from the registry are saved as one action.
+  RecordAction takeAway(DataManager::Instance);
   if (StoreInventory::Instance) StoreInventory::Instance->AddItem(obj->storeName, 1);
   if (Builds::Instance) Builds::Instance->RemoveBuild(*obj);
   obj->TakeToInventory();

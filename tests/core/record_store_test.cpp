@@ -310,6 +310,62 @@ TEST_F(RecordStore, NoPermissionToReadStopsTheStart) {
   EXPECT_FALSE(fs::exists(root / "data/Player.data.bad"));
 }
 
+// What a game stopped mid-action left: a journal of changes not all on disk yet, and temporary
+// files of writes cut short. The store reads the records as the journal has them, then writes
+// them out and removes the rest.
+TEST_F(RecordStore, AStartFinishesAnActionCutShortAndClearsWhatItLeft) {
+  SaveManagerLocal save(*directory);
+  DS::PlayerData poor(100, 0, 0, 0, 0), paid(60, 0, 0, 0, 0);
+  save.SaveData(&poor, "Player");
+  std::vector<uint8_t> player, site;
+  engine::nrbf::Error error;
+  ASSERT_TRUE(records::Serialize(paid, player, error));
+  DS::ConstructionData construction("ConstructionSmall_3", false);
+  ASSERT_TRUE(records::Serialize(construction, site, error));
+  std::string problem;
+  auto writes = std::make_shared<engine::DiskWriteCounter>();
+  engine::DataDirectory cut(root / "data", writes);
+  writes->CutAt(3);  // the journal is on disk, neither record is
+  EXPECT_FALSE(cut.WriteTogether({{"Player.data", player}, {"Constructions/ConstructionSmall_3.data", site}}, problem));
+  WriteRaw("Processes/farm_2.data.tmp", "half a record");
+
+  DataManager* store = StartStore();
+  ASSERT_NE(store->PlayerData, nullptr);
+  EXPECT_EQ(store->PlayerData->Gold, 60);
+  ASSERT_EQ(store->constructions.size(), 1u);
+  EXPECT_EQ(store->constructions[0]->Id, "ConstructionSmall_3");
+  EXPECT_EQ(SaveManagerLocal(*directory).LoadData<DS::PlayerData>("Player")->Gold, 60);
+  EXPECT_TRUE(fs::exists(root / "data/Constructions/ConstructionSmall_3.data"));
+  EXPECT_FALSE(fs::exists(root / "data" / engine::DataDirectory::kJournalName));
+  EXPECT_FALSE(fs::exists(root / "data/Player.data.tmp"));
+  EXPECT_FALSE(fs::exists(root / "data/Processes/farm_2.data.tmp"));
+}
+
+// Saves and removals inside an action wait for its end, and the last save of a record counts.
+TEST_F(RecordStore, AnActionsSavesAreWrittenTogetherWhenItEnds) {
+  DataManager* store = StartStore();
+  DS::PlayerData player(100, 0, 0, 0, 0);
+  DS::ProcessData farm("farm_1", false);
+  store->SaveData(&farm, "Processes/farm_1");
+  {
+    RecordAction harvest(store);
+    store->SaveData(&player, "Player");
+    player.Gold = 140;
+    store->SaveData(&player, "Player");
+    store->RemoveData("Processes/farm_1");
+    {
+      RecordAction inner(store);
+      store->SaveData(&farm, "Processes/farm_2");
+    }
+    EXPECT_FALSE(fs::exists(root / "data/Player.data")) << "held until the outer action ends";
+    EXPECT_TRUE(fs::exists(root / "data/Processes/farm_1.data"));
+  }
+  EXPECT_EQ(SaveManagerLocal(*directory).LoadData<DS::PlayerData>("Player")->Gold, 140);
+  EXPECT_FALSE(fs::exists(root / "data/Processes/farm_1.data"));
+  EXPECT_TRUE(fs::exists(root / "data/Processes/farm_2.data"));
+  EXPECT_FALSE(fs::exists(root / "data" / engine::DataDirectory::kJournalName));
+}
+
 TEST_F(RecordStore, HostileKeysAreRefusedAndLogged) {
   SaveManagerLocal save(*directory);
   DS::TutorialData tutorial;

@@ -149,6 +149,75 @@ TEST_F(DataDirectoryTest, RemoveAndRemoveAll) {
   EXPECT_FALSE(fs::exists(root));
 }
 
+// A group of changes cut at any of its writes: the next start sees (through the journal) and
+// then finds on disk either every change or none, and nothing left over.
+TEST_F(DataDirectoryTest, AGroupOfChangesHappensWholeWhereverACutComes) {
+  const std::vector<engine::FileChange> group = {
+      {"A.data", Bytes("a1")}, {"F/B.data", std::nullopt}, {"F/D.data", Bytes("d1")}};
+  struct State {
+    std::string a;
+    bool b;
+    std::vector<std::string> listed;
+    bool operator==(const State&) const = default;
+  };
+  const State before{"a0", true, {"B.data", "C.data"}};
+  const State after{"a1", false, {"C.data", "D.data"}};
+  const auto seen = [](const engine::DataDirectory& dir) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    dir.Read("A.data", 100, bytes, error);
+    return State{std::string(bytes.begin(), bytes.end()), dir.Exists("F/B.data"), dir.List("F", ".data")};
+  };
+  int64_t total = 0;
+  for (int64_t cut = 1;; ++cut) {
+    fs::remove_all(root);
+    std::string error;
+    {
+      engine::DataDirectory plain(root);
+      for (const auto& [name, text] : {std::pair{"A.data", "a0"}, {"F/B.data", "b0"}, {"F/C.data", "c0"}})
+        ASSERT_TRUE(plain.Write(name, Bytes(text), error)) << error;
+    }
+    auto writes = std::make_shared<engine::DiskWriteCounter>();
+    engine::DataDirectory dir(root, writes);
+    writes->CutAt(cut);
+    const bool whole = dir.WriteTogether(group, error);
+    engine::DataDirectory next(root);
+    ASSERT_TRUE(next.ReadJournal(error)) << error;
+    const State found = seen(next);
+    EXPECT_TRUE(found == before || found == after) << "cut at change " << cut;
+    ASSERT_TRUE(next.SettleJournal(error)) << error;
+    EXPECT_EQ(seen(engine::DataDirectory(root)), found) << "cut at change " << cut;
+    EXPECT_FALSE(fs::exists(root / engine::DataDirectory::kJournalName));
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path() << ", cut at change " << cut;
+    if (whole) {
+      EXPECT_EQ(found, after);
+      total = cut - 1;
+      break;
+    }
+  }
+  EXPECT_EQ(total, 8) << "the journal (2), A (2), B's removal, D (2), the journal's removal";
+}
+
+TEST_F(DataDirectoryTest, AJournalThatIsNoJournalIsMovedAsideAndItsGroupDropped) {
+  engine::DataDirectory dir(root);
+  std::string error;
+  ASSERT_TRUE(dir.Write("A.data", Bytes("a0"), error));
+  ASSERT_TRUE(dir.Write(engine::DataDirectory::kJournalName, Bytes("SBJRNL01 but then garbage"), error));
+  engine::Log::SetSink([](const std::string&) {});
+  EXPECT_TRUE(dir.ReadJournal(error)) << "read, and no journal: not a reason to stop";
+  EXPECT_TRUE(dir.SettleJournal(error)) << error;
+  engine::Log::SetSink(nullptr);
+  EXPECT_EQ(Text(root / "A.data"), "a0");
+  EXPECT_FALSE(fs::exists(root / engine::DataDirectory::kJournalName));
+  EXPECT_TRUE(fs::exists(root / (std::string(engine::DataDirectory::kJournalName) + ".bad")));
+
+  fs::remove_all(root / engine::DataDirectory::kJournalName);
+  fs::create_directories(root / engine::DataDirectory::kJournalName);
+  EXPECT_FALSE(dir.ReadJournal(error)) << "a journal that cannot be read stops the start";
+  EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
+}
+
 using SettingsTest = TempDir;
 
 // A counter cutting at each change of a replacing write leaves on disk what a crash there

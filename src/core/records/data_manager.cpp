@@ -142,3 +142,19 @@ void DataManager::ClearData() {
   if (save_) save_->RemoveAllData();
   if (settings_) settings_->DeleteAll();
 }
+
+void DataManager::BeginAction() {
+  if (save_) save_->BeginAction();
+}
+
+void DataManager::EndAction() {
+  if (save_) save_->EndAction();
+}
+
+RecordAction::RecordAction(DataManager* store) : store_(store) {
+  if (store) store->BeginAction();
+}
+
+RecordAction::~RecordAction() {
+  if (DataManager* store = store_.get()) store->EndAction();
+}

@@ -95,6 +95,12 @@ class DataManager : public engine::Component, public RecordSet {
   // Deletes every record file and every stored setting. Records in memory are untouched.
   void ClearData();
 
+  // A player action that saves several records is kept whole: its saves and removals are held
+  // from BeginAction to the last EndAction and then written together, so a crash or a kill on the
+  // way leaves all of them or none (SaveManagerLocal::BeginAction). RecordAction does both.
+  void BeginAction();
+  void EndAction();
+
  private:
   template <class T, class... Args>
   T* FindOrCreate(const Records<T>& list, const std::string& id, Args&&... args);
@@ -102,4 +108,17 @@ class DataManager : public engine::Component, public RecordSet {
   std::unique_ptr<SaveManagerLocal> save_;
   engine::Settings* settings_ = nullptr;
   std::vector<std::shared_ptr<void>> made_;  // records made by look-ups, owned for the run
+};
+
+// Keeps the records one player action saves together for as long as it lives: the action
+// happens whole or not at all on disk (DataManager::BeginAction). Nothing happens without a store.
+class RecordAction {
+ public:
+  explicit RecordAction(DataManager* store);
+  ~RecordAction();
+  RecordAction(const RecordAction&) = delete;
+  RecordAction& operator=(const RecordAction&) = delete;
+
+ private:
+  engine::Ref<DataManager> store_;
 };

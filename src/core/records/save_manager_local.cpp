@@ -77,11 +77,9 @@ bool SaveManagerLocal::ListKeys(const std::string& folder, std::vector<std::stri
   const std::filesystem::path path = directory_.PathOf(folder);
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    missing = true;
-    return true;
-  }
-  if (ec || status.type() != std::filesystem::file_type::directory) {
+  // A missing folder lists nothing, unless the journal of an action cut short adds its first files.
+  missing = status.type() == std::filesystem::file_type::not_found;
+  if (!missing && (ec || status.type() != std::filesystem::file_type::directory)) {
     problem = ec ? "cannot look at " + path.string() + ": " + ec.message()
                  : path.string() + " is not a folder";
     return false;
@@ -107,9 +105,17 @@ void SaveManagerLocal::FailStart(const std::string& problem) {
   if (startFailure_.empty()) startFailure_ = problem;
 }
 
+void SaveManagerLocal::StartJournal() {
+  if (journalRead_) return;
+  journalRead_ = true;
+  std::string problem;
+  if (!directory_.ReadJournal(problem)) FailStart(problem);
+}
+
 engine::nrbf::AnyObject SaveManagerLocal::StartRead(const std::string& key,
                                                     const engine::nrbf::ClassInfo& type) {
   engine::nrbf::AnyObject record;
+  StartJournal();
   if (!startFailure_.empty()) return record;  // the start stops anyway
   std::string problem;
   switch (Read(key, type, record, problem)) {
@@ -127,6 +133,7 @@ engine::nrbf::AnyObject SaveManagerLocal::StartRead(const std::string& key,
 
 std::vector<std::string> SaveManagerLocal::StartFolderKeys(const std::string& folder) {
   std::vector<std::string> keys;
+  StartJournal();
   if (!startFailure_.empty()) return keys;
   bool missing = false;
   std::string problem;
@@ -145,6 +152,7 @@ std::vector<std::string> SaveManagerLocal::StartFolderKeys(const std::string& fo
 void SaveManagerLocal::FinishStart() {
   if (!startFailure_.empty()) return;
   std::string problem;
+  if (!directory_.SettleJournal(problem)) engine::Log::Line("SaveManagerLocal: " + problem);
   for (const std::string& folder : missingFolders_) {
     if (!directory_.CreateFolder(folder, problem)) engine::Log::Line("SaveManagerLocal: " + problem);
   }
@@ -154,8 +162,7 @@ void SaveManagerLocal::FinishStart() {
   unusable_.clear();
 }
 
-bool SaveManagerLocal::Save(const engine::nrbf::ClassInfo& type, const void* data,
-                            const std::string& key) const {
+bool SaveManagerLocal::Save(const engine::nrbf::ClassInfo& type, const void* data, const std::string& key) {
   if (!CheckKey(key, "save")) return false;
   // The game saves on the main thread only; the buffer is kept between saves.
   thread_local std::vector<uint8_t> bytes;
@@ -164,21 +171,49 @@ bool SaveManagerLocal::Save(const engine::nrbf::ClassInfo& type, const void* dat
     engine::Log::Line("SaveManagerLocal: record \"" + key + "\" cannot be written: " + error.message);
     return false;
   }
-  std::string problem;
-  if (!directory_.Write(key + kSuffix, bytes, problem)) {
-    engine::Log::Line("SaveManagerLocal: record \"" + key + "\" cannot be saved: " + problem);
-    return false;
-  }
-  return true;
+  return Change(key, bytes);
 }
 
-void SaveManagerLocal::RemoveData(const std::string& key) const {
+void SaveManagerLocal::RemoveData(const std::string& key) {
   if (!CheckKey(key, "remove")) return;
-  std::string error;
-  if (!directory_.Remove(key + kSuffix, error)) engine::Log::Line("SaveManagerLocal: " + error);
+  Change(key, std::nullopt);
 }
 
-void SaveManagerLocal::RemoveAllData() const {
+bool SaveManagerLocal::Change(const std::string& key, std::optional<std::vector<uint8_t>> bytes) {
+  const std::string file = key + kSuffix;
+  if (actions_ > 0) {
+    for (engine::FileChange& held : held_) {
+      if (held.name == file) {
+        held.bytes = std::move(bytes);  // the last save of a record in the action counts
+        return true;
+      }
+    }
+    held_.push_back({file, std::move(bytes)});
+    return true;
+  }
+  std::string problem;
+  if (bytes ? directory_.Write(file, *bytes, problem) : directory_.Remove(file, problem)) return true;
+  engine::Log::Line("SaveManagerLocal: record \"" + key + (bytes ? "\" cannot be saved: " : "\" cannot be removed: ") +
+                    problem);
+  return false;
+}
+
+void SaveManagerLocal::BeginAction() {
+  ++actions_;
+}
+
+void SaveManagerLocal::EndAction() {
+  if (actions_ == 0 || --actions_ > 0) return;
+  std::vector<engine::FileChange> changes = std::move(held_);
+  held_.clear();
+  std::string problem;
+  if (!directory_.WriteTogether(changes, problem))
+    engine::Log::Line("SaveManagerLocal: an action of " + std::to_string(changes.size()) +
+                      " changes cannot be saved: " + problem);
+}
+
+void SaveManagerLocal::RemoveAllData() {
+  held_.clear();
   std::string error;
   if (!directory_.RemoveAll(error)) engine::Log::Line("SaveManagerLocal: " + error);
 }

@@ -11,6 +11,7 @@
 // folder or a FIFO where the file belongs) is no bad record: the start stops on it and changes
 // nothing, so the player's progress is never replaced by defaults.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,20 +44,29 @@ class SaveManagerLocal {
 
   // Writes the whole record under `key`, creating the folders on the way; returns `data`.
   template <class T>
-  T* SaveData(T* data, const std::string& key) const {
+  T* SaveData(T* data, const std::string& key) {
     if (data) Save(records::ClassOf<T>(), data, key);
     return data;
   }
 
   // Deletes the record's file if there is one; folders stay.
-  void RemoveData(const std::string& key) const;
+  void RemoveData(const std::string& key);
   // Deletes the whole data directory with everything in it.
-  void RemoveAllData() const;
+  void RemoveAllData();
+
+  // One player action that changes several records (a purchase: the gold, the building, its
+  // site, the registry) is kept whole. While an action is open the saves and removals are held;
+  // when the last open one ends they are written together (DataDirectory::WriteTogether), so a
+  // crash or a kill on the way leaves all of them or none. Actions may nest.
+  void BeginAction();
+  void EndAction();
 
   // A start: every record is read first and nothing on disk changes while it is (ReadAtStart,
-  // ReadFolderAtStart). When one could not be read, startFailure() says which and why, and the
-  // start stops there with the disk as it was. Otherwise FinishStart settles what the reads found:
-  // missing folders are made, unusable files moved aside.
+  // ReadFolderAtStart). They see the records as an action cut short by a crash left them in its
+  // journal: whole. When one could not be read, startFailure() says which and why, and the start
+  // stops there with the disk as it was. Otherwise FinishStart settles what the reads found: the
+  // journal is written out, temporary files a crash left are removed, missing folders are made,
+  // unusable files moved aside.
   template <class T>
   std::unique_ptr<T> ReadAtStart(const std::string& key) {
     engine::nrbf::AnyObject record = StartRead(key, records::ClassOf<T>());
@@ -82,7 +92,7 @@ class SaveManagerLocal {
 
   // The untyped forms the templates use.
   engine::nrbf::AnyObject Load(const std::string& key, const engine::nrbf::ClassInfo& type) const;
-  bool Save(const engine::nrbf::ClassInfo& type, const void* data, const std::string& key) const;
+  bool Save(const engine::nrbf::ClassInfo& type, const void* data, const std::string& key);
   // The keys of the record files in a folder, in name order (the folder is created if missing).
   std::vector<std::string> FolderKeys(const std::string& key) const;
 
@@ -98,9 +108,17 @@ class SaveManagerLocal {
   engine::nrbf::AnyObject StartRead(const std::string& key, const engine::nrbf::ClassInfo& type);
   std::vector<std::string> StartFolderKeys(const std::string& folder);
   void FailStart(const std::string& problem);
+  // Reads the journal a stopped game left, once, before the first record of a start.
+  void StartJournal();
+  // Writes or holds (in an open action) one change: the record's bytes, or (none) its removal.
+  bool Change(const std::string& key, std::optional<std::vector<uint8_t>> bytes);
 
   engine::DataDirectory& directory_;
+  // The changes of the open actions, and how many are open.
+  std::vector<engine::FileChange> held_;
+  int actions_ = 0;
   // What a start found, until FinishStart settles it.
+  bool journalRead_ = false;
   std::string startFailure_;
   std::vector<std::string> missingFolders_;
   std::vector<std::pair<std::string, std::string>> unusable_;  // key, what is wrong with it
