@@ -62,13 +62,13 @@ bool GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffs
   // Input turns the fed events into touches before anything else reads them each frame.
   w.Get<engine::Input>();
   w.Set<engine::DataDirectory>(std::make_shared<engine::DataDirectory>(options_.dataDir, writes_));
+  engine::InstallContent(w, content_);
   // The saves are read before anything runs: one that cannot be read stops the start here, with
   // nothing changed on disk.
   if (!DataManager::Preload(w, error)) {
     world_.reset();
     return false;
   }
-  engine::InstallContent(w, content_);
   if (options_.screen) w.Get<engine::Screen>().Resize(options_.screen->first, options_.screen->second);
   if (options_.safeArea) w.Get<engine::Screen>().safeArea = *options_.safeArea;
   worldCreated.Invoke(w);

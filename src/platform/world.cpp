@@ -12,8 +12,7 @@ namespace {
 World* currentWorld = nullptr;
 
 int OrderOf(const Component* c) {
-  const TypeInfo* info = c->GetTypeInfo();
-  return info ? info->executionOrder : 0;
+  return c->ExecutionOrder();
 }
 
 void CollectActive(GameObject& object, std::vector<GameObject*>& out) {
@@ -186,7 +185,8 @@ void World::CallEnable(Component& c) {
   if (c.enableCalled_) return;
   c.enableCalled_ = true;
   c.OnEnable();
-  if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end()) {
+  if (!c.started_ && !c.startPending_) {
+    c.startPending_ = true;
     pendingStart_.push_back(&c);
   }
 }
@@ -282,6 +282,7 @@ void World::RunPendingStarts() {
     for (size_t i = 0; i < batch.size(); ++i) {
       if (lives[i].expired()) continue;
       Component* c = batch[i];
+      c->startPending_ = false;
       if (c->started_ || c->removed_) continue;
       // Disabled since it was enabled: Start waits for the next OnEnable.
       if (!c->enableCalled_ || !c->isActiveAndEnabled()) continue;
@@ -461,7 +462,7 @@ class TemplateContext final : public FieldContext {
     return self ? self->Find(path) : nullptr;
   }
   bool HasTemplate(const std::string& name) override { return world_.FindTemplate(name) != nullptr; }
-  void Defer(std::function<void()> fn) override { deferred_.push_back({self, location, std::move(fn)}); }
+  void Defer(std::function<void()> fn) override { deferred_.push_back({self, Location(), std::move(fn)}); }
   void NoteAsset(const char* kind, const std::string& name) override {
     if (AssetUsage* usage = world_.Find<AssetUsage>()) {
       (std::string(kind) == "sprite" ? usage->sprites : usage->clips).insert(name);
@@ -471,22 +472,41 @@ class TemplateContext final : public FieldContext {
   // Runs one field read and keeps its error with the place it came from.
   void Note(bool ok) {
     if (!ok || !error.empty()) {
-      errors.push_back(location + ": " + (error.empty() ? std::string("invalid value") : error));
+      errors.push_back(Location() + ": " + (error.empty() ? std::string("invalid value") : error));
     }
     error.clear();
   }
   void ResolveDeferred() {
     for (auto& d : deferred_) {
       self = d.self;
-      location = d.location;
+      resolvedAt = &d.location;
       error.clear();
       d.fn();
       Note(true);
     }
+    resolvedAt = nullptr;
     deferred_.clear();
   }
 
-  std::string location;
+  // Where the value being read is: the object of a template node, its component type and field
+  // (each when known). Spelled out only for a message or a deferred read, not for every field.
+  void At(const TemplateNode& n, const GameObject& o, const std::string* componentType = nullptr,
+          const std::string* fieldName = nullptr) {
+    node = &n;
+    object = &o;
+    type = componentType;
+    field = fieldName;
+  }
+  std::string Location() const {
+    if (resolvedAt) return *resolvedAt;
+    if (!node || !object) return {};
+    std::string where = node->source.empty() ? std::string() : node->source + ": ";
+    where += "object \"" + object->Path() + "\"";
+    if (type) where += ", " + *type;
+    if (type && field) where += "." + *field;
+    return where;
+  }
+
   std::vector<std::string> errors;
 
  private:
@@ -497,14 +517,12 @@ class TemplateContext final : public FieldContext {
   };
   World& world_;
   std::vector<Deferred> deferred_;
+  const TemplateNode* node = nullptr;
+  const GameObject* object = nullptr;
+  const std::string* type = nullptr;
+  const std::string* field = nullptr;
+  const std::string* resolvedAt = nullptr;  // a deferred read's place, while it runs
 };
-
-namespace {
-std::string Where(const TemplateNode& node, const GameObject* object) {
-  std::string where = node.source.empty() ? std::string() : node.source + ": ";
-  return where + "object \"" + object->Path() + "\"";
-}
-}  // namespace
 
 GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene,
                                 TemplateContext& ctx) {
@@ -527,27 +545,28 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
   }
   for (const ComponentSpec& described : node.components) {
     const TypeInfo* info = TypeRegistry::Global().Find(described.type);
-    ctx.location = Where(node, object);
+    ctx.At(node, *object);
     if (!info) {
-      ctx.errors.push_back(ctx.location + ": unknown component \"" + described.type + "\"");
+      ctx.errors.push_back(ctx.Location() + ": unknown component \"" + described.type + "\"");
       continue;
     }
     if (!info->create) {
-      ctx.errors.push_back(ctx.location + ": component \"" + described.type + "\" cannot be created");
+      ctx.errors.push_back(ctx.Location() + ": component \"" + described.type + "\" cannot be created");
       continue;
     }
     Component* component = object->AttachComponent(info->create(), false);
     component->enabled_ = described.enabled;
     ctx.self = object;
     if (!described.fields.is_object()) {
-      ctx.errors.push_back(ctx.location + ", " + described.type + ": fields must be an object");
+      ctx.At(node, *object, &described.type);
+      ctx.errors.push_back(ctx.Location() + ": fields must be an object");
       continue;
     }
     for (auto it = described.fields.begin(); it != described.fields.end(); ++it) {
-      ctx.location = Where(node, object) + ", " + described.type + "." + it.key();
+      ctx.At(node, *object, &described.type, &it.key());
       const FieldInfo* field = info->FindField(it.key());
       if (!field) {
-        ctx.errors.push_back(ctx.location + ": unknown field");
+        ctx.errors.push_back(ctx.Location() + ": unknown field");
         continue;
       }
       ctx.Note(field->read(component, it.value(), ctx));

@@ -1,5 +1,7 @@
 #include "core/records/data_manager.h"
 
+#include "platform/content/content.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/world.h"
@@ -7,6 +9,10 @@
 using DS = DataStructures;
 
 DataManager* DataManager::Instance = nullptr;
+
+void DataManager::Describe(engine::Fields<DataManager>& f) {
+  f.add("maxBuilds", &DataManager::maxBuilds);
+}
 
 namespace {
 
@@ -16,9 +22,11 @@ struct PreloadedRecords {
   std::unique_ptr<SaveManagerLocal> files;
 };
 
+constexpr const char* kCannotStart = "the saves cannot be read, so the game does not start and changes nothing: ";
+
 // Reads every record through `files`, changing nothing; false with the message when one cannot
-// be read.
-bool ReadRecords(SaveManagerLocal& s, RecordSet& out, std::string& error) {
+// be read, or when the building registry holds more than `maxBuilds` entries (0: no bound).
+bool ReadRecords(SaveManagerLocal& s, RecordSet& out, int maxBuilds, std::string& error) {
   out.placements = s.ReadFolderAtStart<DS::PlacementData>("Placements");
   out.processes = s.ReadFolderAtStart<DS::ProcessData>("Processes");
   out.creaturesInfo = s.ReadFolderAtStart<DS::CreatureInfoData>("CreaturesInfo");
@@ -42,17 +50,40 @@ bool ReadRecords(SaveManagerLocal& s, RecordSet& out, std::string& error) {
   out.TutorialData = s.ReadAtStart<DS::TutorialData>("Tutorial");
   out.ObstacleSpawnerData = s.ReadAtStart<DS::ObstacleSpawnerData>("ObstacleSpawner");
   out.DailyTasksData = s.ReadAtStart<DS::DailyTasksData>("DailyTasks");
-  if (s.startFailure().empty()) return true;
-  error = "the saves cannot be read, so the game does not start and changes nothing: " + s.startFailure();
+  if (!s.startFailure().empty()) {
+    error = kCannotStart + s.startFailure();
+  } else if (maxBuilds > 0 && out.BuildData && out.BuildData->Builds.size() > static_cast<size_t>(maxBuilds)) {
+    error = "record \"Builds\" holds " + std::to_string(out.BuildData->Builds.size()) +
+            " buildings, more than the " + std::to_string(maxBuilds) +
+            " a town of this game can hold, so the game does not start and changes nothing";
+  } else {
+    return true;
+  }
   out = RecordSet{};
   return false;
+}
+
+// The store's bound as the content sets it on the store's object, read before that object exists.
+int MaxBuildsInContent(const engine::World& world) {
+  const engine::LoadedContent* content = world.Find<engine::LoadedContent>();
+  if (!content || !content->set) return 0;
+  for (const engine::SceneAsset& scene : content->set->scenes) {
+    for (const engine::TemplateNode& root : scene.roots) {
+      for (const engine::ComponentSpec& spec : root.components) {
+        if (spec.type != DataManager::StaticTypeName()) continue;
+        const auto bound = spec.fields.find("maxBuilds");
+        return bound != spec.fields.end() && bound->is_number_integer() ? bound->get<int>() : 0;
+      }
+    }
+  }
+  return 0;
 }
 
 // The stored settings are saves too: a file that could not be read stops the start the same way.
 bool CheckSettings(engine::World& world, std::string& error) {
   const std::string& problem = world.Get<engine::Settings>().readError();
   if (problem.empty()) return true;
-  error = "the saves cannot be read, so the game does not start and changes nothing: " + problem;
+  error = kCannotStart + problem;
   return false;
 }
 
@@ -61,7 +92,9 @@ bool CheckSettings(engine::World& world, std::string& error) {
 bool DataManager::Preload(engine::World& world, std::string& error) {
   auto loaded = std::make_shared<PreloadedRecords>();
   loaded->files = std::make_unique<SaveManagerLocal>(world.Get<engine::DataDirectory>());
-  if (!ReadRecords(*loaded->files, loaded->records, error) || !CheckSettings(world, error)) return false;
+  if (!ReadRecords(*loaded->files, loaded->records, MaxBuildsInContent(world), error) ||
+      !CheckSettings(world, error))
+    return false;
   world.Set(std::move(loaded));
   return true;
 }
@@ -89,7 +122,7 @@ void DataManager::OnDestroy() {
 
 bool DataManager::Load(engine::DataDirectory& directory, std::string& error) {
   save_ = std::make_unique<SaveManagerLocal>(directory);
-  if (!ReadRecords(*save_, *this, error)) return false;
+  if (!ReadRecords(*save_, *this, maxBuilds, error)) return false;
   save_->FinishStart();
   return true;
 }

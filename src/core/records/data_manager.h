@@ -54,8 +54,14 @@ struct RecordSet {
 class DataManager : public engine::Component, public RecordSet {
  public:
   SEABED_COMPONENT(DataManager)
+  static void Describe(engine::Fields<DataManager>& f);
 
   static DataManager* Instance;
+
+  // The most entries a saved building registry may hold (0: no bound). A registry far beyond any
+  // town a player builds is no save of this game: the start refuses it rather than spend minutes
+  // recreating it. Preload reads it from the content, before this object exists.
+  int maxBuilds = 0;
 
   // Sets Instance and takes the records Preload read; without them it reads them itself.
   void Awake() override;

@@ -23,9 +23,11 @@ bool SaveManagerLocal::CheckKey(const std::string& key, const char* action) cons
 }
 
 SaveManagerLocal::Found SaveManagerLocal::Read(const std::string& key, const engine::nrbf::ClassInfo& type,
-                                               engine::nrbf::AnyObject& out, std::string& problem) const {
+                                               engine::nrbf::AnyObject& out, std::string& problem,
+                                               std::vector<uint8_t>* read) const {
   out = {};
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> own;
+  std::vector<uint8_t>& bytes = read ? *read : own;
   engine::ReadFault fault = engine::ReadFault::None;
   if (!directory_.Read(key + kSuffix, kMaxRecordBytes, bytes, problem, &fault)) {
     switch (fault) {
@@ -118,7 +120,11 @@ engine::nrbf::AnyObject SaveManagerLocal::StartRead(const std::string& key,
   StartJournal();
   if (!startFailure_.empty()) return record;  // the start stops anyway
   std::string problem;
-  switch (Read(key, type, record, problem)) {
+  std::vector<uint8_t> bytes;
+  switch (Read(key, type, record, problem, &bytes)) {
+    case Found::Record:
+      onDisk_[key + kSuffix] = std::move(bytes);
+      break;
     case Found::Unusable:
       unusable_.emplace_back(key, problem);
       break;
@@ -179,6 +185,19 @@ void SaveManagerLocal::RemoveData(const std::string& key) {
   Change(key, std::nullopt);
 }
 
+bool SaveManagerLocal::Unchanged(const std::string& file, const std::optional<std::vector<uint8_t>>& bytes) const {
+  const auto known = onDisk_.find(file);
+  return bytes && known != onDisk_.end() && known->second == *bytes;
+}
+
+void SaveManagerLocal::Written(const engine::FileChange& change) {
+  if (change.bytes) {
+    onDisk_[change.name] = *change.bytes;
+  } else {
+    onDisk_.erase(change.name);
+  }
+}
+
 bool SaveManagerLocal::Change(const std::string& key, std::optional<std::vector<uint8_t>> bytes) {
   const std::string file = key + kSuffix;
   if (actions_ > 0) {
@@ -191,8 +210,12 @@ bool SaveManagerLocal::Change(const std::string& key, std::optional<std::vector<
     held_.push_back({file, std::move(bytes)});
     return true;
   }
+  if (Unchanged(file, bytes)) return true;
   std::string problem;
-  if (bytes ? directory_.Write(file, *bytes, problem) : directory_.Remove(file, problem)) return true;
+  if (bytes ? directory_.Write(file, *bytes, problem) : directory_.Remove(file, problem)) {
+    Written({file, std::move(bytes)});
+    return true;
+  }
   engine::Log::Line("SaveManagerLocal: record \"" + key + (bytes ? "\" cannot be saved: " : "\" cannot be removed: ") +
                     problem);
   return false;
@@ -206,14 +229,20 @@ void SaveManagerLocal::EndAction() {
   if (actions_ == 0 || --actions_ > 0) return;
   std::vector<engine::FileChange> changes = std::move(held_);
   held_.clear();
+  std::erase_if(changes, [this](const engine::FileChange& c) { return Unchanged(c.name, c.bytes); });
   std::string problem;
-  if (!directory_.WriteTogether(changes, problem))
+  if (!directory_.WriteTogether(changes, problem)) {
     engine::Log::Line("SaveManagerLocal: an action of " + std::to_string(changes.size()) +
                       " changes cannot be saved: " + problem);
+    return;
+  }
+  for (const engine::FileChange& c : changes)
+    Written(c);
 }
 
 void SaveManagerLocal::RemoveAllData() {
   held_.clear();
+  onDisk_.clear();
   std::string error;
   if (!directory_.RemoveAll(error)) engine::Log::Line("SaveManagerLocal: " + error);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,9 @@ class SaveManagerLocal {
     return out;
   }
 
-  // Writes the whole record under `key`, creating the folders on the way; returns `data`.
+  // Writes the whole record under `key`, creating the folders on the way; returns `data`. A save
+  // whose bytes are those of the file (as a start read it or the last save wrote it) writes
+  // nothing.
   template <class T>
   T* SaveData(T* data, const std::string& key) {
     if (data) Save(records::ClassOf<T>(), data, key);
@@ -88,7 +91,7 @@ class SaveManagerLocal {
   enum class Found { Nothing, Record, Unusable, Unreadable };
   // Reads the record under `key` and changes nothing; `problem` says what is wrong.
   Found Read(const std::string& key, const engine::nrbf::ClassInfo& type, engine::nrbf::AnyObject& out,
-             std::string& problem) const;
+             std::string& problem, std::vector<uint8_t>* bytes = nullptr) const;
 
   // The untyped forms the templates use.
   engine::nrbf::AnyObject Load(const std::string& key, const engine::nrbf::ClassInfo& type) const;
@@ -114,9 +117,15 @@ class SaveManagerLocal {
   bool Change(const std::string& key, std::optional<std::vector<uint8_t>> bytes);
 
   engine::DataDirectory& directory_;
+  // True when `bytes` are what the file of that name holds (as far as this store has seen).
+  bool Unchanged(const std::string& file, const std::optional<std::vector<uint8_t>>& bytes) const;
+  void Written(const engine::FileChange& change);
+
   // The changes of the open actions, and how many are open.
   std::vector<engine::FileChange> held_;
   int actions_ = 0;
+  // The bytes of the record files as this store last read or wrote them, by file name.
+  std::unordered_map<std::string, std::vector<uint8_t>> onDisk_;
   // What a start found, until FinishStart settles it.
   bool journalRead_ = false;
   std::string startFailure_;
