@@ -1,5 +1,9 @@
 #include "core/player_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "core/hooks.h"
 #include "core/records/data_manager.h"
 #include "core/singleton.h"
@@ -51,8 +55,12 @@ void PlayerManager::LoadData() {
 void PlayerManager::SetData(const std::string& name, int amount) {
   // The daily tasks "gold" and "collectWaste" count what was gained. The setter is handed the
   // new total, so it passes the rise over the old total: passing the total itself would add
-  // the whole balance to the task at every change.
-  auto gained = [amount](int before) { return amount > before ? amount - before : 0; };
+  // the whole balance to the task at every change. (Measured wide: the rise between two ints
+  // can be more than an int holds.)
+  auto gained = [amount](int before) {
+    const int64_t rise = int64_t{amount} - before;
+    return rise > 0 ? static_cast<int>(std::min<int64_t>(rise, std::numeric_limits<int>::max())) : 0;
+  };
   GameHooks& hooks = GameHooks::Of(world());
   if (name == "Gold") {
     const int rise = gained(data->Gold);

@@ -1,6 +1,8 @@
 #include "ui/level_panel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/hooks.h"
@@ -21,7 +23,9 @@ void LevelPanel::Describe(engine::Fields<LevelPanel>& f) {
 }
 
 int LevelPanel::CapFor(int multiplier, int level) {
-  return multiplier * std::max(level, 1);
+  // A level far beyond play (an edited save) caps at the largest int instead of wrapping.
+  const int64_t cap = int64_t{multiplier} * std::max(level, 1);
+  return static_cast<int>(std::clamp<int64_t>(cap, 0, std::numeric_limits<int>::max()));
 }
 
 void LevelPanel::Awake() {

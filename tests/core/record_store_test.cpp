@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -364,6 +365,35 @@ TEST_F(RecordStore, AnActionsSavesAreWrittenTogetherWhenItEnds) {
   EXPECT_FALSE(fs::exists(root / "data/Processes/farm_1.data"));
   EXPECT_TRUE(fs::exists(root / "data/Processes/farm_2.data"));
   EXPECT_FALSE(fs::exists(root / "data" / engine::DataDirectory::kJournalName));
+}
+
+// An edited or older save with amounts no game could save: each is taken at the nearest one that
+// can be (never below zero, a level from 1) and logged with the record and where in it.
+TEST_F(RecordStore, AmountsOutOfRangeAreClampedAndLogged) {
+  SaveManagerLocal save(*directory);
+  DS::PlayerData player(-5, 100, 20, 0, 20);
+  player.Level = 0;
+  player.XP = std::numeric_limits<int>::min();
+  save.SaveData(&player, "Player");
+  DS::OrderData orders(10);
+  auto order = std::make_unique<DS::OrderData::Order>(200, 5);
+  order->Products = std::vector<DS::OrderData::Order::Product>{{"Kelp", 3}, {"Algae", -2}};
+  orders.Orders.Add(std::move(order));
+  save.SaveData(&orders, "Orders");
+  DS::ProcessData fine("farm_1", false);
+  save.SaveData(&fine, "Processes/farm_1");
+
+  DataManager* store = StartStore();
+  EXPECT_EQ(store->PlayerData->Gold, 0);
+  EXPECT_EQ(store->PlayerData->Level, 1);
+  EXPECT_EQ(store->PlayerData->XP, 0);
+  EXPECT_EQ(store->PlayerData->HC, 100) << "what is in range stays";
+  EXPECT_EQ((*store->OrderData->Orders[0]->Products)[0].Amount, 3);
+  EXPECT_EQ((*store->OrderData->Orders[0]->Products)[1].Amount, 0);
+  EXPECT_TRUE(LogSays("record \"Player\", Gold: -5 is out of range, taken as 0"));
+  EXPECT_TRUE(LogSays("record \"Player\", Level: 0 is out of range, taken as 1"));
+  EXPECT_TRUE(LogSays("record \"Orders\", Orders[0].Products[1].Amount: -2 is out of range, taken as 0"));
+  EXPECT_EQ(log.size(), 4u) << "nothing else is reported";
 }
 
 TEST_F(RecordStore, HostileKeysAreRefusedAndLogged) {

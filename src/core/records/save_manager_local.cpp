@@ -103,6 +103,19 @@ std::vector<std::string> SaveManagerLocal::FolderKeys(const std::string& key) co
   return keys;
 }
 
+void SaveManagerLocal::ClampAmounts(const std::string& key, engine::nrbf::AnyObject& record) const {
+  // Every int a record holds is an amount, a count or an index: never below zero, and a level
+  // starts at 1.
+  const bool player = record.type() == &records::ClassOf<DataStructures::PlayerData>();
+  records::ForEachInt(*record.type(), record.get(), [&](const std::string& path, int32_t& value) {
+    const int32_t least = player && path == "Level" ? 1 : 0;
+    if (value >= least) return;
+    engine::Log::Line("SaveManagerLocal: record \"" + key + "\", " + path + ": " + std::to_string(value) +
+                      " is out of range, taken as " + std::to_string(least));
+    value = least;
+  });
+}
+
 void SaveManagerLocal::FailStart(const std::string& problem) {
   if (startFailure_.empty()) startFailure_ = problem;
 }
@@ -124,6 +137,7 @@ engine::nrbf::AnyObject SaveManagerLocal::StartRead(const std::string& key,
   switch (Read(key, type, record, problem, &bytes)) {
     case Found::Record:
       onDisk_[key + kSuffix] = std::move(bytes);
+      ClampAmounts(key, record);
       break;
     case Found::Unusable:
       unusable_.emplace_back(key, problem);

@@ -111,6 +111,8 @@ class SaveManagerLocal {
   engine::nrbf::AnyObject StartRead(const std::string& key, const engine::nrbf::ClassInfo& type);
   std::vector<std::string> StartFolderKeys(const std::string& folder);
   void FailStart(const std::string& problem);
+  // Clamps the amounts of a record read at start that no save of the game can hold (logged).
+  void ClampAmounts(const std::string& key, engine::nrbf::AnyObject& record) const;
   // Reads the journal a stopped game left, once, before the first record of a start.
   void StartJournal();
   // Writes or holds (in an open action) one change: the record's bytes, or (none) its removal.
