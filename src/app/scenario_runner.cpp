@@ -23,6 +23,9 @@ using nlohmann::json;
 namespace {
 // Far more than any scenario a person writes: the limit only keeps a wrong path from reading something huge.
 constexpr size_t kMaxScenarioBytes = size_t{16} << 20;
+// What is printed of a scenario's own text: a failing line, an echo.
+constexpr size_t kQuotedBytes = 200;
+constexpr size_t kEchoBytes = 1000;
 
 // The finger a scenario touches with: the mouse's, so the pointer position follows it too.
 constexpr int kFinger = engine::Input::kMouseFinger;
@@ -90,7 +93,8 @@ engine::World& ScenarioRunner::world() {
 int ScenarioRunner::Run() {
   engine::Log::ClearRecent();
   const auto fail = [&](const Step& step, const std::string& failure) {
-    err_ << scenario_.file << ":" << step.line << ": FAILED: " << step.text << "\n" << failure << std::flush;
+    err_ << scenario_.file << ":" << step.line << ": FAILED: " << engine::Printable(step.text, kQuotedBytes) << "\n"
+         << failure << std::flush;
     if (host_) host_->Stop();
     return 1;
   };
@@ -279,7 +283,7 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       }
       return true;
     case K::Echo:
-      out_ << step.path << "\n";
+      out_ << engine::Printable(step.path, kEchoBytes) << "\n";
       return true;
     case K::LogClear:
       engine::Log::ClearRecent();

@@ -363,7 +363,7 @@ bool DataDirectory::Read(std::string_view name, size_t maxBytes, std::vector<uin
   std::string why;
   if (!IsSafeName(name, &why)) {
     if (fault) *fault = ReadFault::Failed;
-    error = "refused name \"" + std::string(name) + "\": " + why;
+    error = "refused name \"" + Printable(name) + "\": " + why;
     return false;
   }
   if (const FileChange* journaled = Journaled(name)) {
@@ -389,7 +389,7 @@ bool DataDirectory::Read(std::string_view name, size_t maxBytes, std::vector<uin
 bool DataDirectory::Write(std::string_view name, std::span<const uint8_t> bytes, std::string& error) {
   std::string why;
   if (!IsSafeName(name, &why)) {
-    error = "refused name \"" + std::string(name) + "\": " + why;
+    error = "refused name \"" + Printable(name) + "\": " + why;
     return false;
   }
   const fs::path path = PathOf(name);
@@ -401,7 +401,7 @@ bool DataDirectory::Write(std::string_view name, std::span<const uint8_t> bytes,
 bool DataDirectory::CreateFolder(std::string_view folder, std::string& error) {
   std::string why;
   if (!folder.empty() && !IsSafeName(folder, &why)) {
-    error = "refused name \"" + std::string(folder) + "\": " + why;
+    error = "refused name \"" + Printable(folder) + "\": " + why;
     return false;
   }
   const fs::path path = folder.empty() ? root_ : PathOf(folder);
@@ -439,7 +439,7 @@ std::vector<std::string> DataDirectory::List(std::string_view folder, std::strin
 bool DataDirectory::Remove(std::string_view name, std::string& error) {
   std::string why;
   if (!IsSafeName(name, &why)) {
-    error = "refused name \"" + std::string(name) + "\": " + why;
+    error = "refused name \"" + Printable(name) + "\": " + why;
     return false;
   }
   std::error_code ec;
@@ -483,7 +483,7 @@ bool DataDirectory::WriteTogether(const std::vector<FileChange>& changes, std::s
   for (const FileChange& c : changes) {
     std::string why;
     if (!IsSafeName(c.name, &why) || c.name == kJournalName) {
-      error = "refused name \"" + c.name + "\": " + (why.empty() ? "it is the journal's" : why);
+      error = "refused name \"" + Printable(c.name) + "\": " + (why.empty() ? "it is the journal's" : why);
       return false;
     }
   }
@@ -558,7 +558,7 @@ bool DataDirectory::SettleJournal(std::string& error) {
 std::string DataDirectory::MoveAside(std::string_view name, std::string& error) {
   std::string why;
   if (!IsSafeName(name, &why)) {
-    error = "refused name \"" + std::string(name) + "\": " + why;
+    error = "refused name \"" + Printable(name) + "\": " + why;
     return {};
   }
   std::error_code ec;
@@ -577,7 +577,7 @@ std::string DataDirectory::MoveAside(std::string_view name, std::string& error) 
     }
     return target;
   }
-  error = "too many files moved aside for " + std::string(name);
+  error = "too many files moved aside for " + Printable(name);
   return {};
 }
 

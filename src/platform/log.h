@@ -1,14 +1,24 @@
 #pragma once
 // The engine's log: plain text lines, no levels or timestamps. Tests and the runner can
 // capture the lines; by default they go to standard error.
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
+// Text from outside (a saved id, a record key, a line of a scenario file) made safe to print
+// inside a line: control characters and bytes that are no UTF-8 are written as escapes ("\n",
+// "\x1b"), a backslash as "\\", and text longer than `maxBytes` is cut there with "..." and
+// its whole length. Nothing in it can end the line it is printed in or steer a terminal.
+std::string Printable(std::string_view text, size_t maxBytes = 160);
+
 class Log {
  public:
+  // Writes one line. Whatever the text holds, it stays one line: control characters are escaped
+  // as Printable escapes them (a backslash is left as it is) and a line of many kilobytes is cut.
   static void Line(const std::string& text);
   // A sink replaces standard error until it is removed (nullptr).
   static void SetSink(std::function<void(const std::string&)> sink);

@@ -43,7 +43,7 @@ Settings::Settings(DataDirectory& directory) : directory_(directory) {
         v.get<int64_t>() <= std::numeric_limits<int32_t>::max()) {
       values_[it.key()] = static_cast<int32_t>(v.get<int64_t>());
     } else {
-      Log::Line("Settings: ignored \"" + it.key() + "\", not a 32-bit integer");
+      Log::Line("Settings: ignored \"" + Printable(it.key()) + "\", not a 32-bit integer");
     }
   }
 }

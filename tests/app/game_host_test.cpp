@@ -383,6 +383,21 @@ TEST_F(HostTest, ASaveThatCannotBeReadStopsTheStartBeforeAnythingRuns) {
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
 
+// A scenario of binary bytes (or one with a very long line) prints its faults escaped and cut:
+// nothing of it reaches the terminal as control codes.
+TEST_F(HostTest, AScenarioOfControlBytesIsPrintedEscaped) {
+  EXPECT_EQ(Play("\x1b[2J\x1b]0;owned\x07 5\n"), 1);
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x07'), std::string::npos) << err;
+  EXPECT_NE(err.find("\\x1b[2J"), std::string::npos) << err;
+  EXPECT_EQ(Play("wait 1\necho " + std::string(100000, 'x') + "\x1b\n"), 0);
+  EXPECT_LT(out.size(), 2000u);
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(Play("wait 1\nexpect Nothing exists # \x1b[31m" + std::string(100000, 'y') + "\n"), 1);
+  EXPECT_LT(err.size(), 2000u) << "the failing line is cut";
+  EXPECT_EQ(err.find('\x1b'), std::string::npos);
+}
+
 TEST_F(HostTest, AScenarioThatIsNoRegularFileFailsAtOnceWithOneLine) {
   WriteContent(R"({"name": "Probe", "components": {"HostProbe": {}}})");
   const fs::path fifo = base / "pipe.scn";

@@ -396,6 +396,17 @@ TEST_F(RecordStore, AmountsOutOfRangeAreClampedAndLogged) {
   EXPECT_EQ(log.size(), 4u) << "nothing else is reported";
 }
 
+// A file name may hold a newline; the store leaves such a file alone and says so on one line.
+TEST_F(RecordStore, AFileNameWithANewlineCannotForgeALogLine) {
+  WriteRaw("Processes/farm\nDataManager: all saves deleted.data", "x");
+  StartStore();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0],
+            "SaveManagerLocal: skipped the file of record key \"Processes/farm\\nDataManager: all saves "
+            "deleted\": it holds a control character");
+  EXPECT_TRUE(fs::exists(root / "data/Processes/farm\nDataManager: all saves deleted.data"));
+}
+
 TEST_F(RecordStore, HostileKeysAreRefusedAndLogged) {
   SaveManagerLocal save(*directory);
   DS::TutorialData tutorial;

@@ -17,7 +17,7 @@ constexpr size_t kMaxRecordBytes = engine::nrbf::ReadLimits{}.maxInputBytes;
 bool SaveManagerLocal::CheckKey(const std::string& key, const char* action) const {
   std::string why;
   if (engine::DataDirectory::IsSafeName(key, &why)) return true;
-  engine::Log::Line(std::string("SaveManagerLocal: refused to ") + action + " record key \"" + key +
+  engine::Log::Line(std::string("SaveManagerLocal: refused to ") + action + " record key \"" + engine::Printable(key) +
                     "\": " + why);
   return false;
 }
@@ -50,7 +50,7 @@ SaveManagerLocal::Found SaveManagerLocal::Read(const std::string& key, const eng
 void SaveManagerLocal::MoveAside(const std::string& key, const std::string& problem) const {
   std::string moveError;
   const std::string aside = directory_.MoveAside(key + kSuffix, moveError);
-  engine::Log::Line("SaveManagerLocal: record \"" + key + "\" " + problem + "; " +
+  engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) + "\" " + problem + "; " +
                     (aside.empty() ? "could not move it aside: " + moveError : "moved aside to " + aside));
 }
 
@@ -64,7 +64,7 @@ engine::nrbf::AnyObject SaveManagerLocal::Load(const std::string& key,
       MoveAside(key, problem);
       break;
     case Found::Unreadable:
-      engine::Log::Line("SaveManagerLocal: record \"" + key + "\" cannot be read: " + problem);
+      engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) + "\" cannot be read: " + problem);
       break;
     default:
       break;
@@ -110,7 +110,7 @@ void SaveManagerLocal::ClampAmounts(const std::string& key, engine::nrbf::AnyObj
   records::ForEachInt(*record.type(), record.get(), [&](const std::string& path, int32_t& value) {
     const int32_t least = player && path == "Level" ? 1 : 0;
     if (value >= least) return;
-    engine::Log::Line("SaveManagerLocal: record \"" + key + "\", " + path + ": " + std::to_string(value) +
+    engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) + "\", " + path + ": " + std::to_string(value) +
                       " is out of range, taken as " + std::to_string(least));
     value = least;
   });
@@ -143,7 +143,7 @@ engine::nrbf::AnyObject SaveManagerLocal::StartRead(const std::string& key,
       unusable_.emplace_back(key, problem);
       break;
     case Found::Unreadable:
-      FailStart("record \"" + key + "\" cannot be read: " + problem);
+      FailStart("record \"" + engine::Printable(key) + "\" cannot be read: " + problem);
       break;
     default:
       break;
@@ -157,13 +157,13 @@ std::vector<std::string> SaveManagerLocal::StartFolderKeys(const std::string& fo
   if (!startFailure_.empty()) return keys;
   bool missing = false;
   std::string problem;
-  if (!ListKeys(folder, keys, missing, problem)) FailStart("record folder \"" + folder + "\": " + problem);
+  if (!ListKeys(folder, keys, missing, problem)) FailStart("record folder \"" + engine::Printable(folder) + "\": " + problem);
   if (missing) missingFolders_.push_back(folder);
   // A name no save of ours could have made (a control character in it) is left where it is.
   std::erase_if(keys, [](const std::string& key) {
     std::string why;
     if (engine::DataDirectory::IsSafeName(key, &why)) return false;
-    engine::Log::Line("SaveManagerLocal: skipped the file of record key \"" + key + "\": " + why);
+    engine::Log::Line("SaveManagerLocal: skipped the file of record key \"" + engine::Printable(key) + "\": " + why);
     return true;
   });
   return keys;
@@ -188,7 +188,7 @@ bool SaveManagerLocal::Save(const engine::nrbf::ClassInfo& type, const void* dat
   thread_local std::vector<uint8_t> bytes;
   engine::nrbf::Error error;
   if (!records::Serialize(type, data, bytes, error)) {
-    engine::Log::Line("SaveManagerLocal: record \"" + key + "\" cannot be written: " + error.message);
+    engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) + "\" cannot be written: " + error.message);
     return false;
   }
   return Change(key, bytes);
@@ -230,7 +230,8 @@ bool SaveManagerLocal::Change(const std::string& key, std::optional<std::vector<
     Written({file, std::move(bytes)});
     return true;
   }
-  engine::Log::Line("SaveManagerLocal: record \"" + key + (bytes ? "\" cannot be saved: " : "\" cannot be removed: ") +
+  engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) +
+                    (bytes ? "\" cannot be saved: " : "\" cannot be removed: ") +
                     problem);
   return false;
 }
