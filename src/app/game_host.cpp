@@ -38,7 +38,7 @@ bool GameHost::Start(std::string& error) {
     if (!engine::LoadAndCheckContent(options_.contentDir, *content, error)) return false;
     content_ = std::move(content);
   }
-  if (!PrepareDataDirectory(options_.dataDir, false, error)) return false;
+  if (!PrepareDataDirectory(options_.dataDir, std::exchange(options_.fresh, false), error)) return false;
   if (startedBefore_) ++restarts_;
   startedBefore_ = true;
   if (!CreateWorld(options_.utcStart, options_.localOffset, error)) return false;
@@ -61,7 +61,8 @@ bool GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffs
   w.random.Seed(options_.seed + static_cast<uint64_t>(restarts_));
   // Input turns the fed events into touches before anything else reads them each frame.
   w.Get<engine::Input>();
-  w.Set<engine::DataDirectory>(std::make_shared<engine::DataDirectory>(options_.dataDir, writes_));
+  directory_ = std::make_shared<engine::DataDirectory>(options_.dataDir, writes_);
+  w.Set<engine::DataDirectory>(directory_);
   engine::InstallContent(w, content_);
   // The saves are read before anything runs: one that cannot be read stops the start here, with
   // nothing changed on disk.

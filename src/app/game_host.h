@@ -17,6 +17,7 @@
 
 namespace engine {
 struct ContentSet;
+class DataDirectory;
 class DiskWriteCounter;
 class World;
 }  // namespace engine
@@ -24,6 +25,9 @@ class World;
 struct HostOptions {
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;
+  // Empty the data directory at the first start, once the content has been read (see
+  // PrepareDataDirectory): a run that cannot start leaves no folder behind.
+  bool fresh = false;
   uint64_t seed = 1;
   // Simulated clocks start at `utcStart` and move only with the frames (and the scenario);
   // otherwise the clocks follow the machine.
@@ -70,6 +74,8 @@ class GameHost {
   bool EndIfKilled();
   // A kill set up by KillAfterWrites is still waiting for its change.
   bool killPending() const;
+  // The data directory of the last world started (what its saves did), null before a start.
+  const engine::DataDirectory* dataDirectory() const { return directory_.get(); }
   // The last world ended by a kill rather than a stop.
   bool killed() const { return killed_; }
 
@@ -90,6 +96,7 @@ class GameHost {
   std::unique_ptr<engine::World> world_;
   // The changes the running world makes to its data directory; a new one with every world.
   std::shared_ptr<engine::DiskWriteCounter> writes_;
+  std::shared_ptr<engine::DataDirectory> directory_;
   int64_t killAfterWrites_ = 0;  // for the next world, when set while closed
   int restarts_ = 0;
   bool startedBefore_ = false;

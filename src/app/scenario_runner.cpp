@@ -129,7 +129,9 @@ bool ScenarioRunner::EnsureStarted(std::string& failure, std::string* startError
     host_->options().localOffset = options_.localOffset;
   }
   if (killAfterWrites_ > 0) host_->KillAfterWrites(killAfterWrites_);
-  if (!host_->Start(error)) {
+  const bool started = host_->Start(error);
+  options_.fresh = host_->options().fresh;  // the start emptied the folder, unless it stopped before
+  if (!started) {
     failure = "  the game did not start: " + error + "\n";
     if (startError) *startError = error;
     if (!host_->content()) host_.reset();
@@ -317,6 +319,7 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       return true;
     case K::Expect:
       if (!StartsGame(step) && !isOpen()) {
+        if (!PrepareData(failure)) return false;
         const DataExpectationSource* source = FindDataExpectationSource(step.expect.source);
         engine::DataDirectory data(options_.dataDir);
         return CheckSourceValue(step.expect, (*source)(data, step.expect.sourcePath), failure);
@@ -480,6 +483,7 @@ bool ScenarioRunner::RunClosedStep(const Step& step, std::string& failure) {
   }
   engine::DataDirectory data(options_.dataDir);
   std::string error;
+  if (step.kind != Step::Kind::ExpectStartFails && !PrepareData(failure)) return false;
   switch (step.kind) {
     case Step::Kind::RecordWrite:
       if (WriteRecordFile(data, step.path, step.bytes, error)) return true;
@@ -503,6 +507,14 @@ bool ScenarioRunner::RunClosedStep(const Step& step, std::string& failure) {
   failure.clear();
   if (!step.expect.contains || error.find(step.expect.text) != std::string::npos) return true;
   failure = "  expected: " + wanted + "\n  actual:   it failed with: " + error + "\n";
+  return false;
+}
+
+bool ScenarioRunner::PrepareData(std::string& failure) {
+  if (!options_.fresh && (host_ || std::filesystem::is_directory(options_.dataDir))) return true;
+  std::string error;
+  if (PrepareDataDirectory(options_.dataDir, std::exchange(options_.fresh, false), error)) return true;
+  failure = "  the data directory is not ready: " + error + "\n";
   return false;
 }
 

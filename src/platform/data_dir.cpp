@@ -393,9 +393,20 @@ bool DataDirectory::Write(std::string_view name, std::span<const uint8_t> bytes,
     return false;
   }
   const fs::path path = PathOf(name);
-  if (!frozen_.empty()) return AllowChange(path, error);
+  if (!frozen_.empty()) return Counted(AllowChange(path, error), error);
   std::erase_if(journal_, [&](const FileChange& c) { return c.name == name; });  // this write is newer
-  return MakeFolders(path.parent_path(), error) && WriteFileAtomic(path, bytes, error, writes_.get());
+  return Counted(MakeFolders(path.parent_path(), error) && WriteFileAtomic(path, bytes, error, writes_.get()),
+                 error);
+}
+
+bool DataDirectory::Counted(bool done, const std::string& error) {
+  if (done) {
+    ++changesMade_;
+  } else {
+    ++changesFailed_;
+    lastChangeError_ = error;
+  }
+  return done;
 }
 
 bool DataDirectory::CreateFolder(std::string_view folder, std::string& error) {
@@ -446,13 +457,10 @@ bool DataDirectory::Remove(std::string_view name, std::string& error) {
   const fs::path path = PathOf(name);
   std::erase_if(journal_, [&](const FileChange& c) { return c.name == name; });  // this removal is newer
   if (!fs::exists(fs::symlink_status(path, ec))) return true;  // nothing to change
-  if (!AllowChange(path, error)) return false;
+  if (!AllowChange(path, error)) return Counted(false, error);
   fs::remove(path, ec);
-  if (ec) {
-    error = "cannot remove " + path.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  if (ec) error = "cannot remove " + path.string() + ": " + ec.message();
+  return Counted(!ec, error);
 }
 
 bool DataDirectory::RemoveAll(std::string& error) {

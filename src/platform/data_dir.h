@@ -122,6 +122,11 @@ class DataDirectory {
   // taken), keeping it for a person to look at. Returns the new name, empty on failure.
   std::string MoveAside(std::string_view name, std::string& error);
 
+  // What the writes and removals of files did so far: made, failed, and the last failure's error.
+  int64_t changesMade() const { return changesMade_; }
+  int64_t changesFailed() const { return changesFailed_; }
+  const std::string& lastChangeError() const { return lastChangeError_; }
+
   // From now on every change is refused with `reason`: a start that found saves it cannot read
   // leaves them as they are.
   void Freeze(std::string reason) { frozen_ = std::move(reason); }
@@ -135,10 +140,15 @@ class DataDirectory {
   // The group of a journal read at start and not yet settled; null for none.
   const FileChange* Journaled(std::string_view name) const;
   bool ApplyChange(const FileChange& change, std::string& error);
+  // Notes how a change went; returns `done`.
+  bool Counted(bool done, const std::string& error);
 
   std::shared_ptr<DiskWriteCounter> writes_;
   std::string frozen_;
   std::vector<FileChange> journal_;
+  int64_t changesMade_ = 0;
+  int64_t changesFailed_ = 0;
+  std::string lastChangeError_;
   bool badJournal_ = false;  // read, and no journal of ours
 };
 

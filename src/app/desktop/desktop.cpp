@@ -306,10 +306,7 @@ void SetDefaultGeneratedDir(std::filesystem::path dir) {
 int RunDesktop(const AppOptions& options) {
   HostOptions host;
   std::string error;
-  if (!HostOptionsFrom(options, host, error)) {
-    std::cerr << "seabed: " << error << "\n";
-    return 1;
-  }
+  HostOptionsFrom(options, host);
   // A player's game: the machine's clocks, and a new random sequence each time unless asked.
   host.simulatedTime = false;
   if (!options.seed) host.seed = std::random_device{}();
@@ -510,11 +507,7 @@ int RunDesktop(const AppOptions& options) {
 
 int RunDesktopScenario(const AppOptions& options, std::ostream& out, std::ostream& err) {
   HostOptions host;
-  std::string error;
-  if (!HostOptionsFrom(options, host, error)) {
-    err << "seabed: " << error << "\n";
-    return 1;
-  }
+  HostOptionsFrom(options, host);
   // The scenario's clocks, input and seed, as headless; the sound stays off.
   DesktopScenarioWindow window(options.windowSize);
   return RunScenarioFile(options.scenarioFile, std::move(host), out, err, &window);
