@@ -54,8 +54,9 @@ std::unique_ptr<GameHost> StartGame(const fs::path& dir) {
 void SaveTown(const fs::path& dir, int count) {
   engine::DataDirectory directory(dir);
   SaveManagerLocal save(directory);
-  const char* kinds[] = {"House", "Small_House", "AlgaeFarm", "Farm",           "EnergyHub",        "Bakery",
-                         "Coral", "Lantern",     "Jellyfish", "Current_Turbine", "ConstructionSmall"};
+  const char* kinds[] = {
+      "House",     "Small_House",     "AlgaeFarm",        "Farm", "EnergyHub", "Bakery", "Coral", "Lantern",
+      "Jellyfish", "Current_Turbine", "ConstructionSmall"};
   constexpr int kKinds = sizeof kinds / sizeof *kinds;
   DS::BuildData builds;
   const int side = 45;
@@ -64,8 +65,8 @@ void SaveTown(const fs::path& dir, int count) {
     const std::string id = kind + "_" + std::to_string(i);
     const engine::Vector3 at{5.8f * static_cast<float>(i % side - side / 2), 0,
                              5.8f * static_cast<float>(i / side - side / 2)};
-    builds.AddBuild(
-        std::make_unique<DS::BuildData::Build>(kind, std::make_unique<DS::PlacementData>(id, at, i % 3 == 0)));
+    builds.AddBuild(std::make_unique<DS::BuildData::Build>(
+        kind, std::make_unique<DS::PlacementData>(id, at, i % 3 == 0)));
     if (kind == "AlgaeFarm" || kind == "Farm" || kind == "House" || kind == "Small_House") {
       DS::ProcessData process(id, false);
       process.ProductName = kind == "Farm" ? "Kelp" : kind == "AlgaeFarm" ? "Algae" : "Waste";
@@ -90,7 +91,8 @@ void SaveTown(const fs::path& dir, int count) {
 
 // A data directory after one start of a new game (its defaults saved), with `buildings` more.
 fs::path PreparedSave(const std::string& name, int buildings) {
-  const fs::path dir = fs::temp_directory_path() / ("seabed-bench-" + std::to_string(::getpid()) + "-" + name);
+  const fs::path dir =
+      fs::temp_directory_path() / ("seabed-bench-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   if (buildings > 0) SaveTown(dir, buildings);

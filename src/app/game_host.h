@@ -51,7 +51,8 @@ class GameHost {
 
   // Registers the types, reads and checks the content (the first time), reads the saves and
   // starts a world on scene 0, at the options' clocks. False with the one message that says what
-  // is wrong (bad content, a save that cannot be read); nothing runs then. A start after Stop or Kill is the app opened again.
+  // is wrong (bad content, a save that cannot be read); nothing runs then. A start after Stop or
+  // Kill is the app opened again.
   bool Start(std::string& error);
   // One frame of `seconds`, with the fixed physics steps that fall into it. A kill set up by
   // KillAfterWrites that came during the frame ends the app when the frame is over.

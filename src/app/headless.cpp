@@ -52,8 +52,8 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
   game.Stop();
   // A run whose every save failed (a full disk, a folder it may not write) kept nothing: that is
   // no success, whatever else went well.
-  if (const engine::DataDirectory* saves = game.dataDirectory(); saves && saves->changesFailed() > 0 &&
-                                                                   saves->changesMade() == 0) {
+  if (const engine::DataDirectory* saves = game.dataDirectory();
+      saves && saves->changesFailed() > 0 && saves->changesMade() == 0) {
     err << "seabed: every save of the run failed (" << saves->changesFailed()
         << " changes to the data directory); the last: " << saves->lastChangeError() << "\n";
     return 1;

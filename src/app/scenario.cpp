@@ -648,7 +648,8 @@ bool ParseScenario(const std::string& text, const std::string& file, Scenario& o
     const Step::Kind kind = parser.step.kind;
     if (IsSetUp(kind) && started) {
       error = file + ":" + std::to_string(number) + ": " + engine::Printable(parser.step.text, kQuotedBytes) +
-              " belongs before the game starts (before the first action)\n  " + engine::Printable(line, kQuotedBytes);
+              " belongs before the game starts (before the first action)\n  " +
+              engine::Printable(line, kQuotedBytes);
       return false;
     }
     if (NeedsGameClosed(kind) && game == Game::Open) {

@@ -93,7 +93,8 @@ engine::World& ScenarioRunner::world() {
 int ScenarioRunner::Run() {
   engine::Log::ClearRecent();
   const auto fail = [&](const Step& step, const std::string& failure) {
-    err_ << scenario_.file << ":" << step.line << ": FAILED: " << engine::Printable(step.text, kQuotedBytes) << "\n"
+    err_ << scenario_.file << ":" << step.line << ": FAILED: " << engine::Printable(step.text, kQuotedBytes)
+         << "\n"
          << failure << std::flush;
     if (host_) host_->Stop();
     return 1;

@@ -101,7 +101,8 @@ std::vector<uint8_t> EncodeJournal(const std::vector<FileChange>& changes) {
 // False with what is wrong when the bytes are no whole journal of ours.
 bool DecodeJournal(std::span<const uint8_t> in, std::vector<FileChange>& out, std::string& why) {
   out.clear();
-  if (in.size() < sizeof kJournalMagic + 4 + 8 || !std::equal(std::begin(kJournalMagic), std::end(kJournalMagic), in.begin())) {
+  if (in.size() < sizeof kJournalMagic + 4 + 8 ||
+      !std::equal(std::begin(kJournalMagic), std::end(kJournalMagic), in.begin())) {
     why = "it does not start as a journal";
     return false;
   }
@@ -123,7 +124,10 @@ bool DecodeJournal(std::span<const uint8_t> in, std::vector<FileChange>& out, st
     return true;
   };
   uint32_t count = 0;
-  if (!u32(count)) return false;
+  if (!u32(count)) {
+    why = "it is cut short";
+    return false;
+  }
   for (uint32_t n = 0; n < count; ++n) {
     FileChange c;
     uint32_t length = 0;
@@ -189,7 +193,7 @@ bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::
   fs::path temp = path;
   temp += ".tmp";
   // Never replaced: a folder, a FIFO or a device where the file belongs is not ours to remove.
-  if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     error = path.string() + " is " + FileKind(st.st_mode) + ", not a regular file";
     return false;
   }
@@ -358,8 +362,8 @@ bool DataDirectory::IsFolder(std::string_view name) const {
   return IsSafeName(name) && fs::is_directory(PathOf(name), ec);
 }
 
-bool DataDirectory::Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out, std::string& error,
-                         ReadFault* fault) const {
+bool DataDirectory::Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out,
+                         std::string& error, ReadFault* fault) const {
   std::string why;
   if (!IsSafeName(name, &why)) {
     if (fault) *fault = ReadFault::Failed;
@@ -527,7 +531,8 @@ bool DataDirectory::ReadJournal(std::string& error) {
   if (!DecodeJournal(bytes, journal_, why)) {
     journal_.clear();
     badJournal_ = true;
-    Log::Line(std::string("DataDirectory: ") + kJournalName + " is no journal (" + why + "); its changes are dropped");
+    Log::Line(std::string("DataDirectory: ") + kJournalName + " is no journal (" + why +
+              "); its changes are dropped");
   }
   return true;
 }
@@ -550,7 +555,8 @@ bool DataDirectory::SettleJournal(std::string& error) {
   std::error_code ec;
   for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeEc;
-    if (it->is_directory(typeEc) && !it->is_symlink(typeEc)) folders.push_back(it->path().filename().string());
+    if (it->is_directory(typeEc) && !it->is_symlink(typeEc))
+      folders.push_back(it->path().filename().string());
   }
   for (const std::string& folder : folders) {
     for (const std::string& name : List(folder, ".tmp")) {

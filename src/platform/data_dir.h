@@ -45,9 +45,9 @@ class DiskWriteCounter {
 const char* FileKind(unsigned mode);
 
 // Writes `bytes` to `path` atomically: a temporary file in the same folder, flushed to disk,
-// renamed over the old file (which must be a regular file when there is one), and the folder flushed. False with `error` set on failure, and
-// the old file is left as it was. With `writes`, the temporary file's bytes and the rename are
-// two changes it counts; one it refuses ends the write there, leaving what a crash would.
+// renamed over the old file (which must be a regular file when there is one), and the folder flushed. False
+// with `error` set on failure, and the old file is left as it was. With `writes`, the temporary file's bytes
+// and the rename are two changes it counts; one it refuses ends the write there, leaving what a crash would.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error,
                      DiskWriteCounter* writes = nullptr);
 

@@ -379,8 +379,9 @@ TEST_F(HostTest, ASaveThatCannotBeReadStopsTheStartBeforeAnythingRuns) {
   std::ostringstream o, e;
   EXPECT_EQ(RunHeadless(options, o, e), 1);
   const std::string printed = e.str();
-  EXPECT_EQ(printed.rfind("seabed: the saves cannot be read, so the game does not start and changes nothing: ", 0),
-            0u)
+  EXPECT_EQ(
+      printed.rfind("seabed: the saves cannot be read, so the game does not start and changes nothing: ", 0),
+      0u)
       << printed;
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
@@ -410,11 +411,15 @@ TEST_F(HostTest, ARunThatCannotReadItsScenarioOrContentCreatesNothing) {
   EXPECT_FALSE(fs::exists(data));
 
   // A folder of saves and a run with --fresh whose content is broken: the saves stay.
-  ASSERT_EQ(run({"--headless", "--frames", "1", "--data-dir", data.string(), "--content", content.string()}), 0);
+  ASSERT_EQ(run({"--headless", "--frames", "1", "--data-dir", data.string(), "--content", content.string()}),
+            0);
   std::ofstream(data / "Player.data") << "kept";
-  EXPECT_EQ(run({"--headless", "--frames", "5", "--data-dir", data.string(), "--content", noContent, "--fresh"}), 1);
+  EXPECT_EQ(
+      run({"--headless", "--frames", "5", "--data-dir", data.string(), "--content", noContent, "--fresh"}),
+      1);
   EXPECT_TRUE(fs::exists(data / "Player.data"));
-  EXPECT_EQ(run({"--headless", "--frames", "1", "--data-dir", data.string(), "--content", content.string(), "--fresh"}),
+  EXPECT_EQ(run({"--headless", "--frames", "1", "--data-dir", data.string(), "--content", content.string(),
+                 "--fresh"}),
             0);
   EXPECT_FALSE(fs::exists(data / "Player.data")) << "emptied once the content was read";
 }
@@ -439,8 +444,9 @@ TEST_F(HostTest, AHeadlessRunWhoseEverySaveFailedExitsNonZero) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(code, 1);
-  EXPECT_NE(e.str().find("seabed: every save of the run failed (3 changes to the data directory); the last: "),
-            std::string::npos)
+  EXPECT_NE(
+      e.str().find("seabed: every save of the run failed (3 changes to the data directory); the last: "),
+      std::string::npos)
       << e.str();
   EXPECT_NE(e.str().find("File too large"), std::string::npos) << e.str();
 

@@ -48,8 +48,10 @@ class StartTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       const std::string kind = kinds[i % 5];
       const std::string id = kind + "_" + std::to_string(100 + i);
-      const engine::Vector3 at{-20.3f + 5.8f * static_cast<float>(i % 8), 0, 20.3f + 5.8f * static_cast<float>(i / 8)};
-      builds.AddBuild(std::make_unique<DS::BuildData::Build>(kind, std::make_unique<DS::PlacementData>(id, at, i % 2 == 1)));
+      const engine::Vector3 at{-20.3f + 5.8f * static_cast<float>(i % 8), 0,
+                               20.3f + 5.8f * static_cast<float>(i / 8)};
+      builds.AddBuild(std::make_unique<DS::BuildData::Build>(
+          kind, std::make_unique<DS::PlacementData>(id, at, i % 2 == 1)));
       if (kind == "AlgaeFarm" || kind == "Farm") {
         DS::ProcessData process(id, false);
         process.ProductName = kind == "Farm" ? "Kelp" : "Algae";
@@ -89,14 +91,15 @@ TEST_F(StartTest, ARegistryBeyondTheBoundIsRefusedWithAMessage) {
   DS::BuildData builds;
   for (int i = 0; i < 5001; ++i) {
     const std::string id = "Coral_" + std::to_string(i);
-    builds.AddBuild(std::make_unique<DS::BuildData::Build>(std::string("Coral"),
-                                                           std::make_unique<DS::PlacementData>(id, engine::Vector3{}, false)));
+    builds.AddBuild(std::make_unique<DS::BuildData::Build>(
+        std::string("Coral"), std::make_unique<DS::PlacementData>(id, engine::Vector3{}, false)));
   }
   save.SaveData(&builds, "Builds");
   GameHost game(Options());
   std::string error;
   EXPECT_FALSE(game.Start(error));
-  EXPECT_NE(error.find("record \"Builds\" holds 5001 buildings, more than the 5000"), std::string::npos) << error;
+  EXPECT_NE(error.find("record \"Builds\" holds 5001 buildings, more than the 5000"), std::string::npos)
+      << error;
   EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 2)
       << "the registry and the folder's mark, nothing else";
 }

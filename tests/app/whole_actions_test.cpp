@@ -59,8 +59,8 @@ class WholeActions : public ::testing::Test {
     save.SaveData(&storage, "Storage");
     DS::BuildData builds;
     builds.AddBuild(std::make_unique<DS::BuildData::Build>(
-        std::string("AlgaeFarm"),
-        std::make_unique<DS::PlacementData>(std::string("AlgaeFarm_0"), engine::Vector3{-2.9f, 0, 14.5f}, false)));
+        std::string("AlgaeFarm"), std::make_unique<DS::PlacementData>(
+                                      std::string("AlgaeFarm_0"), engine::Vector3{-2.9f, 0, 14.5f}, false)));
     save.SaveData(&builds, "Builds");
     DS::ProcessData plot("AlgaeFarm_0", false);
     plot.ProductName = "Algae";
@@ -208,7 +208,8 @@ TEST_F(WholeActions, APurchaseASaleAndAHarvestHappenWholeOrNotAtAll) {
   Storage* storage = world->FindObjectOfType<Storage>(true);
   const DiskState harvested = KillAtEveryWrite([&] { plot->Collecting(storage); }, 0.1);
   EXPECT_EQ(Record(harvested, "Processes/AlgaeFarm_0"), "");
-  EXPECT_NE(Record(harvested, "Storage").find("\"Count\": 7"), std::string::npos) << Record(harvested, "Storage");
+  EXPECT_NE(Record(harvested, "Storage").find("\"Count\": 7"), std::string::npos)
+      << Record(harvested, "Storage");
 }
 
 }  // namespace

@@ -244,16 +244,16 @@ TEST_F(RecordStore, ASaveThatCannotBeReadStopsTheStartAndChangesNothing) {
     std::function<void(const fs::path&)> make;
     const char* says;
   } cases[] = {
-      {"a folder where Player.data belongs", [](const fs::path& d) { fs::create_directories(d / "Player.data"); },
-       "\"Player\" cannot be read: " },
+      {"a folder where Player.data belongs",
+       [](const fs::path& d) { fs::create_directories(d / "Player.data"); }, "\"Player\" cannot be read: "},
       {"a FIFO in a record folder",
        [](const fs::path& d) {
          fs::create_directories(d / "Processes");
          ASSERT_EQ(::mkfifo((d / "Processes/farm_1.data").c_str(), 0600), 0);
        },
        "Processes/farm_1.data is a FIFO, not a regular file"},
-      {"a file where a record folder belongs", [](const fs::path& d) { std::ofstream(d / "Bakeries") << "x"; },
-       "record folder \"Bakeries\": "},
+      {"a file where a record folder belongs",
+       [](const fs::path& d) { std::ofstream(d / "Bakeries") << "x"; }, "record folder \"Bakeries\": "},
       {"a file that cannot be opened (a link to itself)",
        [](const fs::path& d) { fs::create_symlink("Player.data", d / "Player.data"); },
        "Too many levels of symbolic links"},
@@ -327,7 +327,8 @@ TEST_F(RecordStore, AStartFinishesAnActionCutShortAndClearsWhatItLeft) {
   auto writes = std::make_shared<engine::DiskWriteCounter>();
   engine::DataDirectory cut(root / "data", writes);
   writes->CutAt(3);  // the journal is on disk, neither record is
-  EXPECT_FALSE(cut.WriteTogether({{"Player.data", player}, {"Constructions/ConstructionSmall_3.data", site}}, problem));
+  EXPECT_FALSE(cut.WriteTogether({{"Player.data", player}, {"Constructions/ConstructionSmall_3.data", site}},
+                                 problem));
   WriteRaw("Processes/farm_2.data.tmp", "half a record");
 
   DataManager* store = StartStore();

@@ -86,7 +86,8 @@ TEST_F(DataDirectoryTest, ListGivesDataEntriesInNameOrderOnly) {
   }
   // A folder with the suffix is listed too: whoever reads it finds out it is no file.
   fs::create_directories(root / "F/dir.data");
-  EXPECT_EQ(dir.List("F", ".data", &error), (std::vector<std::string>{"B.data", "a.data", "b.data", "dir.data"}));
+  EXPECT_EQ(dir.List("F", ".data", &error),
+            (std::vector<std::string>{"B.data", "a.data", "b.data", "dir.data"}));
   EXPECT_TRUE(dir.List("Missing", ".data", &error).empty());
   EXPECT_EQ(error, "") << "a missing folder is no fault";
 }

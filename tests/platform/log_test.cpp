@@ -21,8 +21,10 @@ TEST(Printable, EscapesWhatIsNotPrintableAndCutsWhatIsLong) {
       {"back\\slash", "back\\\\slash"},
       {"Grüße 🐟", "Grüße 🐟"},
       {"\xff\xfe broken", "\\xff\\xfe broken"},
-      {"\xc2\x9b" "31m", "\\xc2\\x9b31m"},  // the C1 control CSI, as UTF-8
-      {"\xe2\x82", "\\xe2\\x82"},            // a sequence cut short
+      {"\xc2\x9b"
+       "31m",
+       "\\xc2\\x9b31m"},           // the C1 control CSI, as UTF-8
+      {"\xe2\x82", "\\xe2\\x82"},  // a sequence cut short
       {std::string("nul\0inside", 10), "nul\\x00inside"},
       {std::string(500, 'k'), std::string(160, 'k') + "... (500 bytes)"},
   };

@@ -22,9 +22,10 @@ struct PreloadedRecords {
   std::unique_ptr<SaveManagerLocal> files;
 };
 
-constexpr const char* kCannotStart = "the saves cannot be read, so the game does not start and changes nothing: ";
+constexpr const char* kCannotStart =
+    "the saves cannot be read, so the game does not start and changes nothing: ";
 
-// Reads every record through `files`, changing nothing; false with the message when one cannot
+// Reads every record through `s`, changing nothing; false with the message when one cannot
 // be read, or when the building registry holds more than `maxBuilds` entries (0: no bound).
 bool ReadRecords(SaveManagerLocal& s, RecordSet& out, int maxBuilds, std::string& error) {
   out.placements = s.ReadFolderAtStart<DS::PlacementData>("Placements");
@@ -52,7 +53,8 @@ bool ReadRecords(SaveManagerLocal& s, RecordSet& out, int maxBuilds, std::string
   out.DailyTasksData = s.ReadAtStart<DS::DailyTasksData>("DailyTasks");
   if (!s.startFailure().empty()) {
     error = kCannotStart + s.startFailure();
-  } else if (maxBuilds > 0 && out.BuildData && out.BuildData->Builds.size() > static_cast<size_t>(maxBuilds)) {
+  } else if (maxBuilds > 0 && out.BuildData &&
+             out.BuildData->Builds.size() > static_cast<size_t>(maxBuilds)) {
     error = "record \"Builds\" holds " + std::to_string(out.BuildData->Builds.size()) +
             " buildings, more than the " + std::to_string(maxBuilds) +
             " a town of this game can hold, so the game does not start and changes nothing";

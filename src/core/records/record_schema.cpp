@@ -362,7 +362,8 @@ void ForEachInt(const engine::nrbf::ClassInfo& type, void* record,
         break;
       case MemberKind::Object:
         if (void* held = ops->refGet(slot)) {
-          ForEachInt(*m.type, held, [&](const std::string& path, int32_t& v) { visit(m.name + "." + path, v); });
+          ForEachInt(*m.type, held,
+                     [&](const std::string& path, int32_t& v) { visit(m.name + "." + path, v); });
         }
         break;
       case MemberKind::List:
@@ -373,7 +374,8 @@ void ForEachInt(const engine::nrbf::ClassInfo& type, void* record,
           void* element = list ? ops->listAt(slot, i) : ops->arrayAt(slot, i);
           if (!element) continue;
           const std::string at = m.name + "[" + std::to_string(i) + "]";
-          ForEachInt(*m.type, element, [&](const std::string& path, int32_t& v) { visit(at + "." + path, v); });
+          ForEachInt(*m.type, element,
+                     [&](const std::string& path, int32_t& v) { visit(at + "." + path, v); });
         }
         break;
       }

@@ -17,8 +17,8 @@ constexpr size_t kMaxRecordBytes = engine::nrbf::ReadLimits{}.maxInputBytes;
 bool SaveManagerLocal::CheckKey(const std::string& key, const char* action) const {
   std::string why;
   if (engine::DataDirectory::IsSafeName(key, &why)) return true;
-  engine::Log::Line(std::string("SaveManagerLocal: refused to ") + action + " record key \"" + engine::Printable(key) +
-                    "\": " + why);
+  engine::Log::Line(std::string("SaveManagerLocal: refused to ") + action + " record key \"" +
+                    engine::Printable(key) + "\": " + why);
   return false;
 }
 
@@ -64,7 +64,8 @@ engine::nrbf::AnyObject SaveManagerLocal::Load(const std::string& key,
       MoveAside(key, problem);
       break;
     case Found::Unreadable:
-      engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) + "\" cannot be read: " + problem);
+      engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) +
+                        "\" cannot be read: " + problem);
       break;
     default:
       break;
@@ -82,8 +83,8 @@ bool SaveManagerLocal::ListKeys(const std::string& folder, std::vector<std::stri
   // A missing folder lists nothing, unless the journal of an action cut short adds its first files.
   missing = status.type() == std::filesystem::file_type::not_found;
   if (!missing && (ec || status.type() != std::filesystem::file_type::directory)) {
-    problem = ec ? "cannot look at " + path.string() + ": " + ec.message()
-                 : path.string() + " is not a folder";
+    problem =
+        ec ? "cannot look at " + path.string() + ": " + ec.message() : path.string() + " is not a folder";
     return false;
   }
   const std::string suffix = kSuffix;
@@ -110,8 +111,8 @@ void SaveManagerLocal::ClampAmounts(const std::string& key, engine::nrbf::AnyObj
   records::ForEachInt(*record.type(), record.get(), [&](const std::string& path, int32_t& value) {
     const int32_t least = player && path == "Level" ? 1 : 0;
     if (value >= least) return;
-    engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) + "\", " + path + ": " + std::to_string(value) +
-                      " is out of range, taken as " + std::to_string(least));
+    engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) + "\", " + path + ": " +
+                      std::to_string(value) + " is out of range, taken as " + std::to_string(least));
     value = least;
   });
 }
@@ -157,13 +158,15 @@ std::vector<std::string> SaveManagerLocal::StartFolderKeys(const std::string& fo
   if (!startFailure_.empty()) return keys;
   bool missing = false;
   std::string problem;
-  if (!ListKeys(folder, keys, missing, problem)) FailStart("record folder \"" + engine::Printable(folder) + "\": " + problem);
+  if (!ListKeys(folder, keys, missing, problem))
+    FailStart("record folder \"" + engine::Printable(folder) + "\": " + problem);
   if (missing) missingFolders_.push_back(folder);
   // A name no save of ours could have made (a control character in it) is left where it is.
   std::erase_if(keys, [](const std::string& key) {
     std::string why;
     if (engine::DataDirectory::IsSafeName(key, &why)) return false;
-    engine::Log::Line("SaveManagerLocal: skipped the file of record key \"" + engine::Printable(key) + "\": " + why);
+    engine::Log::Line("SaveManagerLocal: skipped the file of record key \"" + engine::Printable(key) +
+                      "\": " + why);
     return true;
   });
   return keys;
@@ -188,7 +191,8 @@ bool SaveManagerLocal::Save(const engine::nrbf::ClassInfo& type, const void* dat
   thread_local std::vector<uint8_t> bytes;
   engine::nrbf::Error error;
   if (!records::Serialize(type, data, bytes, error)) {
-    engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) + "\" cannot be written: " + error.message);
+    engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) +
+                      "\" cannot be written: " + error.message);
     return false;
   }
   return Change(key, bytes);
@@ -199,7 +203,8 @@ void SaveManagerLocal::RemoveData(const std::string& key) {
   Change(key, std::nullopt);
 }
 
-bool SaveManagerLocal::Unchanged(const std::string& file, const std::optional<std::vector<uint8_t>>& bytes) const {
+bool SaveManagerLocal::Unchanged(const std::string& file,
+                                 const std::optional<std::vector<uint8_t>>& bytes) const {
   const auto known = onDisk_.find(file);
   return bytes && known != onDisk_.end() && known->second == *bytes;
 }
@@ -231,8 +236,7 @@ bool SaveManagerLocal::Change(const std::string& key, std::optional<std::vector<
     return true;
   }
   engine::Log::Line("SaveManagerLocal: record \"" + engine::Printable(key) +
-                    (bytes ? "\" cannot be saved: " : "\" cannot be removed: ") +
-                    problem);
+                    (bytes ? "\" cannot be saved: " : "\" cannot be removed: ") + problem);
   return false;
 }
 

@@ -187,7 +187,8 @@ class ContentReader {
     const std::string path = (root_ / relative).string();
     if (!ReadFileBytes(path, kMaxContentFileBytes, bytes, problem)) {
       // Named as every content message names its file.
-      if (const size_t at = problem.find(path); at != std::string::npos) problem.replace(at, path.size(), relative);
+      if (const size_t at = problem.find(path); at != std::string::npos)
+        problem.replace(at, path.size(), relative);
       return Fail(problem);
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
