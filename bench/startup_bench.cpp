@@ -44,7 +44,7 @@ std::unique_ptr<GameHost> StartGame(const fs::path& dir) {
   }
   // The loader shows for a second of the game's clock, then the game scene is built at the end
   // of a frame and its objects start in the next.
-  for (int frame = 0; frame < 600 && !Builds::Instance; ++frame)
+  for (int frame = 0; frame < 600 && !game->world()->Service<Builds>(); ++frame)
     game->RunFrame(1.0 / 60.0);
   game->RunFrame(1.0 / 60.0);
   return game;

@@ -11,12 +11,6 @@
 #include "ambient/trigger_box_2d.h"
 #include "platform/fields.h"
 
-// The stabilizers wake after the camera rig, so they find its camera, and follow its zoom in the
-// same frame, after the rig has handled the fingers.
-namespace AmbientOrder {
-constexpr int kStabilizer = 100;
-}  // namespace AmbientOrder
-
 void RegisterAmbientTypes(engine::TypeRegistry& registry) {
   registry.Register<SafeAreaFilter>();
   registry.Register<Oscillation>();
@@ -25,6 +19,6 @@ void RegisterAmbientTypes(engine::TypeRegistry& registry) {
   registry.Register<SortLayer>();
   registry.Register<TriggerBox2D>();
   registry.Register<LookAtCamera>();
-  registry.Register<ScaleStabilizer>(AmbientOrder::kStabilizer);
-  registry.Register<TrailStabilizer>(AmbientOrder::kStabilizer);
+  registry.Register<ScaleStabilizer>();
+  registry.Register<TrailStabilizer>();
 }

@@ -3,11 +3,11 @@
 #include "world/camera_controller.h"
 
 void LookAtCamera::Start() {
-  cam = CameraController::MainCamera();
+  cam = CameraController::MainCamera(world());
 }
 
 void LookAtCamera::LateUpdate() {
-  if (!cam) cam = CameraController::MainCamera();  // the one found first may have gone
+  if (!cam) cam = CameraController::MainCamera(world());  // the one found first may have gone
   if (!cam) return;
   const engine::Transform& view = cam->transform();
   transform().LookAt(transform().position() + view.forward(), view.up());

@@ -9,14 +9,14 @@ float ZoomStabilizer::Factor() const {
 }
 
 void ZoomStabilizer::Stabilize() {
-  if (!cam) cam = CameraController::MainCamera();  // the one found first may have gone
+  if (!cam) cam = CameraController::MainCamera(world());  // the one found first may have gone
   if (!cam) return;
   appliedSize_ = cam->orthographicSize;
   Apply(Factor());
 }
 
 void ZoomStabilizer::Awake() {
-  cam = CameraController::MainCamera();
+  cam = CameraController::MainCamera(world());
 }
 
 void ZoomStabilizer::OnEnable() {

@@ -35,7 +35,8 @@ std::string HelpText() {
          "                                             play a scenario (see tests/scenarios/README.md)\n"
          "  seabed --scenario FILE [OPTIONS]           play it in the window, on the scenario's clocks;\n"
          "                                             its `shot FILE` lines save PNGs of the window\n"
-         "  seabed records dump FILE                   print a save record as JSON\n"
+         "  seabed records dump [--readable] FILE      print a save record as JSON (exact, or for\n"
+         "                                             people: decimal floats, ISO dates)\n"
          "  seabed records write JSON FILE             write a save record from JSON\n"
          "\n"
          "Options:\n"
@@ -44,10 +45,13 @@ std::string HelpText() {
          "  --fresh          empty the data directory first, as on a first run (needs --data-dir)\n"
          "  --content DIR    the content folder to load (default: the game's own)\n"
          "  --seed N         seed of the random source (headless runs default to 1)\n"
+         "  --verbose        also print the game's debug lines (\"Showing StoreUI\") and what the\n"
+         "                   sound and window libraries say\n"
          "  --help           this text\n"
          "\n"
          "Window options:\n"
-         "  --window WxH     the window's size in points (default: fits the display)\n"
+         "  --window WxH     the window's size in points (default: as it was left, kept in\n"
+         "                   window.json in the data directory; the first time, fits the display)\n"
          "  --mute           no sound this run (M in the window mutes and unmutes for good)\n"
          "  --screenshot FILE\n"
          "                   save a PNG of the window after --after seconds of play, and quit;\n"
@@ -57,8 +61,12 @@ std::string HelpText() {
          "                   click the widget at that object path when the --after time is up\n"
          "                   (the shop: /GameManager/UI/HUD/Panel/BottomPanel/LeftPanel/StoreBtn);\n"
          "                   the screenshot follows one second later\n"
+         "  --wheel-widget PATH\n"
+         "                   then turn the mouse wheel three notches down over that widget; the\n"
+         "                   screenshot follows half a second later\n"
          "\n"
-         "In the window: drag with the left button to pan, turn the wheel to zoom, M mutes the sound.\n";
+         "In the window: drag with the left button to pan, turn the wheel to zoom (over a list it\n"
+         "scrolls the list), M mutes the sound.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -116,6 +124,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
       out.seed = n;
     } else if (a == "--fresh") {
       out.fresh = true;
+    } else if (a == "--verbose") {
+      out.verbose = true;
     } else if (a == "--window") {
       std::pair<int, int> size;
       if (!value(v)) return false;
@@ -142,6 +152,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     } else if (a == "--click-widget") {
       if (!value(v)) return false;
       out.clickWidgets.push_back(v);
+    } else if (a == "--wheel-widget") {
+      if (!value(v)) return false;
+      out.wheelWidget = v;
     } else {
       error = "unknown argument \"" + a + "\" (try --help)";
       return false;
@@ -156,17 +169,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     error = "--frames needs --headless";
     return false;
   }
-  if (haveScenario && (!out.screenshotFile.empty() || haveAfter || !out.clickWidgets.empty())) {
+  const bool scripted = haveAfter || !out.clickWidgets.empty() || !out.wheelWidget.empty();
+  if (haveScenario && (!out.screenshotFile.empty() || scripted)) {
     error =
-        "--screenshot, --after and --click-widget do not go with --scenario (its shot lines take pictures)";
+        "--screenshot, --after, --click-widget and --wheel-widget do not go with --scenario (its shot lines "
+        "take "
+        "pictures)";
     return false;
   }
   if (headless && windowOption) {
     error = "--window, --mute and --screenshot are for the window, not --headless";
     return false;
   }
-  if ((haveAfter || !out.clickWidgets.empty()) && out.screenshotFile.empty()) {
-    error = std::string(haveAfter ? "--after" : "--click-widget") + " needs --screenshot FILE";
+  if (scripted && out.screenshotFile.empty()) {
+    error = std::string(haveAfter                   ? "--after"
+                        : !out.clickWidgets.empty() ? "--click-widget"
+                                                    : "--wheel-widget") +
+            " needs --screenshot FILE";
     return false;
   }
   if (headless && !haveFrames && !haveScenario) {

@@ -26,6 +26,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> contentDir;
   std::optional<uint64_t> seed;
   std::vector<std::string> recordsArgs;  // everything after "records"
+  // Show the log's debug lines and the sound and window libraries' own complaints.
+  bool verbose = false;
 
   // The window: its size in screen points (the window picks one to fit the display when not given).
   std::optional<std::pair<int, int>> windowSize;
@@ -35,6 +37,9 @@ struct AppOptions {
   std::filesystem::path screenshotFile;
   double screenshotAfter = 3;
   std::vector<std::string> clickWidgets;
+  // A widget (object path) the wheel is turned over, three notches down, a second after the
+  // clicks; the picture is taken half a second later.
+  std::string wheelWidget;
   // Play without sound this run, whatever the mute setting says.
   bool mute = false;
 };

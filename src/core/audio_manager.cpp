@@ -32,7 +32,8 @@ void AudioManager::Prepare() {
   auto reopen = [self] {
     if (self) self->canPlay = true;
   };
-  MainTimer* timer = GameManager::Instance ? GameManager::Instance->Timer() : nullptr;
+  const GameManager* game = world().Service<GameManager>();
+  MainTimer* timer = game ? game->Timer() : nullptr;
   if (timer) {
     timer->Add(MainTimer::Callback(reopen), delayBetweenClip, "");
   } else {

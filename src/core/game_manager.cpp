@@ -6,8 +6,6 @@
 #include "platform/fields.h"
 #include "platform/world.h"
 
-GameManager* GameManager::Instance = nullptr;
-
 void GameManager::Describe(engine::Fields<GameManager>& f) {
   f.property("timer", [](const GameManager& g) { return g.timer; });
   f.property("uiController", [](const GameManager& g) { return g.uiController; });
@@ -17,7 +15,7 @@ void GameManager::Describe(engine::Fields<GameManager>& f) {
 }
 
 void GameManager::Awake() {
-  ClaimInstance(Instance, *this);
+  ClaimService(*this);
 }
 
 void GameManager::Start() {
@@ -29,8 +27,8 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-  if (Instance != this) return;  // a duplicate going away must not stop the game's tweens
-  Instance = nullptr;
+  // A duplicate going away must not stop the game's tweens.
+  if (world().Service<GameManager>() != this) return;
   world().tweens.KillAll();
 }
 

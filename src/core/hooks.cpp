@@ -2,6 +2,28 @@
 
 #include "platform/world.h"
 
+namespace {
+std::vector<hooks_detail::Answer>& Answers() {
+  static std::vector<hooks_detail::Answer> answers;
+  return answers;
+}
+}  // namespace
+
+void hooks_detail::Register(Answer answer) {
+  for (Answer& existing : Answers()) {
+    if (existing.slotType == answer.slotType && existing.sameSlot(answer.slot.get())) {
+      existing = std::move(answer);
+      return;
+    }
+  }
+  Answers().push_back(std::move(answer));
+}
+
+GameHooks::GameHooks(engine::World& world) {
+  for (const hooks_detail::Answer& answer : Answers())
+    answer.install(*this, world);
+}
+
 GameHooks& GameHooks::Of(engine::World& world) {
   return world.Get<GameHooks>();
 }

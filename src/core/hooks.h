@@ -5,18 +5,22 @@
 // tutorial, the daily tasks, the level-up screen or the order board, yet their rules call into
 // those: a harvest counts a daily task, a level-up opens its screen, an inventory change makes
 // the order board re-check its orders. Each such call goes through a slot here. The subsystem
-// that answers fills its slots when it wakes, bound to itself:
+// that answers says so in its registration (Register<Name>Types), through the world's manager
+// that gives the answer:
 //
-//   void DailyTasksManager::Awake() {
-//     GameHooks::Of(world()).incrementTask.Set(this, [this](const std::string& id, int n) {
-//       IncrementTask(id, n);
-//     });
+//   void RegisterDailyTypes(engine::TypeRegistry& registry) {
+//     registry.Register<DailyTasksManager>();
+//     GameHooks::Answer<DailyTasksManager>(&GameHooks::incrementTask,
+//         [](DailyTasksManager& tasks, const std::string& id, int n) { tasks.IncrementTask(id, n); });
 //   }
 //
-// and callers just call the slot: `GameHooks::Of(world()).incrementTask("algae", 1);`.
-// A slot that nobody filled, or whose owner has been destroyed, does nothing and answers its
-// default, so the caller's own rule never depends on whether the later subsystem is there.
-// The slots live in the world (one set per world), so every test world starts with empty slots.
+// (the manager makes itself the world's DailyTasksManager when it wakes: World::Service), and
+// callers just call the slot: `GameHooks::Of(world()).incrementTask("algae", 1);`. An object
+// may also fill a slot itself, bound to itself (`incrementTask.Set(this, ...)`), as the tests'
+// stand-ins do. A slot that nobody answers, whose manager the world does not have, or whose
+// owner has been destroyed, does nothing and answers its default, so the caller's own rule never
+// depends on whether the later subsystem is there. The slots live in the world (one set per
+// world), so every test world starts with only the registered answers.
 //
 // Two further calls upward are interfaces rather than slots, because the higher object is found
 // in the scene: the storage building implements IStorage (core/inventory.h), which the inventory
@@ -25,13 +29,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <utility>
+#include <vector>
 
 #include "platform/object.h"
-
-namespace engine {
-class World;
-}
+#include "platform/world.h"
 
 // What every slot keeps: the function, and the owner whose destruction empties it.
 template <class Signature>
@@ -43,6 +46,13 @@ class HookSlot {
     owner_ = owner;
     life_ = owner ? owner->LifeToken() : std::weak_ptr<const void>();
     hasOwner_ = owner != nullptr;
+    present_ = nullptr;
+  }
+  // Fills the slot with an answer that holds while `present` says so (the world has the manager
+  // that gives it).
+  void SetAnswer(std::function<bool()> present, std::function<Signature> fn) {
+    Set(nullptr, std::move(fn));
+    present_ = std::move(present);
   }
   // Empties the slot if `owner` is the one that filled it (a later filler keeps its slot).
   void Clear(const engine::Object* owner) {
@@ -53,8 +63,9 @@ class HookSlot {
     owner_ = nullptr;
     life_.reset();
     hasOwner_ = false;
+    present_ = nullptr;
   }
-  bool IsSet() const { return fn_ && (!hasOwner_ || !life_.expired()); }
+  bool IsSet() const { return fn_ && (!hasOwner_ || !life_.expired()) && (!present_ || present_()); }
 
  protected:
   // A copy to call: the callee may refill the slot while it runs.
@@ -65,6 +76,7 @@ class HookSlot {
   const engine::Object* owner_ = nullptr;
   std::weak_ptr<const void> life_;
   bool hasOwner_ = false;
+  std::function<bool()> present_;
 };
 
 template <class Signature>
@@ -97,7 +109,14 @@ class Hook<void(Args...)> : public HookSlot<void(Args...)> {
 // The slots of one world. Add a slot here when a lower subsystem must reach a higher one;
 // give it a harmless default.
 struct GameHooks {
+  // A new world's slots, with the registered answers in them.
+  explicit GameHooks(engine::World& world);
   static GameHooks& Of(engine::World& world);
+
+  // Registers, once for every world to come, that the world's T answers `slot` with
+  // answer(T&, arguments...). Registering the same slot again replaces its answer.
+  template <class T, class R, class... Args, class F>
+  static void Answer(Hook<R(Args...)> GameHooks::*slot, F answer);
 
   // Tutorial (filled by TutorialManager) -------------------------------------------------
   // TutorialManager.Continue: the tutorial runs. Records created while it runs are free.
@@ -137,3 +156,31 @@ struct GameHooks {
   Hook<void(bool)> setCameraPause;
   Hook<void(bool)> setCameraMove;
 };
+
+namespace hooks_detail {
+// One registered answer: which slot it fills, and how it fills a world's.
+struct Answer {
+  std::type_index slotType;
+  std::shared_ptr<const void> slot;  // the member pointer, of slotType
+  std::function<bool(const void* otherSlot)> sameSlot;
+  std::function<void(GameHooks&, engine::World&)> install;
+};
+void Register(Answer answer);
+}  // namespace hooks_detail
+
+template <class T, class R, class... Args, class F>
+void GameHooks::Answer(Hook<R(Args...)> GameHooks::*slot, F answer) {
+  using Slot = Hook<R(Args...)> GameHooks::*;
+  hooks_detail::Answer entry{typeid(Slot), std::make_shared<Slot>(slot),
+                             [slot](const void* other) { return *static_cast<const Slot*>(other) == slot; },
+                             [slot, answer](GameHooks& hooks, engine::World& world) {
+                               engine::World* w = &world;
+                               (hooks.*slot)
+                                   .SetAnswer([w] { return w->template Service<T>() != nullptr; },
+                                              [w, answer](Args... args) -> R {
+                                                return answer(*w->template Service<T>(),
+                                                              std::forward<Args>(args)...);
+                                              });
+                             }};
+  hooks_detail::Register(std::move(entry));
+}

@@ -8,32 +8,39 @@
 #include "platform/fields.h"
 #include "platform/world.h"
 
-Inventory* Inventory::Instance = nullptr;
-
 void Inventory::Describe(engine::Fields<Inventory>& f) {
   f.add("defaultCapacity", &Inventory::defaultCapacity);
   DescribeBase(f);
 }
 
 void Inventory::Awake() {
-  ClaimInstance(Instance, *this);
+  ClaimService(*this);
   LoadData();
   storage();
 }
 
-void Inventory::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+void Inventory::LoadData() {
+  const DataManager* store = world().Service<DataManager>();
+  UseRecord(store ? store->InventoryData.get() : nullptr);
 }
 
-void Inventory::LoadData() {
-  UseRecord(DataManager::Instance ? DataManager::Instance->InventoryData.get() : nullptr);
+namespace {
+engine::Component* SceneStorage(const engine::World& world) {
+  return dynamic_cast<engine::Component*>(world.FindObjectOfType<IStorage>(true));
+}
+}  // namespace
+
+IStorage* FindStorage(const engine::World& world, engine::Ref<engine::Component>& cache) {
+  if (!cache) {
+    // The inventory has found it already, when there is one.
+    Inventory* inventory = world.Service<Inventory>();
+    cache = inventory ? dynamic_cast<engine::Component*>(inventory->storage()) : SceneStorage(world);
+  }
+  return dynamic_cast<IStorage*>(cache.get());
 }
 
 IStorage* Inventory::storage() {
-  if (!storage_) {
-    if (IStorage* found = world().FindObjectOfType<IStorage>(true))
-      storage_ = dynamic_cast<engine::Component*>(found);
-  }
+  if (!storage_) storage_ = SceneStorage(world());
   return dynamic_cast<IStorage*>(storage_.get());
 }
 
@@ -67,5 +74,5 @@ void Inventory::SetItem(const std::string& name, int amount) {
 void Inventory::Changed(DataStructures::InventoryData::Item* item) {
   data->SetItem(item);
   GameHooks::Of(world()).checkOrders();
-  SaveRecord("Inventory");
+  SaveRecord(RecordKeys::kInventory);
 }

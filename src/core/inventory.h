@@ -6,6 +6,10 @@
 
 #include "core/item_stock.h"
 
+namespace engine {
+class World;
+}
+
 // What the inventory needs of the storage building (which lives with the screens and is
 // selectable on the map): its room and its fill count. The Storage component implements it;
 // the inventory finds it in the scene.
@@ -21,12 +25,14 @@ class IStorage {
   bool IsFull() const { return Capacity() == Count(); }
 };
 
+// The scene's storage building, found once and kept in `cache` (inactive objects too): null
+// when there is none. For the inventory and the screens that show its fill.
+IStorage* FindStorage(const engine::World& world, engine::Ref<engine::Component>& cache);
+
 class Inventory : public ItemStock {
  public:
   SEABED_COMPONENT(Inventory)
   static void Describe(engine::Fields<Inventory>& f);
-
-  static Inventory* Instance;
 
   int defaultCapacity = 0;  // the storage's starting capacity
 
@@ -44,7 +50,6 @@ class Inventory : public ItemStock {
   DataStructures::InventoryData::Item* FindItem(const std::string& name, int amount = 0);
 
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   void LoadData();

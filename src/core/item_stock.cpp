@@ -2,6 +2,7 @@
 
 #include "core/records/data_manager.h"
 #include "platform/fields.h"
+#include "platform/world.h"
 
 void ItemStock::ItemView::Describe(engine::StructFields<ItemView>& f) {
   f.add("Name", &ItemView::Name);
@@ -35,6 +36,6 @@ void ItemStock::UseRecord(DataStructures::InventoryData* stored) {
   }
 }
 
-void ItemStock::SaveRecord(const char* key) {
-  if (DataManager::Instance) data = DataManager::Instance->SaveData(data, key);
+void ItemStock::SaveRecord(const RecordKey<DataStructures::InventoryData>& key) {
+  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, key);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/records/data_structures.h"
+#include "core/records/record_keys.h"
 #include "platform/component.h"
 
 namespace engine {
@@ -41,7 +42,7 @@ class ItemStock : public engine::Component {
   // Takes the store's record when there is one, else starts an empty one; nothing once loaded.
   void UseRecord(DataStructures::InventoryData* stored);
   // Saves the record under `key` when there is a store.
-  void SaveRecord(const char* key);
+  void SaveRecord(const RecordKey<DataStructures::InventoryData>& key);
 
  private:
   std::unique_ptr<DataStructures::InventoryData> made_;

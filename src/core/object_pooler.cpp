@@ -4,8 +4,6 @@
 #include "platform/log.h"
 #include "platform/world.h"
 
-ObjectPooler* ObjectPooler::Instance = nullptr;
-
 void ObjectPooler::Pool::Describe(engine::StructFields<Pool>& f) {
   f.add("tag", &Pool::tag);
   f.add("prefab", &Pool::prefab);
@@ -23,11 +21,7 @@ void ObjectPooler::Describe(engine::Fields<ObjectPooler>& f) {
 }
 
 void ObjectPooler::Awake() {
-  ClaimInstance(Instance, *this);
-}
-
-void ObjectPooler::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ClaimService(*this);
 }
 
 void ObjectPooler::Start() {

@@ -35,8 +35,6 @@ class ObjectPooler : public engine::Component {
     static void Describe(engine::StructFields<Pool>& f);
   };
 
-  static ObjectPooler* Instance;
-
   std::vector<Pool> pools;
   std::unordered_map<std::string, std::deque<engine::Ref<engine::GameObject>>> poolDictionary;
 
@@ -49,7 +47,6 @@ class ObjectPooler : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   engine::GameObject* Take(const std::string& tag);

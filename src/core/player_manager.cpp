@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "core/hooks.h"
 #include "core/records/data_manager.h"
 #include "core/singleton.h"
 #include "platform/fields.h"
 #include "platform/world.h"
-
-PlayerManager* PlayerManager::Instance = nullptr;
 
 void PlayerManager::Describe(engine::Fields<PlayerManager>& f) {
   f.add("defaultGold", &PlayerManager::defaultGold);
@@ -33,18 +33,15 @@ void PlayerManager::Describe(engine::Fields<PlayerManager>& f) {
 }
 
 void PlayerManager::Awake() {
-  ClaimInstance(Instance, *this);
+  const bool mine = ClaimService(*this);
   // A duplicate still loads: whatever holds it until the end of the frame reads a real record.
   LoadData();
-}
-
-void PlayerManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (mine) OpenAccounts();
 }
 
 void PlayerManager::LoadData() {
   if (data) return;
-  if (DataManager::Instance) data = DataManager::Instance->PlayerData.get();
+  if (DataManager* store = world().Service<DataManager>()) data = store->PlayerData.get();
   if (!data) {
     made_ = std::make_unique<DataStructures::PlayerData>(defaultGold, defaultHC, defaultEnergy,
                                                          defaultPopulation, defaultPopulationCapacity);
@@ -52,43 +49,68 @@ void PlayerManager::LoadData() {
   }
 }
 
-void PlayerManager::SetData(const std::string& name, int amount) {
-  // The daily tasks "gold" and "collectWaste" count what was gained. The setter is handed the
-  // new total, so it passes the rise over the old total: passing the total itself would add
-  // the whole balance to the task at every change. (Measured wide: the rise between two ints
-  // can be more than an int holds.)
-  auto gained = [amount](int before) {
-    const int64_t rise = int64_t{amount} - before;
-    return rise > 0 ? static_cast<int>(std::min<int64_t>(rise, std::numeric_limits<int>::max())) : 0;
+void PlayerManager::OpenAccounts() {
+  using Field = int32_t DataStructures::PlayerData::*;
+  const std::pair<Resource, Field> fields[] = {
+      {Resource::Gold, &DataStructures::PlayerData::Gold},
+      {Resource::HC, &DataStructures::PlayerData::HC},
+      {Resource::Energy, &DataStructures::PlayerData::Energy},
+      {Resource::Waste, &DataStructures::PlayerData::Waste},
+      {Resource::XP, &DataStructures::PlayerData::XP},
+      {Resource::Level, &DataStructures::PlayerData::Level},
+      {Resource::Population, &DataStructures::PlayerData::Population},
+      {Resource::Capacity, &DataStructures::PlayerData::PopulationCapacity},
+      {Resource::Temp, &DataStructures::PlayerData::TempPopulation},
   };
-  GameHooks& hooks = GameHooks::Of(world());
-  if (name == "Gold") {
-    const int rise = gained(data->Gold);
-    data->Gold = amount;
-    if (rise > 0) hooks.incrementTask("gold", rise);
-  } else if (name == "HC") {
-    data->HC = amount;
-  } else if (name == "Energy") {
-    data->Energy = amount;
-  } else if (name == "Waste") {
-    const int rise = gained(data->Waste);
-    data->Waste = amount;
-    if (rise > 0) hooks.incrementTask("collectWaste", rise);
-  } else if (name == "XP") {
-    data->XP = amount;
-  } else if (name == "Level") {
-    data->Level = amount;
-  } else if (name == "Population") {
-    data->Population = amount;
-  } else if (name == "Capacity") {
-    data->PopulationCapacity = amount;
-  } else if (name == "Temp") {
-    data->TempPopulation = amount;
+  Wallet& wallet = Wallet::Of(world());
+  for (const auto& [resource, field] : fields) {
+    Wallet::Account account;
+    account.balance = [this, field = field]() -> int& { return data->*field; };
+    account.save = [this] { SaveData(); };
+    if (resource == Resource::XP) account.credit = [this](int amount) { AddXP(amount); };
+    wallet.Open(resource, *this, std::move(account));
   }
-  UpdateData.Invoke();
+}
+
+void PlayerManager::SetData(const std::string& name, int amount) {
+  Wallet& wallet = Wallet::Of(world());
+  if (const std::optional<Resource> resource = ResourceNamed(name);
+      resource && *resource != Resource::Elixir && wallet.IsOpen(*resource)) {
+    wallet.Set(*resource, amount);
+    return;
+  }
+  wallet.Changed.Invoke(ResourceChange{});
   SaveData();
 }
 
+int PlayerManager::XPCapFor(int multiplier, int level) {
+  // A level far beyond play (an edited save) caps at the largest int instead of wrapping.
+  const int64_t cap = int64_t{multiplier} * std::max(level, 1);
+  return static_cast<int>(std::clamp<int64_t>(cap, 0, std::numeric_limits<int>::max()));
+}
+
+int PlayerManager::XPCap() const {
+  return XPCapFor(xpMultiplier, data ? data->Level : 1);
+}
+
+void PlayerManager::AddXP(int amount) {
+  if (!data) return;
+  const int cap = XPCap();
+  const int64_t sum = int64_t{data->XP} + amount;
+  const int xp = static_cast<int>(std::clamp<int64_t>(sum, 0, cap));
+  Wallet& wallet = Wallet::Of(world());
+  wallet.Set(Resource::XP, xp);
+  if (xp == cap) LevelUp();
+}
+
+void PlayerManager::LevelUp() {
+  Wallet& wallet = Wallet::Of(world());
+  wallet.Set(Resource::XP, 0);
+  wallet.Credit(Resource::Level, 1);  // stops at the integer limit
+  wallet.Credit(Resource::Capacity, populationMultiplier);
+  GameHooks::Of(world()).showLevelUp();
+}
+
 void PlayerManager::SaveData() {
-  if (DataManager::Instance) data = DataManager::Instance->SaveData(data, "Player");
+  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, RecordKeys::kPlayer);
 }

@@ -3,8 +3,6 @@
 #include "core/singleton.h"
 #include "platform/world.h"
 
-Products* Products::Instance = nullptr;
-
 namespace {
 template <class P, class F>
 void DescribeProduct(F& f) {
@@ -42,11 +40,7 @@ void Products::Describe(engine::Fields<Products>& f) {
 }
 
 void Products::Awake() {
-  ClaimInstance(Instance, *this);
-}
-
-void Products::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ClaimService(*this);
 }
 
 const Products::Product* Products::FindProduct(const std::string& name) const {

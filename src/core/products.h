@@ -48,8 +48,6 @@ class Products : public engine::Component {
     static void Describe(engine::StructFields<ProcessedProduct>& f);
   };
 
-  static Products* Instance;
-
   std::vector<Product> products;
   std::vector<ProcessedProduct> processedProducts;
 
@@ -61,7 +59,6 @@ class Products : public engine::Component {
   std::vector<const Product*> GetAllProcessedProducts() const;
 
   void Awake() override;
-  void OnDestroy() override;
 };
 
 // The one product name the game itself relies on: the creatures' food.

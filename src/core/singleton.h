@@ -1,14 +1,15 @@
 #pragma once
 // A single component of type T that is made on first use when the scene has none: the first
 // T of the running world, else a new T on the object named after the type (made if missing).
-// The ad service is built on it. The reference reads null once that T is destroyed (a test's
-// world torn down, say), so the next use finds or makes a fresh one.
+// The ad service is built on it. It is kept as the world's T (World::Service), which reads null
+// once that T is destroyed (a test's world torn down, say), so the next use finds or makes a
+// fresh one.
 //
 //   class AdsManager : public Singleton<AdsManager> { public: SEABED_COMPONENT(AdsManager) ... };
 //   AdsManager::Instance()->ShowRewarded(...);
 //
-// The game scene's managers keep a plain class-wide `Instance` instead, claimed on creation with
-// ClaimInstance below.
+// The game scene's managers are the world's services too, claimed on creation with ClaimService
+// below, and reached with world.Service<T>().
 #include <string>
 #include <typeinfo>
 
@@ -16,17 +17,18 @@
 #include "platform/object.h"
 #include "platform/world.h"
 
-// The duplicate rule of the managers with a class-wide `Instance`: the first one registers, a later
-// one destroys its own object (at the end of the frame). True when `self` is the instance.
+// The duplicate rule of most managers: the first one becomes the world's T, a later one destroys
+// its own object (at the end of the frame). True when `self` is the world's T.
 //
-//   void Products::Awake() { ClaimInstance(Instance, *this); }
+//   void Products::Awake() { ClaimService(*this); }
 template <class T>
-bool ClaimInstance(T*& instance, T& self) {
-  if (instance && instance != &self) {
-    self.world().Destroy(self.gameObject);
+bool ClaimService(T& self) {
+  engine::World& world = self.world();
+  if (T* current = world.template Service<T>(); current && current != &self) {
+    world.Destroy(self.gameObject);
     return false;
   }
-  instance = &self;
+  world.SetService(&self);
   return true;
 }
 
@@ -34,9 +36,9 @@ template <class T>
 class Singleton : public engine::Component {
  public:
   static T* Instance() {
-    if (T* existing = _instance.get()) return existing;
     engine::World* world = engine::World::Current();
     if (!world) return nullptr;
+    if (T* existing = world->Service<T>()) return existing;
     T* found = world->FindObjectOfType<T>();
     if (!found) {
       const std::string name = TypeNameOf();
@@ -44,14 +46,13 @@ class Singleton : public engine::Component {
       if (!holder) holder = world->CreateObject(name);
       found = holder->AddComponent<T>();
     }
-    _instance = found;
+    world->SetService(found);
     return found;
   }
 
-  void OnApplicationQuit() override { _instance = nullptr; }
-
- protected:
-  inline static engine::Ref<T> _instance;
+  void OnApplicationQuit() override {
+    if (world().template Service<T>() == this) world().template SetService<T>(nullptr);
+  }
 
  private:
   static std::string TypeNameOf() {

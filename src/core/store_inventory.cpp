@@ -5,27 +5,22 @@
 #include "platform/fields.h"
 #include "platform/world.h"
 
-StoreInventory* StoreInventory::Instance = nullptr;
-
 void StoreInventory::Describe(engine::Fields<StoreInventory>& f) {
   DescribeBase(f);
 }
 
 void StoreInventory::Awake() {
-  ClaimInstance(Instance, *this);
+  ClaimService(*this);
   LoadData();
 }
 
-void StoreInventory::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
 void StoreInventory::LoadData() {
-  UseRecord(DataManager::Instance ? DataManager::Instance->StoreInventoryData.get() : nullptr);
+  const DataManager* store = world().Service<DataManager>();
+  UseRecord(store ? store->StoreInventoryData.get() : nullptr);
 }
 
 void StoreInventory::SaveData() {
-  SaveRecord("StoreInventory");
+  SaveRecord(RecordKeys::kStoreInventory);
 }
 
 DataStructures::InventoryData::Item* StoreInventory::FindItem(const std::string& name, int amount) {

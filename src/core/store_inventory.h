@@ -11,8 +11,6 @@ class StoreInventory : public ItemStock {
   SEABED_COMPONENT(StoreInventory)
   static void Describe(engine::Fields<StoreInventory>& f);
 
-  static StoreInventory* Instance;
-
   void AddItem(const std::string& name, int amount);
   // Takes amount off while any is held.
   void RemoveItem(const std::string& name, int amount);
@@ -21,7 +19,6 @@ class StoreInventory : public ItemStock {
   DataStructures::InventoryData::Item* FindItem(const std::string& name, int amount = 0);
 
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   void LoadData();

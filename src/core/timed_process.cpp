@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/player_manager.h"
 #include "core/records/data_manager.h"
+#include "core/wallet.h"
 #include "platform/component.h"
 #include "platform/world.h"
 
@@ -128,13 +128,9 @@ void TimedProcess::Finish() {
 
 TimedProcess::SkipResult TimedProcess::Skip(bool clearFree) {
   if (CurrentState() != State::Running) return SkipResult::NotRunning;
-  const int cost = CurrentSkipCost();
-  PlayerManager* player = PlayerManager::Instance;
-  const int hc = player ? player->GetData()->HC : 0;
-  if (hc < cost) return SkipResult::TooLittleHC;
   // The HC paid and the finished process are saved as one action.
-  RecordAction skip(DataManager::Instance);
-  if (player) player->SetData("HC", hc - cost);
+  RecordAction skip(owner_->world());
+  if (!Wallet::Of(owner_->world()).Spend(Resource::HC, CurrentSkipCost())) return SkipResult::TooLittleHC;
   data_->Skipped = true;
   if (clearFree) data_->IsFree = false;
   Finish();

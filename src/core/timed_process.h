@@ -121,7 +121,7 @@ class TimedProcess {
   void Begin(engine::DateTime now, const std::string* productName = nullptr);
   // Cancels the poll, processing = false, done = true, onFinish. Time stays set.
   void Finish();
-  // Pays the skip cost of this moment through the player's resources and finishes. Nothing
+  // Spends the skip cost of this moment from the wallet and finishes. Nothing
   // changes unless the process is running (a process cannot be finished twice, nor paid for
   // once it has finished on its own), nor when the player holds less HC than the cost (the
   // owner then opens the not-enough-HC panel). clearFree: the farm plot and the house also

@@ -92,6 +92,7 @@ class Component : public Object {
   int LookUpExecutionOrder() const;
   mutable bool orderKnown_ = false;
   mutable int order_ = 0;
+  bool partsGiven_ = false;    // built from content, which gave its parts (FieldInfo::part)
 };
 
 }  // namespace engine

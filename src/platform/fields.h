@@ -431,6 +431,46 @@ class FieldTableBuilder {
     return *this;
   }
 
+  // A reference to one of the object's own parts, by the child path the scene contract names
+  // ("Panel/Background/Amount", "." for the object itself, ".." for its parent). Content may name
+  // another path; when it names none, `path` is resolved as the object is built from content, so
+  // a part that is not there stops the start as a content fault naming the file, the object and
+  // the field (an optional part is left empty instead). An object made in code takes its parts
+  // when it wakes, where they are there.
+  template <class T, class B>
+  requires std::is_base_of_v<B, C> FieldTableBuilder& part(const char* name, Ref<T> B::*member,
+                                                           const char* path, Part kind = Part::Required) {
+    add(name, member);
+    for (FieldInfo& info : fields_) {
+      if (info.name != name) continue;
+      auto part = std::make_shared<FieldInfo::PartInfo>();
+      part->path = path;
+      part->required = kind == Part::Required;
+      part->take = [member, p = std::string(path)](void* owner, GameObject& self, std::string* why) {
+        Ref<T>& slot = static_cast<C*>(owner)->*member;
+        if (slot) return true;
+        GameObject* found = self.Find(p);
+        if (!found) {
+          if (why) *why = "dangling reference \"" + p + "\"";
+          return false;
+        }
+        if constexpr (std::is_same_v<T, GameObject>) {
+          slot = found;
+        } else {
+          slot = found->GetComponent<T>();
+          if (!slot) {
+            const std::string type = Codec<Ref<T>>::Name();
+            if (why) *why = "\"" + p + "\" has no " + type.substr(4, type.size() - 5);
+            return false;
+          }
+        }
+        return true;
+      };
+      info.part = std::move(part);
+    }
+    return *this;
+  }
+
   // A computed value, readable by the runner and never set from content.
   template <class F>
   FieldTableBuilder& property(const char* name, F getter) {
@@ -603,6 +643,8 @@ TypeInfo& TypeRegistry::Register(int executionOrder) {
     Fields<T> f(*info);
     T::Describe(f);
   }
+  for (const FieldInfo& field : info->fields)
+    info->hasParts = info->hasParts || field.part;
   return Add(std::move(info));
 }
 

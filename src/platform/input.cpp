@@ -72,15 +72,8 @@ void Input::MouseMove(Vector2 position) {
 }
 
 void Input::MouseWheel(float notches, Vector2 position) {
-  // Two fingers either side of the pointer that spread (or close) by the wheel's amount.
-  const float start = 200.0f;
-  const float end = std::max(10.0f, start + notches * wheelPinchPixels);
-  FingerDown(kPinchFingerA, {position.x - start / 2, position.y});
-  FingerDown(kPinchFingerB, {position.x + start / 2, position.y});
-  FingerMove(kPinchFingerA, {position.x - end / 2, position.y});
-  FingerMove(kPinchFingerB, {position.x + end / 2, position.y});
-  FingerUp(kPinchFingerA, {position.x - end / 2, position.y});
-  FingerUp(kPinchFingerB, {position.x + end / 2, position.y});
+  // Queued as the pinch's first finger, so a turn waits behind a pinch still under way.
+  pending_.push_back({kPinchFingerA, EventKind::Wheel, position, notches});
 }
 
 void Input::KeyDown(Key key) {
@@ -136,6 +129,23 @@ void Input::ApplyPending() {
       }
       continue;
     }
+    if (e.kind == EventKind::Wheel) {
+      if (!takeWheel || !takeWheel(e.notches, e.position)) {
+        // Two fingers either side of the pointer that spread (or close) by the wheel's amount,
+        // read from here on in this order.
+        const float start = 200.0f;
+        const float end = std::max(10.0f, start + e.notches * wheelPinchPixels);
+        const Vector2 at = e.position;
+        const Pending pinch[] = {{kPinchFingerA, EventKind::Down, {at.x - start / 2, at.y}},
+                                 {kPinchFingerB, EventKind::Down, {at.x + start / 2, at.y}},
+                                 {kPinchFingerA, EventKind::Move, {at.x - end / 2, at.y}},
+                                 {kPinchFingerB, EventKind::Move, {at.x + end / 2, at.y}},
+                                 {kPinchFingerA, EventKind::Up, {at.x - end / 2, at.y}},
+                                 {kPinchFingerB, EventKind::Up, {at.x + end / 2, at.y}}};
+        pending_.insert(pending_.begin(), std::begin(pinch), std::end(pinch));
+      }
+      continue;
+    }
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const Touch& t) { return t.fingerId == e.fingerId; });
     switch (e.kind) {
@@ -166,6 +176,8 @@ void Input::ApplyPending() {
         if (it == touches_.end()) continue;
         it->phase = TouchPhase::Canceled;
         break;
+      case EventKind::Wheel:
+        break;  // handled above
     }
     if (e.fingerId == kMouseFinger) mousePosition_ = e.position;
     changed.push_back(e.fingerId);

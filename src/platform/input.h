@@ -3,9 +3,12 @@
 // events (a finger or the mouse went down, moved, went up; a key went down; the wheel turned)
 // and the input service turns them into per-frame touch phases: at most one phase change per
 // finger per frame, so a press and a release in the same frame still read as a tap.
-// The mouse is finger 0; the wheel becomes a short two-finger pinch around the pointer.
+// The mouse is finger 0. A turn of the wheel goes first to whoever takes it (the event system,
+// for a scroll view under the pointer); otherwise it becomes a short two-finger pinch around
+// the pointer.
 // Screen coordinates are pixels with the origin at the bottom left, y up.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,8 +52,11 @@ class Input {
   void MouseDown(Vector2 position) { FingerDown(kMouseFinger, position); }
   void MouseMove(Vector2 position);
   void MouseUp(Vector2 position) { FingerUp(kMouseFinger, position); }
-  // One notch of the wheel: positive zooms in (fingers spread).
+  // Notches of the wheel (positive: turned away from the player) with the pointer at `position`.
+  // Untaken, positive notches zoom in (the pinch's fingers spread).
   void MouseWheel(float notches, Vector2 position);
+  // Asked, in the frame a turn is read, whether it takes the turn instead of the pinch.
+  std::function<bool(float notches, Vector2 position)> takeWheel;
   void KeyDown(Key key);
   void KeyUp(Key key);
   // True while any fed event waits to be turned into a phase.
@@ -68,11 +74,12 @@ class Input {
  private:
   // Turns the fed events into this frame's phases; the frames without any make no queue.
   void ApplyPending();
-  enum class EventKind { Down, Move, Up, Cancel };
+  enum class EventKind { Down, Move, Up, Cancel, Wheel };
   struct Pending {
     int fingerId;
     EventKind kind;
     Vector2 position;
+    float notches = 0;  // Wheel
   };
   std::deque<Pending> pending_;
   std::vector<Touch> touches_;

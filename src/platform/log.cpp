@@ -83,6 +83,24 @@ std::string Escaped(std::string_view text, size_t maxBytes, bool escapeBackslash
   if (at < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;
 }
+
+bool verboseLog = false;
+
+// Keeps the line, made one line, and gives it back.
+const std::string& Keep(const std::string& text) {
+  auto& recent = RecentLines();
+  if (recent.size() >= kRecentLimit) recent.erase(recent.begin(), recent.begin() + kRecentLimit / 2);
+  recent.push_back(Escaped(text, kMaxLineBytes, /*escapeBackslash=*/false));
+  return recent.back();
+}
+
+void Show(const std::string& line) {
+  if (SinkSlot()) {
+    SinkSlot()(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
 }  // namespace
 
 std::string Printable(std::string_view text, size_t maxBytes) {
@@ -90,15 +108,19 @@ std::string Printable(std::string_view text, size_t maxBytes) {
 }
 
 void Log::Line(const std::string& text) {
-  auto& recent = RecentLines();
-  if (recent.size() >= kRecentLimit) recent.erase(recent.begin(), recent.begin() + kRecentLimit / 2);
-  recent.push_back(Escaped(text, kMaxLineBytes, /*escapeBackslash=*/false));
-  const std::string& line = recent.back();
-  if (SinkSlot()) {
-    SinkSlot()(line);
-  } else {
-    std::fprintf(stderr, "%s\n", line.c_str());
-  }
+  Show(Keep(text));
+}
+
+void Log::Debug(const std::string& text) {
+  const std::string& line = Keep(text);
+  if (verboseLog) Show(line);
+}
+
+void Log::SetVerbose(bool verbose) {
+  verboseLog = verbose;
+}
+bool Log::verbose() {
+  return verboseLog;
 }
 
 void Log::SetSink(std::function<void(const std::string&)> sink) {

@@ -1,6 +1,7 @@
 #pragma once
-// The engine's log: plain text lines, no levels or timestamps. Tests and the runner can
-// capture the lines; by default they go to standard error.
+// The engine's log: plain text lines, no timestamps. Tests and the runner can capture the
+// lines; by default they go to standard error. Debug lines (what the game is doing, for the
+// one who looks into it) are kept like the others but shown only when the log is verbose.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -20,9 +21,14 @@ class Log {
   // Writes one line. Whatever the text holds, it stays one line: control characters are escaped
   // as Printable escapes them (a backslash is left as it is) and a line of many kilobytes is cut.
   static void Line(const std::string& text);
+  // The same rules, for a debug line.
+  static void Debug(const std::string& text);
+  // Debug lines reach the sink or standard error only while verbose (off by default).
+  static void SetVerbose(bool verbose);
+  static bool verbose();
   // A sink replaces standard error until it is removed (nullptr).
   static void SetSink(std::function<void(const std::string&)> sink);
-  // Keeps the last lines in memory, for tests and the runner's expectations.
+  // Keeps the last lines (debug ones too) in memory, for tests and the runner's expectations.
   static const std::vector<std::string>& Recent();
   static void ClearRecent();
 };

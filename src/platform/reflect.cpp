@@ -53,6 +53,13 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
   return it == byType_.end() ? nullptr : it->second;
 }
 
+bool TypeRegistry::SetExecutionOrder(const std::string& name, int executionOrder) {
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return false;
+  it->second->executionOrder = executionOrder;
+  return true;
+}
+
 void TypeRegistry::Clear() {
   byName_.clear();
   byType_.clear();

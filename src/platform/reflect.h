@@ -39,12 +39,23 @@ class FieldContext {
   }
 };
 
+// Whether a part (FieldTableBuilder::part, platform/fields.h) must be there.
+enum class Part { Required, Optional };
+
 struct FieldInfo {
   std::string name;
   std::string type;  // for messages: "int", "float", "Ref<Slider>", ...
   bool readOnly = false;
   std::function<bool(void* owner, const nlohmann::json& value, FieldContext& ctx)> read;
   std::function<nlohmann::json(const void* owner)> write;
+  // Set when the field is a reference to one of the object's own parts (FieldTableBuilder::part).
+  struct PartInfo {
+    std::string path;  // the child path taken when content names none
+    bool required = true;
+    // Takes the part from `self` into an empty slot: false, with why, when it is not there.
+    std::function<bool(void* owner, GameObject& self, std::string* why)> take;
+  };
+  std::shared_ptr<const PartInfo> part;
 };
 
 struct MethodInfo {
@@ -63,6 +74,7 @@ struct TypeInfo {
   std::string name;
   std::type_index type{typeid(void)};
   int executionOrder = 0;  // lower runs first among components woken or updated together
+  bool hasParts = false;   // some field is a part (FieldInfo::partPath)
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(const Component*)> isInstance;
   std::vector<FieldInfo> fields;
@@ -81,6 +93,8 @@ class TypeRegistry {
 
   const TypeInfo* Find(const std::string& name) const;
   const TypeInfo* Find(std::type_index type) const;
+  // Gives a registered type its execution order; false for a name that is not registered.
+  bool SetExecutionOrder(const std::string& name, int executionOrder);
   const std::vector<std::unique_ptr<TypeInfo>>& All() const { return types_; }
   void Clear();
 

@@ -14,26 +14,27 @@ namespace {
 constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
 }
 
-Settings::Settings(DataDirectory& directory) : directory_(directory) {
+Settings::Settings(DataDirectory& directory, std::string fileName)
+    : directory_(directory), fileName_(std::move(fileName)) {
   std::vector<uint8_t> bytes;
   std::string error;
   nlohmann::json j;
   ReadFault fault = ReadFault::None;
-  if (directory_.Read(kFileName, kMaxSettingsBytes, bytes, error, &fault)) {
+  if (directory_.Read(fileName_, kMaxSettingsBytes, bytes, error, &fault)) {
     j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) error = "not a JSON object";
   } else if (fault == ReadFault::Missing) {
     return;
   } else if (fault != ReadFault::TooBig) {
     // Not read at all: the file may be fine, so it is neither moved nor written over.
-    readError_ = std::string(kFileName) + " cannot be read: " + error;
+    readError_ = fileName_ + " cannot be read: " + error;
     Log::Line("Settings: " + readError_);
     return;
   }
   if (!error.empty()) {
     std::string moveError;
-    const std::string aside = directory_.MoveAside(kFileName, moveError);
-    Log::Line(std::string("Settings: ") + kFileName + " cannot be read (" + error + "), moved aside to " +
+    const std::string aside = directory_.MoveAside(fileName_, moveError);
+    Log::Line("Settings: " + fileName_ + " cannot be read (" + error + "), moved aside to " +
               (aside.empty() ? "nowhere: " + moveError : aside));
     return;
   }
@@ -43,7 +44,7 @@ Settings::Settings(DataDirectory& directory) : directory_(directory) {
         v.get<int64_t>() <= std::numeric_limits<int32_t>::max()) {
       values_[it.key()] = static_cast<int32_t>(v.get<int64_t>());
     } else {
-      Log::Line("Settings: ignored \"" + Printable(it.key()) + "\", not a 32-bit integer");
+      Log::Line("Settings: " + fileName_ + ": ignored \"" + Printable(it.key()) + "\", not a 32-bit integer");
     }
   }
 }
@@ -83,9 +84,9 @@ bool Settings::Save() {
   // Keys are arbitrary text; replace anything that is not UTF-8 rather than fail the save.
   const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   std::string error;
-  if (!directory_.Write(kFileName, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+  if (!directory_.Write(fileName_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
                         error)) {
-    Log::Line("Settings: cannot save: " + error);
+    Log::Line("Settings: cannot save " + fileName_ + ": " + error);
     return false;
   }
   return true;

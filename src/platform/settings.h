@@ -1,9 +1,11 @@
 #pragma once
 // A small store of integer settings by key that outlives a run of the game, kept in a file of
-// its own in the data directory. Changes are in memory until Save(), which writes the file
-// atomically. A settings file that was read and is no JSON object is moved aside and the store
-// starts empty; one that could not be read at all (no permission, an I/O error, a folder in its
-// place) is left alone, readError() says why, and Save refuses to write over it.
+// its own in the data directory (settings.json, or another name for a store of the front end's
+// own). Changes are in memory until Save(), which writes the file atomically. A settings file
+// that was read and is no JSON object is moved aside and the store starts empty; one that could
+// not be read at all (no permission, an I/O error, a folder in its place) is left alone,
+// readError() says why, and Save refuses to write over it. A value that is not an integer is
+// dropped.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,7 +21,7 @@ class Settings {
   static constexpr const char* kFileName = "settings.json";
 
   // Loads the file, if there is one.
-  explicit Settings(DataDirectory& directory);
+  explicit Settings(DataDirectory& directory, std::string fileName = kFileName);
   // The world's service: kept in the world's data directory.
   explicit Settings(World& world);
 
@@ -37,6 +39,7 @@ class Settings {
  private:
   DataDirectory& directory_;
   std::string readError_;
+  std::string fileName_;
   std::map<std::string, int32_t> values_;
 };
 

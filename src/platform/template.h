@@ -28,6 +28,9 @@ struct TemplateNode {
   std::vector<ComponentSpec> components;
   std::vector<TemplateNode> children;
   std::string source;  // where it was read from, for messages ("content/hud.json")
+  // Only the objects and their components, without values or parts (a check of the content
+  // builds these for the scene a template may refer into).
+  bool skeleton = false;
 };
 
 }  // namespace engine

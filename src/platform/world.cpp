@@ -51,6 +51,11 @@ World::~World() {
   if (currentWorld == this) currentWorld = previousCurrent_;
 }
 
+size_t World::NextServiceIndex() {
+  static size_t next = 0;
+  return next++;
+}
+
 World* World::Current() {
   return currentWorld;
 }
@@ -197,6 +202,17 @@ void World::CallDisable(Component& c) {
   c.OnDisable();
 }
 
+// An object made in code has no content to name its parts: it takes them from its own children
+// as it wakes. Built from content, it has them already.
+void World::TakeParts(Component& c) {
+  if (c.partsGiven_) return;
+  const TypeInfo* info = c.GetTypeInfo();
+  if (!info || !info->hasParts) return;
+  for (const FieldInfo& field : info->fields) {
+    if (field.part) field.part->take(&c, *c.gameObject, nullptr);
+  }
+}
+
 void World::WakeAll(std::vector<GameObject*> batch) {
   std::vector<Component*> comps;
   for (GameObject* o : batch) {
@@ -219,6 +235,7 @@ void World::WakeAll(std::vector<GameObject*> batch) {
     if (!c->awoken_) {
       c->awoken_ = true;
       Register(*c);
+      TakeParts(*c);
       c->Awake();
       if (lives[i].expired()) continue;
     }
@@ -378,6 +395,7 @@ void World::TearDown() {
   objects_.clear();
   scenes_.clear();
   services_.clear();
+  componentServices_.clear();
 }
 
 // Frames ----------------------------------------------------------------------------------------
@@ -453,6 +471,13 @@ const TemplateNode* World::FindTemplate(const std::string& name) const {
   return it == templates_.end() ? nullptr : it->second.get();
 }
 
+namespace {
+std::string Where(const TemplateNode& node, const GameObject* object) {
+  std::string where = node.source.empty() ? std::string() : node.source + ": ";
+  return where + "object \"" + object->Path() + "\"";
+}
+}  // namespace
+
 class TemplateContext final : public FieldContext {
  public:
   explicit TemplateContext(World& world) : world_(world) {}
@@ -476,6 +501,11 @@ class TemplateContext final : public FieldContext {
     }
     error.clear();
   }
+  // A part content names no path for: taken by its own once the tree is there.
+  void AddPart(const TemplateNode& at, GameObject* holder, Component* owner, const std::string& ownerType,
+               const FieldInfo& part) {
+    parts_.push_back({&at, holder, owner, &ownerType, &part});
+  }
   void ResolveDeferred() {
     for (auto& d : deferred_) {
       self = d.self;
@@ -486,6 +516,13 @@ class TemplateContext final : public FieldContext {
     }
     resolvedAt = nullptr;
     deferred_.clear();
+    // The message is made only for a part that is not there.
+    for (const Part& p : parts_) {
+      std::string why;
+      if (p.field->part->take(p.owner, *p.object, &why) || !p.field->part->required) continue;
+      errors.push_back(Where(*p.node, p.object) + ", " + *p.type + "." + p.field->name + ": " + why);
+    }
+    parts_.clear();
   }
 
   // Where the value being read is: the object of a template node, its component type and field
@@ -500,8 +537,7 @@ class TemplateContext final : public FieldContext {
   std::string Location() const {
     if (resolvedAt) return *resolvedAt;
     if (!node || !object) return {};
-    std::string where = node->source.empty() ? std::string() : node->source + ": ";
-    where += "object \"" + object->Path() + "\"";
+    std::string where = Where(*node, object);
     if (type) where += ", " + *type;
     if (type && field) where += "." + *field;
     return where;
@@ -515,6 +551,14 @@ class TemplateContext final : public FieldContext {
     std::string location;
     std::function<void()> fn;
   };
+  struct Part {
+    const TemplateNode* node;
+    GameObject* object;
+    Component* owner;
+    const std::string* type;
+    const FieldInfo* field;
+  };
+  std::vector<Part> parts_;
   World& world_;
   std::vector<Deferred> deferred_;
   const TemplateNode* node = nullptr;
@@ -556,6 +600,7 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
     }
     Component* component = object->AttachComponent(info->create(), false);
     component->enabled_ = described.enabled;
+    component->partsGiven_ = true;
     ctx.self = object;
     if (!described.fields.is_object()) {
       ctx.At(node, *object, &described.type);
@@ -570,6 +615,12 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
         continue;
       }
       ctx.Note(field->read(component, it.value(), ctx));
+    }
+    // The parts content names no path for are taken by their own, once the tree is there.
+    if (!info->hasParts || node.skeleton) continue;
+    for (const FieldInfo& field : info->fields) {
+      if (field.part && !described.fields.contains(field.name))
+        ctx.AddPart(node, object, component, described.type, field);
     }
   }
   for (const TemplateNode& child : node.children)

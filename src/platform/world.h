@@ -147,6 +147,24 @@ class World {
     services_[std::type_index(typeid(S))] = std::move(service);
   }
 
+  // Scene components that serve the whole world: the managers of a game scene (the record
+  // store, the player, the catalogue, the pools ...), one per type. A manager makes itself the
+  // world's T when it wakes; the slot reads null before that and once that component is
+  // destroyed, so every world (every test) starts without any.
+  template <class T>
+  T* Service() const {
+    const size_t slot = ServiceIndex<T>();
+    Component* c = slot < componentServices_.size() ? componentServices_[slot].get() : nullptr;
+    return static_cast<T*>(c);
+  }
+  // Makes `component` the world's T (null empties the slot).
+  template <class T>
+  void SetService(T* component) {
+    const size_t slot = ServiceIndex<T>();
+    if (slot >= componentServices_.size()) componentServices_.resize(slot + 1);
+    componentServices_[slot] = static_cast<Component*>(component);
+  }
+
   // Lifecycle plumbing used by GameObject and Component -----------------------------------------
   void OnComponentAttached(Component& component, bool wakeNow);
   void OnActiveChanged(GameObject& object);
@@ -159,6 +177,7 @@ class World {
   void Wake(GameObject& object);   // Awake + OnEnable for a subtree becoming active
   void Sleep(GameObject& object);  // OnDisable for a subtree becoming inactive
   void WakeAll(std::vector<GameObject*> batch);
+  void TakeParts(Component& c);
   void CallEnable(Component& c);
   void CallDisable(Component& c);
   void Register(Component& c);
@@ -195,6 +214,14 @@ class World {
   std::vector<Component*> componentDestroyQueue_;
   std::unordered_map<std::string, std::shared_ptr<const TemplateNode>> templates_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  // Indexed by ServiceIndex<T>(): a number per type, the same in every world.
+  std::vector<Ref<Component>> componentServices_;
+  static size_t NextServiceIndex();
+  template <class T>
+  static size_t ServiceIndex() {
+    static const size_t index = NextServiceIndex();
+    return index;
+  }
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   bool updateListDirty_ = false;

@@ -8,7 +8,6 @@
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 #include "ui/drop_ui.h"
-#include "ui/parts.h"
 #include "ui/ui_controller.h"
 
 void FarmingUI::Describe(engine::Fields<FarmingUI>& f) {
@@ -16,10 +15,10 @@ void FarmingUI::Describe(engine::Fields<FarmingUI>& f) {
   f.add("view", &FarmingUI::view);
   f.add("plants", &FarmingUI::plants);
   f.add("tools", &FarmingUI::tools);
-  f.add("plantPanel", &FarmingUI::plantPanel);
-  f.add("eatPanel", &FarmingUI::eatPanel);
-  f.add("toolPanel", &FarmingUI::toolPanel);
-  f.add("infoPanel", &FarmingUI::infoPanel);
+  f.part("plantPanel", &FarmingUI::plantPanel, "PlantPanel");
+  f.part("eatPanel", &FarmingUI::eatPanel, "EatPanel");
+  f.part("toolPanel", &FarmingUI::toolPanel, "ToolPanel");
+  f.part("infoPanel", &FarmingUI::infoPanel, "InfoPanel");
   f.property("showPlantPanel", [](const FarmingUI& u) { return u.showPlantPanel; });
   f.property("showEatPanel", [](const FarmingUI& u) { return u.showEatPanel; });
   f.property("showToolPanel", [](const FarmingUI& u) { return u.showToolPanel; });
@@ -32,18 +31,10 @@ void FarmingUI::Describe(engine::Fields<FarmingUI>& f) {
   f.method("HideEatPanel", &FarmingUI::HideEatPanel);
 }
 
-void FarmingUI::Awake() {
-  ContentUI::Awake();
-  FillPart(*gameObject, plantPanel, "PlantPanel");
-  FillPart(*gameObject, eatPanel, "EatPanel");
-  FillPart(*gameObject, toolPanel, "ToolPanel");
-  FillPart(*gameObject, infoPanel, "InfoPanel");
-}
-
 void FarmingUI::Start() {
   products.clear();
-  if (Products::Instance) {
-    for (const Products::Product& p : Products::Instance->GetAllProducts())
+  if (const Products* catalogue = world().Service<Products>()) {
+    for (const Products::Product& p : catalogue->GetAllProducts())
       products.push_back(&p);
   }
 }
@@ -100,7 +91,7 @@ void FarmingUI::ShowSheet(Sheet sheet) {
   ShowEvent.Invoke(kEventName, true);
   Flag(sheet) = true;
   if (canvas) canvas->SetEnabled(true);
-  UIController::Sound(kSoundOpens);
+  UIController::Sound(world(), kSoundOpens);
   Slide(sheet, true);
 }
 
@@ -123,7 +114,7 @@ void FarmingUI::HideToolPanel() {
 }
 
 void FarmingUI::ShowPlantPanel(Products::ProductType type) {
-  const PlayerManager* player = PlayerManager::Instance;
+  const PlayerManager* player = world().Service<PlayerManager>();
   const int level = player && player->data ? player->data->Level : 1;
   for (const auto& plant : plants) {
     DropUI* seed = plant.get();

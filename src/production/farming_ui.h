@@ -10,7 +10,6 @@
 #include "core/products.h"
 #include "platform/math.h"
 #include "ui/content_ui.h"
-#include "ui/screens.h"
 
 namespace engine {
 class Image;
@@ -18,7 +17,7 @@ class RectTransform;
 }  // namespace engine
 class DropUI;
 
-class FarmingUI : public ContentUI, public IFarmingUI {
+class FarmingUI : public ContentUI {
  public:
   SEABED_COMPONENT(FarmingUI)
   static void Describe(engine::Fields<FarmingUI>& f);
@@ -38,12 +37,12 @@ class FarmingUI : public ContentUI, public IFarmingUI {
   bool isShowingPanel() const { return showPlantPanel || showEatPanel || showToolPanel; }
 
   void ShowToolPanel(int id);
-  void HideToolPanel() override;
+  void HideToolPanel();
   // Shows the seeds of the products of `type` the player's level allows.
   void ShowPlantPanel(Products::ProductType type);
-  void HidePlantPanel() override;
+  void HidePlantPanel();
   void ShowEatPanel();
-  void HideEatPanel() override;
+  void HideEatPanel();
 
   static constexpr const char* kEventName = "Farming";
   static constexpr engine::Vector2 kShownPosition{0, 30};
@@ -51,7 +50,6 @@ class FarmingUI : public ContentUI, public IFarmingUI {
   static constexpr float kSlideSeconds = 0.25f;
   static constexpr int kSoundOpens = 17;
 
-  void Awake() override;
   void Start() override;
 
  private:

@@ -2,9 +2,11 @@
 
 #include "core/audio_manager.h"
 #include "core/hooks.h"
+#include "core/inventory.h"
 #include "core/object_pooler.h"
 #include "core/player_manager.h"
 #include "core/records/data_manager.h"
+#include "core/wallet.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
@@ -15,14 +17,11 @@
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/item.h"
-#include "ui/parts.h"
-#include "ui/screens.h"
 #include "ui/storage_ui.h"
 #include "ui/ui_controller.h"
 #include "world/camera_controller.h"
 #include "world/placeable_object.h"
 #include "world/select_controller.h"
-#include "world/storage.h"
 
 namespace {
 constexpr const char* kPlantType = "PlantType";
@@ -31,17 +30,17 @@ constexpr int kStageEmpty = 0;
 constexpr int kStageSprouting = 1;
 constexpr int kStageRipe = 3;
 
-FarmingUI* Farming() {
-  UIController* ui = UIController::Current();
-  return ui ? dynamic_cast<FarmingUI*>(ui->FarmingUI.get()) : nullptr;
+FarmingUI* Farming(const engine::World& world) {
+  UIController* ui = UIController::Of(world);
+  return ui ? ui->Screen<FarmingUI>() : nullptr;
 }
 
-void ClearSelect() {
-  if (SelectController::Instance) SelectController::Instance->ClearSelect();
+void ClearSelect(const engine::World& world) {
+  if (SelectController* select = world.Service<SelectController>()) select->ClearSelect();
 }
 
-int PlayerLevel() {
-  const PlayerManager* player = PlayerManager::Instance;
+int PlayerLevel(const engine::World& world) {
+  const PlayerManager* player = world.Service<PlayerManager>();
   return player && player->data ? player->data->Level : 1;
 }
 }  // namespace
@@ -52,9 +51,9 @@ void Farmland::Describe(engine::Fields<Farmland>& f) {
   f.add("productType", &Farmland::productType);
   f.add("sfx", &Farmland::sfx);
   f.add("animator", &Farmland::animator);
-  f.add("plantRenderer", &Farmland::plantRenderer);
-  f.add("infoUI", &Farmland::infoUI);
-  f.add("farmer", &Farmland::farmer);
+  f.part("plantRenderer", &Farmland::plantRenderer, "Plant", engine::Part::Optional);
+  f.part("infoUI", &Farmland::infoUI, "HUD/InfoPanel", engine::Part::Optional);
+  f.part("farmer", &Farmland::farmer, "Sprite/Farmer", engine::Part::Optional);
   f.property("productName", [](const Farmland& l) { return l.product ? l.product->Name : std::string(); });
   f.property("stage", [](const Farmland& l) { return l.stage; });
   f.property("harvesting", [](const Farmland& l) { return l.harvesting; });
@@ -71,14 +70,11 @@ void Farmland::Awake() {
   SelectableObject::Awake();
   if (!sfx) sfx = GetComponentInChildren<AudioManager>(true);
   if (!animator) animator = GetComponentInChildren<engine::Animator>(true);
-  FillPart(*gameObject, plantRenderer, "Plant");
   // Where content puts the dropping seed is where each drop starts.
   if (engine::SpriteRenderer* plant = plantRenderer.get()) {
     plantRestPosition_ = plant->transform().localPosition;
     plantRestScale_ = plant->transform().localScale;
   }
-  FillPart(*gameObject, infoUI, "HUD/InfoPanel");
-  FillPart(*gameObject, farmer, "Sprite/Farmer");
 }
 
 void Farmland::Start() {
@@ -123,21 +119,23 @@ std::string Farmland::UniqueName() const {
 void Farmland::LoadData() {
   if (!data) {
     const bool free = GameHooks::Of(world()).tutorialRunning();
-    if (DataManager::Instance) {
-      data = DataManager::Instance->GetProcessData(UniqueName(), free);
+    if (DataManager* store = world().Service<DataManager>()) {
+      data = store->GetProcessData(UniqueName(), free);
     } else {
       made_ = std::make_unique<DataStructures::ProcessData>(UniqueName(), free);
       data = made_.get();
     }
   }
   product = nullptr;
-  if (data->ProductName && Products::Instance) product = Products::Instance->FindProduct(*data->ProductName);
+  if (Products* catalogue = world().Service<Products>(); catalogue && data->ProductName)
+    product = catalogue->FindProduct(*data->ProductName);
   // The poll measures against this from its first run.
   process.duration = product ? product->TotalSeconds : 0;
 }
 
 void Farmland::SaveData() {
-  if (DataManager::Instance) data = DataManager::Instance->SaveData(data, RecordKey());
+  if (DataManager* store = world().Service<DataManager>())
+    data = store->SaveData(data, RecordKeys::kProcesses, UniqueName());
   process.Bind(*this, data);
 }
 
@@ -146,16 +144,16 @@ int Farmland::GetStage(engine::TimeSpan time, int totalSeconds) {
 }
 
 bool Farmland::CanGrow(const Products::Product* candidate, int level) const {
-  if (!candidate || !Products::Instance) return false;
+  const Products* catalogue = world().Service<Products>();
+  if (!candidate || !catalogue) return false;
   // Only raw products grow; a processed one (bread, say) is never planted.
-  if (Products::Instance->FindProcessed(candidate->Name) == candidate) return false;
+  if (catalogue->FindProcessed(candidate->Name) == candidate) return false;
   return candidate->Type == productType && candidate->RequiredLevel <= level;
 }
 
 void Farmland::CheckProcess() {
-  if (data && data->ProductName && Products::Instance) {
-    product = Products::Instance->FindProduct(*data->ProductName);
-  }
+  if (const Products* catalogue = world().Service<Products>(); catalogue && data && data->ProductName)
+    product = catalogue->FindProduct(*data->ProductName);
   process.duration = product ? product->TotalSeconds : 0;
   process.Check();
 }
@@ -166,24 +164,23 @@ void Farmland::FinishHarvesting() {
 
 void Farmland::Harvesting(const std::string& name) {
   if (!data || data->Time) return;  // growing or ripe
-  const Products::Product* candidate = Products::Instance ? Products::Instance->FindProduct(name) : nullptr;
-  if (!CanGrow(candidate, PlayerLevel())) return;
-  PlayerManager* player = PlayerManager::Instance;
-  if (!player || !player->data) return;
+  const Products* catalogue = world().Service<Products>();
+  const Products::Product* candidate = catalogue ? catalogue->FindProduct(name) : nullptr;
+  if (!CanGrow(candidate, PlayerLevel(world()))) return;
+  Wallet& wallet = Wallet::Of(world());
+  if (!wallet.IsOpen(Resource::Gold)) return;
   // The seed's price and the planted plot are saved as one action.
-  RecordAction planting(DataManager::Instance);
-  const int remainder = player->data->Gold - candidate->PurchasePrice;
-  UIController* ui = UIController::Current();
-  if (remainder < 0) {
+  RecordAction planting(world());
+  UIController* ui = UIController::Of(world());
+  if (!wallet.Spend(Resource::Gold, candidate->PurchasePrice)) {
     if (ui) {
-      if (auto* cursor = As<ICursorUI>(ui->CursorUI)) cursor->ClearPanel();
+      ui->Close(ScreenGroup::Cursor);
       ui->ClearIntectionsUI();
       if (ui->HUD) ui->HUD->ShowEnoughGoldPanel();
     }
     return;
   }
-  player->SetData("Gold", remainder);
-  ClearSelect();
+  ClearSelect(world());
 
   product = candidate;
   process.duration = product->TotalSeconds;
@@ -200,30 +197,30 @@ void Farmland::Harvesting(const std::string& name) {
   SetAnimation(product->PlantID, kStageSprouting);
 }
 
-void Farmland::Collecting(Storage* storage) {
-  UIController* ui = UIController::Current();
+void Farmland::Collecting(IStorage* storage) {
+  UIController* ui = UIController::Of(world());
   if (storage && storage->IsFull()) {
-    ClearSelect();
+    ClearSelect(world());
     if (ui && ui->StorageUI) ui->StorageUI->ShowFullPanel();
     return;
   }
   if (!done) return;
   // The crop in storage and the emptied plot are saved as one action: a crash never leaves the
   // crop twice (still ripe and stored) or not at all. The XP flies and counts when it lands.
-  RecordAction harvest(DataManager::Instance);
-  if (product && ObjectPooler::Instance) {
+  RecordAction harvest(world());
+  if (ObjectPooler* pooler = world().Service<ObjectPooler>(); pooler && product) {
     engine::Transform& at = spriteRenderer ? spriteRenderer->transform() : transform();
     engine::Random& random = world().random;
-    if (engine::GameObject* pickup = ObjectPooler::Instance->SpawnFromPool(
-            product->Name, at.position(), at.right() * random.Range(2.0f, 4.0f))) {
+    if (engine::GameObject* pickup =
+            pooler->SpawnFromPool(product->Name, at.position(), at.right() * random.Range(2.0f, 4.0f))) {
       if (Item* item = pickup->GetComponent<Item>()) item->SetData(kPickupSpeed, 1);
     }
-    if (engine::GameObject* xp = ObjectPooler::Instance->SpawnFromPool(
-            "XP", at.position(), -at.right() * random.Range(2.0f, 4.0f))) {
+    if (engine::GameObject* xp =
+            pooler->SpawnFromPool("XP", at.position(), -at.right() * random.Range(2.0f, 4.0f))) {
       if (Item* item = xp->GetComponent<Item>()) item->SetData(kPickupSpeed, product->XP);
     }
   }
-  ClearSelect();
+  ClearSelect(world());
   process.Collect();
   harvesting = false;
   done = false;
@@ -233,7 +230,8 @@ void Farmland::Collecting(Storage* storage) {
   GameHooks& hooks = GameHooks::Of(world());
   if (hooks.tutorialRunning()) hooks.tutorialSetAction(false);
   hooks.incrementTask(productType == Products::ProductType::ALGAE_FARM ? "harvestAlgae" : "harvest", 1);
-  if (DataManager::Instance) DataManager::Instance->RemoveData(RecordKey());
+  if (DataManager* store = world().Service<DataManager>())
+    store->RemoveData(RecordKeys::kProcesses, UniqueName());
 }
 
 void Farmland::Complete() {
@@ -242,14 +240,14 @@ void Farmland::Complete() {
     SkipHarvesting();
     return;
   }
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (!ui || !ui->CompleteUI) return;
   ui->CompleteUI->SetContent(MakeAction("SkipHarvesting", [this] { SkipHarvesting(); }), price);
   ui->CompleteUI->Show();
 }
 
 void Farmland::SkipHarvesting() {
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (process.Skip(/*clearFree=*/true) == TimedProcess::SkipResult::TooLittleHC) {
     if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
     return;
@@ -258,9 +256,9 @@ void Farmland::SkipHarvesting() {
 }
 
 void Farmland::Choose() {
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return;
-  FarmingUI* farming = Farming();
+  FarmingUI* farming = Farming(world());
   GameHooks& hooks = GameHooks::Of(world());
   const bool tutorial = hooks.tutorialRunning();
   const auto concernsThisPlot = [&](const char* action) {
@@ -292,10 +290,8 @@ void Farmland::Choose() {
       farming->ShowPlantPanel(productType);
     }
   }
-  if (!tutorial && CameraController::Instance) {
-    CameraController::Instance->FocusTarget(transform().position() - transform().up() * kCameraDistance,
-                                            kCameraSeconds);
-  }
+  if (CameraController* camera = world().Service<CameraController>(); camera && !tutorial)
+    camera->FocusTarget(transform().position() - transform().up() * kCameraDistance, kCameraSeconds);
   PlaySound(kSoundSelect);
   StartHighlight();
   Squash();
@@ -304,9 +300,9 @@ void Farmland::Choose() {
 void Farmland::Leave(bool hideUI) {
   if (InfoUI* info = infoUI.get()) info->Hide();
   EndHighlight();
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (harvesting || !hideUI || (ui && ui->BuildingOrConstructionShown())) return;
-  if (FarmingUI* farming = Farming()) {
+  if (FarmingUI* farming = Farming(world())) {
     farming->HidePlantPanel();
     farming->HideToolPanel();
     farming->HideEatPanel();

@@ -29,7 +29,7 @@ class SpriteRenderer;
 }  // namespace engine
 class AudioManager;
 class InfoUI;
-class Storage;
+class IStorage;
 
 class Farmland : public SelectableObject, public IFarmDropTarget {
  public:
@@ -53,7 +53,7 @@ class Farmland : public SelectableObject, public IFarmDropTarget {
   // Plants `name` (the seed icon passing over the plot).
   void Harvesting(const std::string& name) override;
   // Harvests a ripe crop into `storage` (the tool passing over the plot).
-  void Collecting(Storage* storage) override;
+  void Collecting(IStorage* storage) override;
   // The skip button of the timer panel.
   void Complete();
   void SkipHarvesting();
@@ -72,9 +72,8 @@ class Farmland : public SelectableObject, public IFarmDropTarget {
 
   // Whether this plot may grow `candidate` for a player of `level`.
   bool CanGrow(const Products::Product* candidate, int level) const;
-  // The plot's unique name (its PlaceableObject's), which keys its record.
+  // The plot's unique name (its PlaceableObject's), which keys its record "Processes/" + name.
   std::string UniqueName() const;
-  std::string RecordKey() const { return "Processes/" + UniqueName(); }
 
   static constexpr float kFreeSeconds = 1;
   static constexpr float kPickupSpeed = 160;

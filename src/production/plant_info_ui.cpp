@@ -5,29 +5,21 @@
 #include "core/products.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
-#include "ui/parts.h"
+#include "platform/world.h"
 
 void PlantInfoUI::Describe(engine::Fields<PlantInfoUI>& f) {
-  f.add("nameText", &PlantInfoUI::nameText);
-  f.add("priceText", &PlantInfoUI::priceText);
-  f.add("storageText", &PlantInfoUI::storageText);
-  f.add("timeText", &PlantInfoUI::timeText);
-  f.add("pricePanel", &PlantInfoUI::pricePanel);
-  f.add("freePanel", &PlantInfoUI::freePanel);
+  f.part("nameText", &PlantInfoUI::nameText, "Panel/Top/PlantName");
+  f.part("priceText", &PlantInfoUI::priceText, "Panel/Top/PricePanel/Amount");
+  f.part("storageText", &PlantInfoUI::storageText, "Panel/Middle/StoragePanel/Amount");
+  f.part("timeText", &PlantInfoUI::timeText, "Panel/Middle/TimePanel/TimeText");
+  f.part("pricePanel", &PlantInfoUI::pricePanel, "Panel/Top/PricePanel");
+  f.part("freePanel", &PlantInfoUI::freePanel, "Panel/Top/FreeText");
   f.method("SetContent", &PlantInfoUI::SetContent);
 }
 
-void PlantInfoUI::Awake() {
-  FillPart(*gameObject, nameText, "Panel/Top/PlantName");
-  FillPart(*gameObject, priceText, "Panel/Top/PricePanel/Amount");
-  FillPart(*gameObject, storageText, "Panel/Middle/StoragePanel/Amount");
-  FillPart(*gameObject, timeText, "Panel/Middle/TimePanel/TimeText");
-  FillPart(*gameObject, pricePanel, "Panel/Top/PricePanel");
-  FillPart(*gameObject, freePanel, "Panel/Top/FreeText");
-}
-
 void PlantInfoUI::SetContent(const std::string& name) {
-  const Products::Product* product = Products::Instance ? Products::Instance->FindProduct(name) : nullptr;
+  const Products* catalogue = world().Service<Products>();
+  const Products::Product* product = catalogue ? catalogue->FindProduct(name) : nullptr;
   if (!product) return;
   if (nameText) nameText->text = Extensions::UpperCase(product->Name);
   const bool free = product->PurchasePrice == 0;
@@ -36,6 +28,7 @@ void PlantInfoUI::SetContent(const std::string& name) {
   if (priceText) priceText->text = std::to_string(product->PurchasePrice);
   if (timeText)
     timeText->text = Extensions::ConvertTimeToString(engine::TimeSpan::FromSeconds(product->TotalSeconds));
-  const int held = Inventory::Instance ? Inventory::Instance->HeldAmount(product->Name) : 0;
+  const Inventory* inventory = world().Service<Inventory>();
+  const int held = inventory ? inventory->HeldAmount(product->Name) : 0;
   if (storageText) storageText->text = std::to_string(held);
 }

@@ -23,6 +23,4 @@ class PlantInfoUI : public engine::Component, public IPlantInfo {
   engine::Ref<engine::GameObject> freePanel;   // "Panel/Top/FreeText"
 
   void SetContent(const std::string& name) override;
-
-  void Awake() override;
 };

@@ -29,11 +29,9 @@ engine::AdService& AdsManager::Service() const {
 }
 
 void AdsManager::Awake() {
-  GameHooks::Of(world()).startAds.Set(this, [this] { Service().Initialize(); });
-}
-
-void AdsManager::OnDestroy() {
-  GameHooks::Of(world()).startAds.Clear(this);
+  // The world's ad manager from its creation on: it answers the loader's startAds before the
+  // loader's first frame.
+  if (!world().Service<AdsManager>()) world().SetService(this);
 }
 
 void AdsManager::Start() {

@@ -33,13 +33,13 @@ class AdsManager : public Singleton<AdsManager> {
   void ShowInterstitialAd();
   // Loads the interstitial.
   void LoadAds();
+  // The world's ad mediation service.
+  engine::AdService& Service() const;
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
-  engine::AdService& Service() const;
   void Subscribe(engine::AdFormat format);
   void OnLoaded();
   void OnLoadFailed(engine::AdFormat format, const std::string& adUnitId);

@@ -1,22 +1,25 @@
 #include "shop/shop_types.h"
 
+#include "core/hooks.h"
 #include "platform/fields.h"
 #include "shop/ads_manager.h"
 #include "shop/store.h"
 #include "shop/store_item.h"
 #include "shop/store_ui.h"
-
-// Execution orders. AdsManager sits beside the loader, whose first frame starts the ad service:
-// its own first frame (the first load) comes after that.
-namespace ShopOrder {
-constexpr int kAdsManager = 100;
-}  // namespace ShopOrder
+#include "ui/screen_registry.h"
 
 void RegisterShopTypes(engine::TypeRegistry& registry) {
-  registry.Register<AdsManager>(ShopOrder::kAdsManager);
+  registry.Register<AdsManager>();
   registry.Register<Store>();
   registry.Register<StoreItem>();
   registry.Register<InventoryItem>();
   registry.Register<StoreContent>();
   registry.Register<StoreUI>();
+
+  ScreenRegistry::Global()
+      .Add<StoreUI>(StoreUI::kEventName, ScreenOpening::ClosesInteractions)
+      .ClosesWith(ScreenGroup::Buildings, [](StoreUI& shop) { shop.Hide(true); });
+
+  // The loader starts the ad service before it loads the game scene.
+  GameHooks::Answer<AdsManager>(&GameHooks::startAds, [](AdsManager& ads) { ads.Service().Initialize(); });
 }

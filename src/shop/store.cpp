@@ -4,8 +4,6 @@
 #include "core/singleton.h"
 #include "platform/world.h"
 
-Store* Store::Instance = nullptr;
-
 Store::Item::Item(std::string name, engine::SpriteRef render, int requiredLevel, engine::TemplateRef ghost,
                   ItemCategory category)
     : Name(std::move(name)),
@@ -33,15 +31,11 @@ void Store::Describe(engine::Fields<Store>& f) {
 }
 
 void Store::Awake() {
-  ClaimInstance(Instance, *this);
+  ClaimService(*this);
 }
 
 void Store::Start() {
-  if (Instance == this) LoadData();
-}
-
-void Store::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (world().Service<Store>() == this) LoadData();
 }
 
 Store::Item* Store::FindItem(const std::string& name) {
@@ -63,7 +57,7 @@ DataStructures::StoreData::Item* Store::SavedEntry(const std::string& name) cons
 }
 
 void Store::LoadData() {
-  if (!data && DataManager::Instance) data = DataManager::Instance->StoreData.get();
+  if (DataManager* store = world().Service<DataManager>(); store && !data) data = store->StoreData.get();
   if (!data) {
     made_ = std::make_unique<DataStructures::StoreData>();
     data = made_.get();
@@ -86,5 +80,5 @@ void Store::SaveData() {
     if (!entry) entry = data->Items.Emplace(item.Name, item.NeedPopulation);
     entry->NeedPopulation = item.NeedPopulation;
   }
-  if (DataManager::Instance) data = DataManager::Instance->SaveData(data, "Store");
+  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, RecordKeys::kStore);
 }

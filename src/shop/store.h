@@ -43,8 +43,6 @@ class Store : public engine::Component {
     static void Describe(engine::StructFields<Item>& f);
   };
 
-  static Store* Instance;
-
   std::vector<Item> items;
   DataStructures::StoreData* data = nullptr;
 
@@ -64,7 +62,6 @@ class Store : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   DataStructures::StoreData::Item* SavedEntry(const std::string& name) const;

@@ -1,9 +1,11 @@
 #include "shop/store_item.h"
 
+#include <optional>
+
 #include "core/extensions.h"
 #include "core/hooks.h"
-#include "core/player_manager.h"
 #include "core/store_inventory.h"
+#include "core/wallet.h"
 #include "platform/camera.h"
 #include "platform/fields.h"
 #include "platform/physics/physics.h"
@@ -11,14 +13,22 @@
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
 #include "shop/store_ui.h"
-#include "ui/parts.h"
 #include "ui/ui_controller.h"
 #include "world/builds.h"
 #include "world/drag_controller.h"
 
 namespace {
-const DataStructures::PlayerData* Player() {
-  return PlayerManager::Instance ? PlayerManager::Instance->data : nullptr;
+// The player's numbers the entries are held against, when the player is there.
+struct PlayerNumbers {
+  int level = 0;
+  int temp = 0;
+  int capacity = 0;
+};
+std::optional<PlayerNumbers> Player(engine::World& world) {
+  const Wallet& wallet = Wallet::Of(world);
+  if (!wallet.IsOpen(Resource::Level)) return std::nullopt;
+  return PlayerNumbers{wallet.Balance(Resource::Level), wallet.Balance(Resource::Temp),
+                       wallet.Balance(Resource::Capacity)};
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool value) {
@@ -42,7 +52,7 @@ std::string PriceText(int price) {
 
 void StoreItemContent::AddNeedPopulation(int amount) {
   itemData.NeedPopulation += amount;
-  Store* store = Store::Instance;
+  Store* store = world().Service<Store>();
   if (!store) return;
   if (Store::Item* item = store->FindItem(itemData.Name)) item->NeedPopulation += amount;
   store->SaveData();
@@ -60,7 +70,7 @@ engine::Vector3 StoreItemContent::ViewCentre() const {
 
 PlaceableObject* StoreItemContent::CreateGhost(const engine::TemplateRef& ghost, engine::Vector3 position,
                                                bool isInventory) {
-  DragController* drag = DragController::Instance;
+  DragController* drag = world().Service<DragController>();
   return drag ? drag->HoldNewGhost(ghost, position, this, isInventory) : nullptr;
 }
 
@@ -69,58 +79,38 @@ PlaceableObject* StoreItemContent::CreateGhost(const engine::TemplateRef& ghost,
 void StoreItem::Describe(engine::Fields<StoreItem>& f) {
   f.add("activeColor", &StoreItem::activeColor);
   f.add("inactiveColor", &StoreItem::inactiveColor);
-  f.add("nameText", &StoreItem::nameText);
-  f.add("amountText", &StoreItem::amountText);
-  f.add("requiredText", &StoreItem::requiredText);
-  f.add("needAmount", &StoreItem::needAmount);
-  f.add("addedAmount", &StoreItem::addedAmount);
-  f.add("limitAmount", &StoreItem::limitAmount);
-  f.add("buyBtn", &StoreItem::buyBtn);
-  f.add("inactiveBtn", &StoreItem::inactiveBtn);
-  f.add("needView", &StoreItem::needView);
-  f.add("addedView", &StoreItem::addedView);
-  f.add("limitView", &StoreItem::limitView);
-  f.add("panel", &StoreItem::panel);
-  f.add("render", &StoreItem::render);
-  f.add("icon", &StoreItem::icon);
-  f.add("line", &StoreItem::line);
-  f.add("buildPanel", &StoreItem::buildPanel);
+  f.part("nameText", &StoreItem::nameText, "BuildPanel/BuildName");
+  f.part("amountText", &StoreItem::amountText, "BuyBtn/Content/Amount");
+  f.part("requiredText", &StoreItem::requiredText, "InactiveBtn/Content");
+  f.part("needAmount", &StoreItem::needAmount, "BuildPanel/NeedPanel/Amount");
+  f.part("addedAmount", &StoreItem::addedAmount, "BuildPanel/AddedPanel/Amount");
+  f.part("limitAmount", &StoreItem::limitAmount, "BuildPanel/LimitPanel/Amount");
+  f.part("buyBtn", &StoreItem::buyBtn, "BuyBtn");
+  f.part("inactiveBtn", &StoreItem::inactiveBtn, "InactiveBtn");
+  f.part("needView", &StoreItem::needView, "BuildPanel/NeedPanel");
+  f.part("addedView", &StoreItem::addedView, "BuildPanel/AddedPanel");
+  f.part("limitView", &StoreItem::limitView, "BuildPanel/LimitPanel");
+  f.part("panel", &StoreItem::panel, "BuildPanel");
+  f.part("render", &StoreItem::render, "BuildPanel/Render");
+  f.part("icon", &StoreItem::icon, "BuyBtn/Content/Icon");
+  f.part("line", &StoreItem::line, "BuildPanel/Line");
+  f.part("buildPanel", &StoreItem::buildPanel, "BuildPanel");
   f.property("itemName", [](const StoreItem& s) { return s.itemData.Name; });
   f.property("category", [](const StoreItem& s) { return s.itemData.Category; });
   f.property("action", [](const StoreItem& s) { return s.action; });
   f.method("Buy", static_cast<void (StoreItem::*)()>(&StoreItem::Buy));
 }
 
-void StoreItem::Awake() {
-  engine::GameObject& root = *gameObject;
-  FillPart(root, nameText, "BuildPanel/BuildName");
-  FillPart(root, amountText, "BuyBtn/Content/Amount");
-  FillPart(root, requiredText, "InactiveBtn/Content");
-  FillPart(root, needAmount, "BuildPanel/NeedPanel/Amount");
-  FillPart(root, addedAmount, "BuildPanel/AddedPanel/Amount");
-  FillPart(root, limitAmount, "BuildPanel/LimitPanel/Amount");
-  FillPart(root, buyBtn, "BuyBtn");
-  FillPart(root, inactiveBtn, "InactiveBtn");
-  FillPart(root, needView, "BuildPanel/NeedPanel");
-  FillPart(root, addedView, "BuildPanel/AddedPanel");
-  FillPart(root, limitView, "BuildPanel/LimitPanel");
-  FillPart(root, panel, "BuildPanel");
-  FillPart(root, render, "BuildPanel/Render");
-  FillPart(root, icon, "BuyBtn/Content/Icon");
-  FillPart(root, line, "BuildPanel/Line");
-  FillPart(root, buildPanel, "BuildPanel");
-}
-
 int StoreItem::LimitCount() const {
-  const Builds* registry = Builds::Instance;
+  const Builds* registry = world().Service<Builds>();
   const DataStructures::BuildData* data = registry ? registry->GetData() : nullptr;
   if (!data) return 0;
   return itemData.Name == Store::kBakery ? data->BakeryCount : data->EnergyHubCount;
 }
 
 bool StoreItem::LevelTooLow() const {
-  const auto* player = Player();
-  return player && player->Level < itemData.RequiredLevel;
+  const auto player = Player(world());
+  return player && player->level < itemData.RequiredLevel;
 }
 
 bool StoreItem::LimitReached() const {
@@ -128,11 +118,11 @@ bool StoreItem::LimitReached() const {
 }
 
 bool StoreItem::PopulationShort() const {
-  const auto* player = Player();
+  const auto player = Player(world());
   if (!player) return false;
   const Store::Item& i = itemData;
-  return (i.NeedPopulation > 0 && player->TempPopulation < i.NeedPopulation) ||
-         (i.AddedPopulation > 0 && player->PopulationCapacity < i.AddedPopulation + player->TempPopulation);
+  return (i.NeedPopulation > 0 && player->temp < i.NeedPopulation) ||
+         (i.AddedPopulation > 0 && player->capacity < i.AddedPopulation + player->temp);
 }
 
 void StoreItem::ShowLocked(const std::string& text) {
@@ -151,7 +141,7 @@ void StoreItem::SetContent(const Store::Item& item) {
   SetActive(limitView, false);
   if (engine::Button* b = buildPanel.get()) b->interactable = false;
 
-  const auto* player = Player();
+  const auto player = Player(world());
   if (LevelTooLow()) {
     ShowLocked("Level " + std::to_string(item.RequiredLevel) + " Required");
   } else {
@@ -173,12 +163,12 @@ void StoreItem::SetContent(const Store::Item& item) {
   if (item.NeedPopulation > 0) {
     SetActive(needView, true);
     const std::string n = std::to_string(item.NeedPopulation);
-    SetText(needAmount, player && player->TempPopulation < item.NeedPopulation ? Red(n) : n);
+    SetText(needAmount, player && player->temp < item.NeedPopulation ? Red(n) : n);
   }
   if (item.AddedPopulation > 0) {
     SetActive(addedView, true);
     const std::string n = "+" + std::to_string(item.AddedPopulation);
-    const bool noRoom = player && player->PopulationCapacity < item.AddedPopulation + player->TempPopulation;
+    const bool noRoom = player && player->capacity < item.AddedPopulation + player->temp;
     SetText(addedAmount, noRoom ? Red(n) : n);
   }
   buildTemplate = item.Template;
@@ -202,9 +192,10 @@ bool StoreItem::TutorialAllows(bool markAction) {
 void StoreItem::Buy() {
   if (itemData.Name.empty()) return;
   if (!TutorialAllows(/*markAction=*/true)) return;
-  StoreUI* shop = StoreUI::Current();
-  const auto* player = Player();
-  if (player && player->Gold < itemData.Price) {
+  StoreUI* shop = StoreUI::Of(world());
+  // Asked of the wallet: the price is taken when the ghost is put down.
+  const Wallet& wallet = Wallet::Of(world());
+  if (wallet.IsOpen(Resource::Gold) && !wallet.CanSpend(Resource::Gold, itemData.Price)) {
     if (shop) shop->ShowEnoughGoldPanel();
     return;
   }
@@ -214,40 +205,35 @@ void StoreItem::Buy() {
   }
   // A limited kind at its limit (the entry shows no buy button then): refused without a notice.
   if (LimitReached()) return;
-  UIController::Sound(kSoundBuy);
+  UIController::Sound(world(), kSoundBuy);
   if (!CreateGhost(buildTemplate, ViewCentre(), /*isInventory=*/false)) return;
   if (shop) shop->Hide(false);
-  DragController::ShowPlacementPanel();
+  DragController::ShowPlacementPanel(world());
 }
 
 void StoreItem::Buy(engine::Vector3 position) {
   if (itemData.Name.empty()) return;
   if (!TutorialAllows(/*markAction=*/false)) return;
-  UIController::Sound(kSoundBuy);
+  UIController::Sound(world(), kSoundBuy);
   if (!CreateGhost(buildTemplate, position, /*isInventory=*/false)) return;
-  if (StoreUI* shop = StoreUI::Current()) shop->Hide(false);
-  DragController::ShowPlacementPanel();
+  if (StoreUI* shop = StoreUI::Of(world())) shop->Hide(false);
+  DragController::ShowPlacementPanel(world());
 }
 
 // An inventory entry ------------------------------------------------------------------------------
 
 void InventoryItem::Describe(engine::Fields<InventoryItem>& f) {
-  f.add("render", &InventoryItem::render);
-  f.add("nameText", &InventoryItem::nameText);
-  f.add("amountText", &InventoryItem::amountText);
+  f.part("render", &InventoryItem::render, "Render");
+  f.part("nameText", &InventoryItem::nameText, "Name");
+  f.part("amountText", &InventoryItem::amountText, "Amount");
   f.property("itemName", [](const InventoryItem& s) { return s.itemData.Name; });
   f.property("held", [](const InventoryItem& s) { return s.Held(); });
   f.method("Select", &InventoryItem::Select);
 }
 
-void InventoryItem::Awake() {
-  FillPart(*gameObject, render, "Render");
-  FillPart(*gameObject, nameText, "Name");
-  FillPart(*gameObject, amountText, "Amount");
-}
-
 int InventoryItem::Held() const {
-  return StoreInventory::Instance ? StoreInventory::Instance->HeldAmount(itemData.Name) : 0;
+  const StoreInventory* stock = world().Service<StoreInventory>();
+  return stock ? stock->HeldAmount(itemData.Name) : 0;
 }
 
 void InventoryItem::SetContent(const Store::Item& item) {
@@ -261,6 +247,6 @@ void InventoryItem::SetContent(const Store::Item& item) {
 void InventoryItem::Select() {
   if (itemData.Name.empty()) return;
   if (!CreateGhost(buildTemplate, ViewCentre(), /*isInventory=*/true)) return;
-  if (StoreUI* shop = StoreUI::Current()) shop->Hide(true);
-  DragController::ShowPlacementPanel();
+  if (StoreUI* shop = StoreUI::Of(world())) shop->Hide(true);
+  DragController::ShowPlacementPanel(world());
 }

@@ -84,8 +84,6 @@ class StoreItem : public StoreItemContent {
   bool LimitReached() const;
   bool PopulationShort() const;
 
-  void Awake() override;
-
  private:
   bool TutorialAllows(bool markAction);
   void ShowLocked(const std::string& text);
@@ -106,6 +104,4 @@ class InventoryItem : public StoreItemContent {
   void Select();
   // How many of this name the shop inventory holds.
   int Held() const;
-
-  void Awake() override;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/hooks.h"
-#include "core/player_manager.h"
 #include "core/store_inventory.h"
+#include "core/wallet.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
 #include "platform/ui/button.h"
@@ -14,7 +14,6 @@
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 #include "shop/store_item.h"
-#include "ui/parts.h"
 #include "ui/ui_controller.h"
 #include "world/camera_controller.h"
 
@@ -43,10 +42,10 @@ void StoreContent::Describe(engine::Fields<StoreContent>& f) {
   f.add("buildBtn", &StoreContent::buildBtn);
   f.add("environmentBtn", &StoreContent::environmentBtn);
   f.add("inventoryBtn", &StoreContent::inventoryBtn);
-  f.add("background", &StoreContent::background);
-  f.add("panel", &StoreContent::panel);
-  f.add("goldText", &StoreContent::goldText);
-  f.add("cashText", &StoreContent::cashText);
+  f.part("background", &StoreContent::background, "Background");
+  f.part("panel", &StoreContent::panel, "Panel");
+  f.part("goldText", &StoreContent::goldText, "Panel/Content/Bottom/GoldPanel/Background/Amount");
+  f.part("cashText", &StoreContent::cashText, "Panel/Content/Bottom/CashPanel/Background/Amount");
   f.add("scrollRect", &StoreContent::scrollRect);
   f.property("currentCategory", [](const StoreContent& c) { return c.currentCategory; });
   f.property("itemNames", [](const StoreContent& c) {
@@ -66,13 +65,6 @@ void StoreContent::Describe(engine::Fields<StoreContent>& f) {
   f.method("SetContent", &StoreContent::SetContent);
   f.method("SelectItems", &StoreContent::SelectItems);
   f.method("UpdateItems", &StoreContent::UpdateItems);
-}
-
-void StoreContent::Awake() {
-  FillPart(*gameObject, background, "Background");
-  FillPart(*gameObject, panel, "Panel");
-  FillPart(*gameObject, goldText, "Panel/Content/Bottom/GoldPanel/Background/Amount");
-  FillPart(*gameObject, cashText, "Panel/Content/Bottom/CashPanel/Background/Amount");
 }
 
 bool StoreContent::CategoryOf(const std::string& tab, Store::ItemCategory& out) {
@@ -104,10 +96,10 @@ engine::Button* StoreContent::Tab(Store::ItemCategory category) const {
 }
 
 void StoreContent::SetContent() {
-  const PlayerManager* player = PlayerManager::Instance;
-  if (!player || !player->data) return;
-  if (goldText) goldText->text = std::to_string(player->data->Gold);
-  if (cashText) cashText->text = std::to_string(player->data->HC);
+  const Wallet& wallet = Wallet::Of(world());
+  if (!wallet.IsOpen(Resource::Gold)) return;
+  if (goldText) goldText->text = std::to_string(wallet.Balance(Resource::Gold));
+  if (cashText) cashText->text = std::to_string(wallet.Balance(Resource::HC));
 }
 
 void StoreContent::SelectItems(const std::string& category) {
@@ -118,7 +110,7 @@ void StoreContent::SelectItems(const std::string& category) {
 }
 
 void StoreContent::SetItems(Store::ItemCategory category) {
-  const StoreInventory* held = StoreInventory::Instance;
+  const StoreInventory* held = world().Service<StoreInventory>();
   for (size_t i = 0; i < storeItems.size() && i < items.size(); ++i) {
     StoreItemContent* entry = storeItems[i].get();
     if (!entry) continue;
@@ -149,10 +141,10 @@ void StoreContent::SetItems(Store::ItemCategory category) {
 }
 
 void StoreContent::GenerateItems() {
-  const Store* store = Store::Instance;
+  const Store* store = world().Service<Store>();
   if (store) items = store->GetAllItems();
-  if (store && StoreInventory::Instance && StoreInventory::Instance->data) {
-    for (const auto& held : StoreInventory::Instance->Items()) {
+  if (const StoreInventory* stock = world().Service<StoreInventory>(); store && stock && stock->data) {
+    for (const auto& held : stock->Items()) {
       if (!held || held->Amount <= 0 || !held->Name) continue;
       // A held name the catalogue no longer sells has no ghost to place: it is not listed.
       const Store::Item* item = store->FindItem(*held->Name);
@@ -251,9 +243,9 @@ void StoreUI::Describe(engine::Fields<StoreUI>& f) {
   f.method("HideEnoughGoldPanel", &StoreUI::HideEnoughGoldPanel);
 }
 
-StoreUI* StoreUI::Current() {
-  UIController* ui = UIController::Current();
-  return ui ? dynamic_cast<StoreUI*>(ui->StoreUI.get()) : nullptr;
+StoreUI* StoreUI::Of(const engine::World& world) {
+  UIController* ui = UIController::Of(world);
+  return ui ? ui->Screen<StoreUI>() : nullptr;
 }
 
 void StoreUI::Awake() {
@@ -262,10 +254,11 @@ void StoreUI::Awake() {
 }
 
 void StoreUI::Show() {
-  if (const CameraController* camera = CameraController::Instance; camera && (!camera->move || camera->pause))
+  if (const CameraController* camera = world().Service<CameraController>();
+      camera && (!camera->move || camera->pause))
     return;
   if (isShow()) return;
-  UIController::Sound(kSoundOpens);
+  UIController::Sound(world(), kSoundOpens);
   SetIsShow(true);
   if (canvas) canvas->SetEnabled(true);
   if (content) content->Show();
@@ -286,7 +279,7 @@ void StoreUI::Hide(bool tutorial) {
     if ((focus == "Store" && step == "Clicking") || (focus == "Algae Farm" && step == "Selecting")) return;
     hooks.tutorialClearTools();
   }
-  UIController::Sound(kSoundCloses);
+  UIController::Sound(world(), kSoundCloses);
   SetIsShow(false);
   if (content) content->Hide(canvas.get());
   ShowEvent.Invoke(kEventName, false);
@@ -295,7 +288,7 @@ void StoreUI::Hide(bool tutorial) {
 void StoreUI::ShowNotice(engine::GameObject* notice, engine::GameObject* noticePanel,
                          engine::CanvasGroup* dim) {
   if (showEnoughPanel || !notice) return;
-  UIController::Sound(kSoundNoticeOpens);
+  UIController::Sound(world(), kSoundNoticeOpens);
   showEnoughPanel = true;
   notice->SetActive(true);
   if (dim) engine::TweenAlpha(*dim, 1, 0.3f);
@@ -306,7 +299,7 @@ void StoreUI::HideNotice(engine::GameObject* notice, engine::GameObject* noticeP
                          engine::CanvasGroup* dim) {
   // Only the notice that is up closes; the other one's close control does nothing.
   if (!showEnoughPanel || !notice || !notice->activeSelf()) return;
-  UIController::Sound(kSoundNoticeCloses);
+  UIController::Sound(world(), kSoundNoticeCloses);
   engine::TweenPtr last;
   if (dim) last = engine::TweenAlpha(*dim, 0, 0.3f);
   if (noticePanel) last = engine::ScaleTo(noticePanel->transform, 0.0f, 0.3f);

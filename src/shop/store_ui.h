@@ -62,8 +62,6 @@ class StoreContent : public engine::Component {
 
   static constexpr engine::Vector3 kSelectedTabScale{1.2f, 1.2f, 1};
 
-  void Awake() override;
-
   std::string ShowTag() const { return "ShowContent_" + std::to_string(GetInstanceID()); }
   std::string HideTag() const { return "HideContent_" + std::to_string(GetInstanceID()); }
 
@@ -71,7 +69,7 @@ class StoreContent : public engine::Component {
   engine::Button* Tab(Store::ItemCategory category) const;
 };
 
-class StoreUI : public ContentUI, public ITutorialHidable, public IStoreUI {
+class StoreUI : public ContentUI, public IStoreUI {
  public:
   SEABED_COMPONENT(StoreUI)
   static void Describe(engine::Fields<StoreUI>& f);
@@ -94,15 +92,15 @@ class StoreUI : public ContentUI, public ITutorialHidable, public IStoreUI {
   static constexpr int kSoundNoticeCloses = 8;
 
   void Show() override;
-  void Hide(bool tutorial) override;
+  void Hide(bool tutorial);
   void SetContent() override;
   void ShowEnoughPanel();
   void HideEnoughPanel();
   void ShowEnoughGoldPanel();
   void HideEnoughGoldPanel();
 
-  // The shop of the running game, through the UI controller.
-  static StoreUI* Current();
+  // The shop of the world's game, through the UI controller.
+  static StoreUI* Of(const engine::World& world);
 
   void Awake() override;
 

@@ -4,20 +4,16 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 
 void CompleteUI::Describe(engine::Fields<CompleteUI>& f) {
   DescribeBase(f);
   f.add("amountText", &CompleteUI::amountText);
+  f.part("background", &CompleteUI::background, "Background");
+  f.part("panel", &CompleteUI::panel, "Panel");
   f.property("amount", [](const CompleteUI& c) { return c.amountText ? c.amountText->text : std::string(); });
   f.method("Show", &CompleteUI::Show);
   f.method("Hide", &CompleteUI::Hide);
   f.method("Completed", &CompleteUI::Completed);
-}
-
-void CompleteUI::Start() {
-  background = FindPart<engine::CanvasGroup>(*gameObject, "Background");
-  panel = gameObject->Find("Panel");
 }
 
 void CompleteUI::SetContent(Callback method, int amount) {

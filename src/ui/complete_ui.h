@@ -30,6 +30,4 @@ class CompleteUI : public ContentUI {
   void Hide();
   // The confirm button: runs the stored skip while the dialog is open (not while it closes).
   void Completed();
-
-  void Start() override;
 };

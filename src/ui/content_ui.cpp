@@ -15,8 +15,8 @@ void ContentUI::Awake() {
 void ContentUI::SetIsShow(bool value) {
   _isShow = value;
   if (!value) return;
-  engine::Log::Line("Showing " + name());
-  if (UIController* ui = UIController::Current()) ui->CurrentContent = this;
+  engine::Log::Debug("Showing " + name());
+  if (UIController* ui = UIController::Of(world())) ui->CurrentContent = this;
 }
 
 bool ContentUI::ShowFrame(engine::CanvasGroup* background, engine::Transform* panel,

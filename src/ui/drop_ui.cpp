@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/hooks.h"
+#include "core/inventory.h"
 #include "platform/camera.h"
 #include "platform/fields.h"
 #include "platform/physics/physics.h"
@@ -12,7 +13,6 @@
 #include "platform/world.h"
 #include "ui/screen_fit.h"
 #include "ui/ui_controller.h"
-#include "world/storage.h"
 
 template <>
 struct engine::EnumNames<DropUI::FarmEvent> {
@@ -47,7 +47,7 @@ void DropUI::Awake() {
   image = GetComponent<engine::Image>();
   rectTransform = GetComponent<engine::RectTransform>();
   parent = gameObject->parent();
-  storage = world().FindObjectOfType<Storage>(true);
+  FindStorage(world(), storage);
 }
 
 void DropUI::OnPointerDown(const engine::PointerEventData& /*data*/) {
@@ -70,7 +70,7 @@ void DropUI::OnPointerDown(const engine::PointerEventData& /*data*/) {
   }
   rect->SetScreenPosition(at);
   temp = copy;
-  UIController::Sound(kSoundPickedUp);
+  UIController::Sound(world(), kSoundPickedUp);
   if (!showInfoPanel) return;
   if (engine::GameObject* info = infoPanel.get()) {
     info->SetActive(true);
@@ -105,7 +105,7 @@ void DropUI::DropAt(engine::Vector2 screen) {
     if (farmEvent == FarmEvent::Harvesting) {
       farm->Harvesting(name);
     } else {
-      farm->Collecting(storage.get());
+      farm->Collecting(FindStorage(world(), storage));
     }
     return;
   }

@@ -16,7 +16,7 @@ class Canvas;
 class Image;
 class RectTransform;
 }  // namespace engine
-class Storage;
+class IStorage;
 
 // What the drag reaches in the world. Farm plots and creatures implement these.
 class IFarmDropTarget {
@@ -25,7 +25,7 @@ class IFarmDropTarget {
   // Plant `name` here (if the plot is empty and the player can pay).
   virtual void Harvesting(const std::string& name) = 0;
   // Harvest a ripe plot into the storage.
-  virtual void Collecting(Storage* storage) = 0;
+  virtual void Collecting(IStorage* storage) = 0;
 };
 class ICreatureDropTarget {
  public:
@@ -62,7 +62,7 @@ class DropUI : public engine::Component,
   engine::Vector2 startPosition{};
   engine::Ref<engine::GameObject> parent;
   engine::Ref<engine::GameObject> infoPanel;
-  engine::Ref<Storage> storage;
+  engine::Ref<engine::Component> storage;  // the scene's storage building (an IStorage)
   engine::Ref<engine::Camera> cam;
 
   const std::string& Name() const { return name; }

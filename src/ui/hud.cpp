@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/hooks.h"
-#include "core/player_manager.h"
+#include "core/wallet.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
 #include "platform/ui/canvas.h"
@@ -12,7 +12,6 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "ui/screens.h"
 #include "ui/ui_controller.h"
 
@@ -26,6 +25,23 @@ constexpr float kRewardSlideSeconds = 0.5f;
 }  // namespace
 
 void HUD::Describe(engine::Fields<HUD>& f) {
+  f.part("leftTopPanel", &HUD::leftTopPanel, "SafeAreaFilter/LeftTopPanel");
+  f.part("rightTopPanel", &HUD::rightTopPanel, "Panel/RightTopPanel");
+  f.part("bottomPanel", &HUD::bottomPanel, "Panel/BottomPanel");
+  f.part("rewardPanel", &HUD::rewardPanel, "Panel/RewardPanel");
+  f.part("orderPopupView", &HUD::orderPopupView, "Panel/BottomPanel/RightPanel/OrderBtn/Popup");
+  f.part("rewardBar", &HUD::rewardBar, "Panel/RewardPanel/Content/Bar");
+  f.part("rewardAmountText", &HUD::rewardAmountText, "Panel/RewardPanel/Content/Bar/Amount");
+  f.part("orderAmountText", &HUD::orderAmountText, "Panel/BottomPanel/RightPanel/OrderBtn/Popup/Amount");
+  f.part("enoughContent", &HUD::enoughContent, "Panel/NotEnoughPanel");
+  f.part("enoughGoldContent", &HUD::enoughGoldContent, "Panel/NotEnoughGoldPanel");
+  f.part("enoughHcContent", &HUD::enoughHcContent, "Panel/NotEnoughHCPanel");
+  f.part("enoughPanel", &HUD::enoughPanel, "Panel/NotEnoughPanel/Panel");
+  f.part("enoughGoldPanel", &HUD::enoughGoldPanel, "Panel/NotEnoughGoldPanel/Panel");
+  f.part("enoughHcPanel", &HUD::enoughHcPanel, "Panel/NotEnoughHCPanel/Panel");
+  f.part("enoughBackground", &HUD::enoughBackground, "Panel/NotEnoughPanel/Background");
+  f.part("enoughGoldBackground", &HUD::enoughGoldBackground, "Panel/NotEnoughGoldPanel/Background");
+  f.part("enoughHcBackground", &HUD::enoughHcBackground, "Panel/NotEnoughHCPanel/Background");
   f.property("showEnoughPanel", [](const HUD& h) { return h.showEnoughPanel; });
   f.property("orderAmount",
              [](const HUD& h) { return h.orderAmountText ? h.orderAmountText->text : std::string(); });
@@ -50,36 +66,15 @@ void HUD::Describe(engine::Fields<HUD>& f) {
   f.method("AddEnergy", &HUD::AddEnergy);
 }
 
-void HUD::Awake() {
-  const engine::GameObject& hud = *gameObject;
-  leftTopPanel = FindPart<engine::RectTransform>(hud, "SafeAreaFilter/LeftTopPanel");
-  rightTopPanel = FindPart<engine::RectTransform>(hud, "Panel/RightTopPanel");
-  bottomPanel = FindPart<engine::RectTransform>(hud, "Panel/BottomPanel");
-  rewardPanel = FindPart<engine::RectTransform>(hud, "Panel/RewardPanel");
-  orderPopupView = FindPart<engine::RectTransform>(hud, "Panel/BottomPanel/RightPanel/OrderBtn/Popup");
-  rewardBar = FindPart<engine::Slider>(hud, "Panel/RewardPanel/Content/Bar");
-  rewardAmountText = FindPart<engine::Text>(hud, "Panel/RewardPanel/Content/Bar/Amount");
-  orderAmountText = FindPart<engine::Text>(hud, "Panel/BottomPanel/RightPanel/OrderBtn/Popup/Amount");
-  enoughContent = hud.Find("Panel/NotEnoughPanel");
-  enoughGoldContent = hud.Find("Panel/NotEnoughGoldPanel");
-  enoughHcContent = hud.Find("Panel/NotEnoughHCPanel");
-  enoughPanel = hud.Find("Panel/NotEnoughPanel/Panel");
-  enoughGoldPanel = hud.Find("Panel/NotEnoughGoldPanel/Panel");
-  enoughHcPanel = hud.Find("Panel/NotEnoughHCPanel/Panel");
-  enoughBackground = FindPart<engine::CanvasGroup>(hud, "Panel/NotEnoughPanel/Background");
-  enoughGoldBackground = FindPart<engine::CanvasGroup>(hud, "Panel/NotEnoughGoldPanel/Background");
-  enoughHcBackground = FindPart<engine::CanvasGroup>(hud, "Panel/NotEnoughHCPanel/Background");
-}
-
 // Not-enough pop-ups -----------------------------------------------------------------------------
 
 void HUD::ShowPopup(engine::GameObject* content, engine::GameObject* panel, engine::CanvasGroup* background) {
   if (showEnoughPanel) return;
-  UIController::Sound(kSoundPopupOpens);
+  UIController::Sound(world(), kSoundPopupOpens);
   showEnoughPanel = true;
   // The notice goes over whatever asked for it (a dialog, a screen), so its close button is the
   // one under the finger and closes the notice alone.
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   engine::Canvas* layer = content ? content->GetComponent<engine::Canvas>() : nullptr;
   if (layer && ui) layer->sortingOrder = ui->TopSortingOrder() + 1;
   if (content) content->SetActive(true);
@@ -89,7 +84,7 @@ void HUD::ShowPopup(engine::GameObject* content, engine::GameObject* panel, engi
 
 void HUD::HidePopup(engine::GameObject* content, engine::GameObject* panel, engine::CanvasGroup* background) {
   if (!showEnoughPanel) return;
-  UIController::Sound(kSoundPopupCloses);
+  UIController::Sound(world(), kSoundPopupCloses);
   engine::Ref<HUD> self = this;
   engine::Ref<engine::GameObject> shown = content;
   auto closed = [self, shown] {
@@ -204,9 +199,9 @@ void HUD::ShowStoreUI() {
     hooks.tutorialFocusObject();
     hooks.tutorialClearTools();
   }
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (!ui) return;
-  if (auto* store = As<IStoreUI>(ui->StoreUI)) {
+  if (auto* store = ui->Screen<IStoreUI>("StoreUI")) {
     store->Show();
     store->SetContent();
   }
@@ -214,17 +209,17 @@ void HUD::ShowStoreUI() {
 
 void HUD::ShowOrderUI() {
   if (GameHooks::Of(world()).tutorialRunning()) return;
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (!ui) return;
-  if (auto* orders = As<IOrderUI>(ui->OrderUI)) orders->ShowContent();
+  if (auto* orders = ui->Screen<IOrderUI>("OrderUI")) orders->ShowContent();
 }
 
 void HUD::AddCash() {
-  if (PlayerManager* p = PlayerManager::Instance) p->SetData("HC", p->GetData()->HC + 50);
+  Wallet::Of(world()).Credit(Resource::HC, 50);
 }
 void HUD::AddGold() {
-  if (PlayerManager* p = PlayerManager::Instance) p->SetData("Gold", p->GetData()->Gold + 500);
+  Wallet::Of(world()).Credit(Resource::Gold, 500);
 }
 void HUD::AddEnergy() {
-  if (PlayerManager* p = PlayerManager::Instance) p->SetData("Energy", p->GetData()->Energy + 20);
+  Wallet::Of(world()).Credit(Resource::Energy, 20);
 }

@@ -65,8 +65,6 @@ class HUD : public engine::Component {
   void AddGold();
   void AddEnergy();
 
-  void Awake() override;
-
  private:
   void ShowPopup(engine::GameObject* content, engine::GameObject* panel, engine::CanvasGroup* background);
   void HidePopup(engine::GameObject* content, engine::GameObject* panel, engine::CanvasGroup* background);

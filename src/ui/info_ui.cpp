@@ -7,7 +7,6 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 
 namespace {
 // The bar runs over the duration and shows the elapsed seconds; returns the time left.
@@ -70,13 +69,8 @@ bool InfoUIForObstacles::IsShown() const {
 }
 
 void TimeUI::Describe(engine::Fields<TimeUI>& f) {
-  f.add("fill", &TimeUI::fill);
+  f.part("fill", &TimeUI::fill, "Fill");
   f.method("SetContent", &TimeUI::SetContent);
-}
-
-void TimeUI::Awake() {
-  if (fill) return;
-  fill = FindPart<engine::Image>(*gameObject, "Fill");
 }
 
 void TimeUI::SetContent(float seconds) {

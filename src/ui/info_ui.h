@@ -56,6 +56,4 @@ class TimeUI : public engine::Component {
 
   // Fills from where it is to full, evenly over `seconds`.
   void SetContent(float seconds);
-
-  void Awake() override;
 };

@@ -7,11 +7,11 @@
 #include "platform/audio/audio.h"
 #include "platform/camera.h"
 #include "platform/fields.h"
+#include "platform/log.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_mesh.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "ui/side_panel.h"
 #include "ui/ui_controller.h"
 
@@ -19,9 +19,13 @@ void Item::Describe(engine::Fields<Item>& f) {
   f.add("name", &Item::name);
   f.add("panelName", &Item::panelName);
   f.add("addItem", &Item::addItem);
+  f.add("resource", &Item::resource);
   f.add("arcHeight", &Item::arcHeight);
   f.add("amount", &Item::amount);
   f.add("duration", &Item::duration);
+  f.part("spriteRenderer", &Item::spriteRenderer, "Sprite");
+  f.part("amountText", &Item::amountText, "Amount", engine::Part::Optional);
+  f.part("trail", &Item::trail, "Sprite/Trail", engine::Part::Optional);
   f.property("panel", [](const Item& i) { return i.panel; });
   f.property("move", [](const Item& i) { return i.move; });
   f.property("_progress", [](const Item& i) { return i._progress; });
@@ -31,18 +35,19 @@ void Item::Describe(engine::Fields<Item>& f) {
 
 void Item::Awake() {
   sfx = GetComponentInChildren<engine::AudioSource>(true);
-  spriteRenderer = FindPart<engine::SpriteRenderer>(*gameObject, "Sprite");
-  amountText = FindPart<engine::TextMesh>(*gameObject, "Amount");
-  trail = gameObject->Find("Sprite/Trail");
 }
 
 void Item::OnObjectSpawn(engine::Vector3 direction) {
   move = false;
   credited = false;
   world().tweens.Kill(HopTag());
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   panel = ui ? ui->FindPanel(panelName) : nullptr;
-  if (!panel) return;
+  if (!panel) {
+    // Nowhere to fly: back to the pool; SetData credits the amount.
+    gameObject->SetActive(false);
+    return;
+  }
   panel->Show(true);
   cam = engine::Camera::main();
   if (sfx) sfx->Play();
@@ -64,7 +69,9 @@ void Item::SetData(float speed, int newAmount) {
   duration = speed;
   amount = newAmount;
   if (amount > 0 && amountText) amountText->text = std::to_string(amount);
-  if (addItem && Inventory::Instance) Inventory::Instance->AddItem(name, amount);
+  if (Inventory* inventory = world().Service<Inventory>(); inventory && addItem)
+    inventory->AddItem(name, amount);
+  if (!panel) CreditWithoutPanel();
 }
 
 void Item::Launch(int newAmount) {
@@ -114,10 +121,17 @@ void Item::FixedUpdate() {
 }
 
 void Item::Arrived() {
-  SidePanel* p = panel.get();
-  if (!p || !gameObject->activeSelf()) return;
+  if (!gameObject->activeSelf()) return;
   move = false;
   world().tweens.Kill(HopTag());
+  SidePanel* p = panel.get();
+  if (!p) {  // the panel went while the pickup flew
+    if (credited)
+      gameObject->SetActive(false);  // paid when it set off: back to the pool
+    else
+      CreditWithoutPanel();
+    return;
+  }
   engine::Transform& target = p->Target()->transform;
   engine::TweenPtr grow = engine::ScaleTo(target, 1.2f, 0.1f);
   grow->Then(engine::ScaleTo(target, 1.0f, 0.15f));
@@ -131,6 +145,19 @@ void Item::CreditNow() {
   if (!p || credited) return;
   credited = true;
   p->EnterItem(amount);
+}
+
+void Item::CreditWithoutPanel() {
+  gameObject->SetActive(false);  // back in the pool: nothing is left to land later
+  std::string carried = "nothing";
+  if (resource) {
+    Wallet::Of(world()).Credit(*resource, amount);
+    carried = std::to_string(amount) + " " + ResourceName(*resource);
+  } else if (addItem) {
+    carried = std::to_string(amount) + " " + name + ", credited to the inventory as it was set up";
+  }
+  engine::Log::Line("Item \"" + gameObject->name + "\": no side panel \"" + panelName +
+                    "\" to fly to; it credits " + carried + " without flying");
 }
 
 void Item::OnObjectReclaimed() {

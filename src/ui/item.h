@@ -6,10 +6,15 @@
 // inventory when they are set up and only make the storage panel redraw when they land.
 //
 // Nothing in flight is lost: when the application is paused or quits every active pickup lands
-// at once, and a copy the pool hands out again while still in flight lands first.
+// at once, and a copy the pool hands out again while still in flight lands first. The panel only
+// shows the gain: a pickup whose panel is missing (or gone before it lands) goes back to its pool
+// and credits its `resource` to the wallet at once (a product pickup has credited the inventory
+// already), with one line in the log.
+#include <optional>
 #include <string>
 
 #include "core/object_pooler.h"
+#include "core/wallet.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/tween.h"
@@ -30,6 +35,8 @@ class Item : public engine::Component, public IPooledObject {
   std::string name;       // the product credited to the inventory (product pickups)
   std::string panelName;  // the object name of the side panel it flies to
   bool addItem = false;   // credit the inventory at once when the amount is set
+  // What a pickup without a product carries (its panel credits it as it lands).
+  std::optional<::Resource> resource;
   engine::Ref<engine::Camera> cam;
   engine::Ref<SidePanel> panel;
   engine::Ref<engine::AudioSource> sfx;
@@ -60,6 +67,7 @@ class Item : public engine::Component, public IPooledObject {
   void Launch(int newAmount);
   static constexpr float kLaunchSpeed = 160;
   // Lands: the panel's target pulses, the pickup goes back to the pool, the panel takes the amount.
+  // Without its panel it goes back to the pool and credits the amount itself.
   void Arrived();
   // Hands the amount to its panel now, as part of what gave it (a sale pays when it is made);
   // the flight only shows it, and landing credits nothing more.
@@ -82,4 +90,5 @@ class Item : public engine::Component, public IPooledObject {
 
  private:
   void StartFlight();
+  void CreditWithoutPanel();
 };

@@ -3,14 +3,17 @@
 #include <string>
 
 #include "core/player_manager.h"
+#include "core/wallet.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 
 void PopulationPanel::Describe(engine::Fields<PopulationPanel>& f) {
   DescribeBase(f);
+  f.part("amountText", &PopulationPanel::amountText, "Bar/Amount");
+  f.part("bar", &PopulationPanel::bar, "Bar");
+  f.part("tempBar", &PopulationPanel::tempBar, "Bar/TempBar");
   f.property("population", [](const PopulationPanel& p) { return p.population; });
   f.property("capacity", [](const PopulationPanel& p) { return p.capacity; });
   f.property("temp", [](const PopulationPanel& p) { return p.temp; });
@@ -20,42 +23,36 @@ void PopulationPanel::Describe(engine::Fields<PopulationPanel>& f) {
 }
 
 void PopulationPanel::Awake() {
-  bar = FindPart<engine::Slider>(*gameObject, "Bar");
-  amountText = FindPart<engine::Text>(*gameObject, "Bar/Amount");
-  tempBar = FindPart<engine::Slider>(*gameObject, "Bar/TempBar");
-  if (PlayerManager* player = PlayerManager::Instance; player && player->GetData()) {
-    population = player->GetData()->Population;
-    capacity = player->GetData()->PopulationCapacity;
-    temp = player->GetData()->TempPopulation;
-  }
+  Wallet::Of(world()).Changed.Add(this, [this](const ResourceChange&) { ShowContent(); });
   ShowContent();
+  // The bars write the player's numbers back when they first draw (see LevelPanel).
+  if (PlayerManager* player = world().Service<PlayerManager>()) player->SaveData();
 }
 
 void PopulationPanel::ShowContent() {
+  const Wallet& wallet = Wallet::Of(world());
+  if (wallet.IsOpen(Resource::Population)) {
+    population = wallet.Balance(Resource::Population);
+    capacity = wallet.Balance(Resource::Capacity);
+    temp = wallet.Balance(Resource::Temp);
+  }
   if (amountText) amountText->text = std::to_string(population) + "/" + std::to_string(capacity);
   for (engine::Slider* slider : {bar.get(), tempBar.get()}) {
     if (slider) slider->SetMaxValue(static_cast<float>(capacity));
   }
   if (bar) bar->SetValue(static_cast<float>(population));
   if (tempBar) tempBar->SetValue(static_cast<float>(temp));
-  if (PlayerManager* player = PlayerManager::Instance) {
-    player->SetData("Population", population);
-    player->SetData("Capacity", capacity);
-    player->SetData("Temp", temp);
-  }
 }
 
 void PopulationPanel::AddPopulation(int amount) {
-  population += amount;
-  ShowContent();
+  Wallet::Of(world()).Credit(Resource::Population, amount);
 }
 
 void PopulationPanel::AddTemp(int amount) {
-  temp += amount;
-  ShowContent();
+  Wallet::Of(world()).Credit(Resource::Temp, amount);
 }
 
 void PopulationPanel::UpgradeCapacity() {
-  if (PlayerManager* player = PlayerManager::Instance) capacity += player->PopulationMultiplier();
-  ShowContent();
+  if (const PlayerManager* player = world().Service<PlayerManager>())
+    Wallet::Of(world()).Credit(Resource::Capacity, player->PopulationMultiplier());
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Population, capacity and the provisional population (Temp: the settled population plus the
-// people promised by buildings still under construction). Population pickups land here; the
-// construction site adds to Temp when it starts; each level-up adds
-// PlayerManager::populationMultiplier to the capacity. Nothing lowers or caps the numbers.
+// people promised by buildings still under construction), as the wallet holds them. Population
+// pickups land here and credit the wallet; the construction site credits Temp when it starts;
+// each level-up adds PlayerManager::populationMultiplier to the capacity. Nothing lowers or caps
+// the numbers. The bars redraw after every change.
 #include "platform/component.h"
 #include "ui/side_panel.h"
 
@@ -19,15 +20,17 @@ class PopulationPanel : public SidePanel {
   engine::Ref<engine::Text> amountText;  // "Bar/Amount"
   engine::Ref<engine::Slider> bar;       // "Bar"
   engine::Ref<engine::Slider> tempBar;   // "Bar/TempBar"
+  // What the bars show.
   int population = 0;
   int capacity = 0;
   int temp = 0;
 
   void EnterItem(int amount) override { AddPopulation(amount); }
+  // Each credits the wallet.
   void AddPopulation(int amount);
   void AddTemp(int amount);
   void UpgradeCapacity();
-  // Draws the numbers, then writes all three back through PlayerManager::SetData.
+  // Reads the three numbers and draws them.
   void ShowContent();
 
   void Awake() override;

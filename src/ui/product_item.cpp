@@ -3,6 +3,7 @@
 #include "core/products.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
+#include "platform/world.h"
 
 void ProductItem::Describe(engine::Fields<ProductItem>& f) {
   DescribeBase(f);
@@ -20,7 +21,7 @@ std::string ProductItem::AmountText() const {
 void ProductItem::SetContent(const std::string& name, int amount) {
   Name = name;
   Amount = amount;
-  if (Products* catalogue = Products::Instance) {
+  if (Products* catalogue = world().Service<Products>()) {
     if (const Products::Product* product = catalogue->FindProduct(name); product && icon)
       icon->sprite = product->Icon;
   }

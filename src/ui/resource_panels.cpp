@@ -3,60 +3,51 @@
 #include <string>
 
 #include "core/inventory.h"
-#include "core/player_manager.h"
 #include "core/products.h"
+#include "core/wallet.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 
 void GoldPanel::Describe(engine::Fields<GoldPanel>& f) {
-  DescribeBase(f);
+  DescribeResource(f);
   f.property("gold", [](const GoldPanel& p) { return p.gold; });
 }
 void HCPanel::Describe(engine::Fields<HCPanel>& f) {
-  DescribeBase(f);
+  DescribeResource(f);
   f.property("hc", [](const HCPanel& p) { return p.hc; });
 }
 void EnergyPanel::Describe(engine::Fields<EnergyPanel>& f) {
-  DescribeBase(f);
+  DescribeResource(f);
   f.property("energy", [](const EnergyPanel& p) { return p.energy; });
 }
 void WastePanel::Describe(engine::Fields<WastePanel>& f) {
-  DescribeBase(f);
+  DescribeResource(f);
   f.property("waste", [](const WastePanel& p) { return p.waste; });
 }
 
 void ResourcePanel::Awake() {
-  amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/Amount");
-  if (PlayerManager* player = PlayerManager::Instance) player->UpdateData.Add(this, [this] { Refresh(); });
+  Wallet::Of(world()).Changed.Add(this, [this](const ResourceChange&) { Refresh(); });
   Refresh();
 }
 
-void ResourcePanel::OnDestroy() {
-  if (PlayerManager* player = PlayerManager::Instance) player->UpdateData.RemoveAll(this);
-}
-
 void ResourcePanel::Refresh() {
-  PlayerManager* player = PlayerManager::Instance;
-  if (!player || !player->GetData()) return;
-  Shown() = Read(*player->GetData());
+  const Wallet& wallet = Wallet::Of(world());
+  if (!wallet.IsOpen(Shows())) return;
+  Shown() = wallet.Balance(Shows());
   if (amountText) amountText->text = std::to_string(Shown());
 }
 
 void ResourcePanel::EnterItem(int amount) {
-  if (PlayerManager* player = PlayerManager::Instance) player->SetData(Resource(), Shown() + amount);
+  Wallet::Of(world()).Credit(Shows(), amount);
 }
 
 void FruitPanel::Describe(engine::Fields<FruitPanel>& f) {
   DescribeBase(f);
   f.add("productName", &FruitPanel::productName);
+  f.part("icon", &FruitPanel::icon, "Target");
+  f.part("amountText", &FruitPanel::amountText, "Point/Amount");
   f.method("SetProduct", &FruitPanel::SetProduct);
-}
-
-void FruitPanel::Awake() {
-  icon = FindPart<engine::Image>(*gameObject, "Target");
-  amountText = FindPart<engine::Text>(*gameObject, "Point/Amount");
 }
 
 void FruitPanel::SetProduct(std::string product) {
@@ -65,12 +56,13 @@ void FruitPanel::SetProduct(std::string product) {
 }
 
 void FruitPanel::Draw() {
-  if (Products* catalogue = Products::Instance) {
+  if (Products* catalogue = world().Service<Products>()) {
     if (const Products::Product* product = catalogue->FindProduct(productName); product && icon)
       icon->sprite = product->Icon;
   }
   // Read without FindItem, which would add an empty entry to the record for a product never held.
-  const int held = Inventory::Instance ? Inventory::Instance->HeldAmount(productName) : 0;
+  const Inventory* inventory = world().Service<Inventory>();
+  const int held = inventory ? inventory->HeldAmount(productName) : 0;
   if (amountText) amountText->text = std::to_string(held);
 }
 

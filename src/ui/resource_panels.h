@@ -1,14 +1,15 @@
 #pragma once
 // The HUD panels of the player's resources. Gold, HC, energy and waste each keep the value they
-// show, read it from the player record when they are created (the waste panel each time it is
-// enabled), and re-read it after every change of any resource (PlayerManager::UpdateData). A
-// pickup landing on one sets the resource to the shown value plus its amount.
+// show, read it from the wallet when they are created (the waste panel each time it is
+// enabled), and re-read it after every change of any resource (Wallet::Changed). A pickup
+// landing on one credits its amount to the wallet: the panel only shows, so a panel that is
+// behind never decides what the player holds.
 //
 // FruitPanel shows a creature's product with the amount held; its pickups credited the
 // inventory when they were set up, so a landing only redraws it.
 #include <string>
 
-#include "core/records/data_structures.h"
+#include "core/wallet.h"
 #include "platform/component.h"
 #include "ui/side_panel.h"
 
@@ -19,20 +20,24 @@ class Text;
 
 class ResourcePanel : public SidePanel {
  public:
+  template <class F>
+  static void DescribeResource(F& f) {
+    DescribeBase(f);
+    f.part("amountText", &ResourcePanel::amountText, "Panel/Background/Amount");
+  }
+
   // "Panel/Background/Amount".
   engine::Ref<engine::Text> amountText;
 
   void Awake() override;
-  void OnDestroy() override;
   void EnterItem(int amount) override;
-  // Reads the shown value from the player record and draws it.
+  // Reads the shown value from the wallet and draws it.
   void Refresh();
 
  protected:
-  // The name PlayerManager::SetData takes, and the shown value field.
-  virtual const char* Resource() const = 0;
+  // The resource shown, and the shown value field.
+  virtual ::Resource Shows() const = 0;
   virtual int& Shown() = 0;
-  virtual int Read(const DataStructures::PlayerData& data) const = 0;
 };
 
 class GoldPanel : public ResourcePanel {
@@ -42,9 +47,8 @@ class GoldPanel : public ResourcePanel {
   int gold = 0;
 
  protected:
-  const char* Resource() const override { return "Gold"; }
+  ::Resource Shows() const override { return ::Resource::Gold; }
   int& Shown() override { return gold; }
-  int Read(const DataStructures::PlayerData& d) const override { return d.Gold; }
 };
 
 class HCPanel : public ResourcePanel {
@@ -54,9 +58,8 @@ class HCPanel : public ResourcePanel {
   int hc = 0;
 
  protected:
-  const char* Resource() const override { return "HC"; }
+  ::Resource Shows() const override { return ::Resource::HC; }
   int& Shown() override { return hc; }
-  int Read(const DataStructures::PlayerData& d) const override { return d.HC; }
 };
 
 class EnergyPanel : public ResourcePanel {
@@ -66,9 +69,8 @@ class EnergyPanel : public ResourcePanel {
   int energy = 0;
 
  protected:
-  const char* Resource() const override { return "Energy"; }
+  ::Resource Shows() const override { return ::Resource::Energy; }
   int& Shown() override { return energy; }
-  int Read(const DataStructures::PlayerData& d) const override { return d.Energy; }
 };
 
 class WastePanel : public ResourcePanel {
@@ -80,9 +82,8 @@ class WastePanel : public ResourcePanel {
   void OnEnable() override { Refresh(); }
 
  protected:
-  const char* Resource() const override { return "Waste"; }
+  ::Resource Shows() const override { return ::Resource::Waste; }
   int& Shown() override { return waste; }
-  int Read(const DataStructures::PlayerData& d) const override { return d.Waste; }
 };
 
 class FruitPanel : public SidePanel {
@@ -100,6 +101,5 @@ class FruitPanel : public SidePanel {
   void Draw();
   void EnterItem(int amount) override;
 
-  void Awake() override;
   void OnEnable() override { Draw(); }
 };

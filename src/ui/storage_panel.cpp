@@ -2,38 +2,31 @@
 
 #include <string>
 
+#include "core/inventory.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 #include "platform/world.h"
-#include "ui/parts.h"
-#include "world/storage.h"
 
 void StoragePanel::Describe(engine::Fields<StoragePanel>& f) {
   DescribeBase(f);
+  f.part("capacityBar", &StoragePanel::capacityBar, "Panel/Background/CapacityBar");
+  f.part("amountText", &StoragePanel::amountText, "Panel/Background/CapacityBar/Amount");
   f.property("text", [](const StoragePanel& p) { return p.amountText ? p.amountText->text : std::string(); });
   f.method("Draw", &StoragePanel::Draw);
 }
 
 void StoragePanel::Start() {
-  FindParts();
   Draw();
 }
 
-// Hidden panels start only when a pickup first shows them; one landing may come sooner.
-void StoragePanel::FindParts() {
-  storage = world().FindObjectOfType<Storage>(true);
-  capacityBar = FindPart<engine::Slider>(*gameObject, "Panel/Background/CapacityBar");
-  amountText = FindPart<engine::Text>(*gameObject, "Panel/Background/CapacityBar/Amount");
-}
-
 void StoragePanel::Draw() {
-  if (!storage) FindParts();
-  const Storage* s = storage.get();
+  // Hidden panels start only when a pickup first shows them; one landing may come sooner.
+  const IStorage* s = FindStorage(world(), storage);
   if (!s) return;
   if (capacityBar) {
-    capacityBar->SetMaxValue(static_cast<float>(s->capacity));
-    capacityBar->SetValue(static_cast<float>(s->count));
+    capacityBar->SetMaxValue(static_cast<float>(s->Capacity()));
+    capacityBar->SetValue(static_cast<float>(s->Count()));
   }
-  if (amountText) amountText->text = std::to_string(s->count) + "/" + std::to_string(s->capacity);
+  if (amountText) amountText->text = std::to_string(s->Count()) + "/" + std::to_string(s->Capacity());
 }

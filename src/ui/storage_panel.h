@@ -8,14 +8,13 @@ namespace engine {
 class Slider;
 class Text;
 }  // namespace engine
-class Storage;
 
 class StoragePanel : public SidePanel {
  public:
   SEABED_COMPONENT(StoragePanel)
   static void Describe(engine::Fields<StoragePanel>& f);
 
-  engine::Ref<Storage> storage;
+  engine::Ref<engine::Component> storage;   // the scene's storage building (an IStorage)
   engine::Ref<engine::Slider> capacityBar;  // "Panel/Background/CapacityBar"
   engine::Ref<engine::Text> amountText;     // "Panel/Background/CapacityBar/Amount"
 
@@ -24,7 +23,4 @@ class StoragePanel : public SidePanel {
 
   void Start() override;
   void OnEnable() override { Draw(); }
-
- private:
-  void FindParts();
 };

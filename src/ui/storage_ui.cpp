@@ -15,10 +15,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "ui/item.h"
-#include "ui/parts.h"
 #include "ui/screen_fit.h"
 #include "ui/ui_controller.h"
-#include "world/storage.h"
 
 // StorageProductItem -------------------------------------------------------------------------------
 
@@ -49,16 +47,13 @@ void StorageSell::Describe(engine::Fields<StorageSell>& f) {
   f.add("removeBtn", &StorageSell::removeBtn);
   f.add("addBtn", &StorageSell::addBtn);
   f.add("icon", &StorageSell::icon);
+  f.part("panel", &StorageSell::panel, "Panel");
   f.property("amountRemaning", [](const StorageSell& s) { return s.amountRemaning; });
   f.property("isShow", [](const StorageSell& s) { return s.isShow; });
   f.property("item", [](const StorageSell& s) { return s.item; });
   f.method("AddAmount", &StorageSell::AddAmount);
   f.method("RemoveAmount", &StorageSell::RemoveAmount);
   f.method("Hide", &StorageSell::Hide);
-}
-
-void StorageSell::OnEnable() {
-  panel = gameObject->Find("Panel");
 }
 
 int StorageSell::Held() const {
@@ -88,14 +83,14 @@ void StorageSell::UpdateContent() {
 
 void StorageSell::AddAmount() {
   if (amountRemaning >= Held()) return;
-  UIController::Sound(kSoundAmount);
+  UIController::Sound(world(), kSoundAmount);
   ++amountRemaning;
   UpdateContent();
 }
 
 void StorageSell::RemoveAmount() {
   if (amountRemaning <= 1) return;
-  UIController::Sound(kSoundAmount);
+  UIController::Sound(world(), kSoundAmount);
   --amountRemaning;
   UpdateContent();
 }
@@ -103,7 +98,7 @@ void StorageSell::RemoveAmount() {
 void StorageSell::Show(engine::Vector2 position) {
   // An entry gone with the list it was in has nothing left to sell.
   if (isShow || !item) return;
-  UIController::Sound(kSoundOpens);
+  UIController::Sound(world(), kSoundOpens);
   isShow = true;
   gameObject->SetActive(true);
   engine::GameObject* p = panel.get();
@@ -141,9 +136,9 @@ void StorageSell::Sell() {
   const int gold = Price();
   // The products and their price change hands in one action: a crash never keeps one without
   // the other. The coin that flies to the gold panel only shows the gold already paid.
-  RecordAction sale(DataManager::Instance);
-  if (Inventory* inventory = Inventory::Instance) inventory->RemoveItem(entry->Name, amountRemaning);
-  ObjectPooler* pooler = ObjectPooler::Instance;
+  RecordAction sale(world());
+  if (Inventory* inventory = world().Service<Inventory>()) inventory->RemoveItem(entry->Name, amountRemaning);
+  ObjectPooler* pooler = world().Service<ObjectPooler>();
   engine::GameObject* pickup =
       pooler
           ? pooler->SpawnFromPool("Gold", Item::WorldPointOf(entry->ScreenCenter()), engine::Vector3::zero())
@@ -161,6 +156,9 @@ void StorageContent::Describe(engine::Fields<StorageContent>& f) {
   f.add("productItem", &StorageContent::productItem);
   f.add("sellPanel", &StorageContent::sellPanel);
   f.add("amountText", &StorageContent::amountText);
+  f.part("canvas", &StorageContent::canvas, "..");
+  f.part("background", &StorageContent::background, "Background");
+  f.part("panel", &StorageContent::panel, "Panel");
   f.property("isShow", [](const StorageContent& c) { return c.isShow; });
   f.property("currentItems", [](const StorageContent& c) { return c.currentItems; });
   f.property("capacityText",
@@ -172,10 +170,7 @@ void StorageContent::Describe(engine::Fields<StorageContent>& f) {
 }
 
 void StorageContent::Awake() {
-  if (engine::GameObject* parent = gameObject->parent()) canvas = parent->GetComponent<engine::Canvas>();
-  background = FindPart<engine::CanvasGroup>(*gameObject, "Background");
-  panel = gameObject->Find("Panel");
-  storage = world().FindObjectOfType<Storage>(true);
+  FindStorage(world(), storage);
 }
 
 void StorageContent::ClearItems() {
@@ -190,8 +185,8 @@ void StorageContent::ClearItems() {
 
 void StorageContent::SetContent() {
   ClearItems();
-  if (!storage) storage = world().FindObjectOfType<Storage>(true);
-  Inventory* inventory = Inventory::Instance;
+  const IStorage* room = FindStorage(world(), storage);
+  Inventory* inventory = world().Service<Inventory>();
   if (inventory && content) {
     std::vector<const DataStructures::InventoryData::Item*> held;
     for (const auto& item : inventory->Items()) {
@@ -211,16 +206,16 @@ void StorageContent::SetContent() {
         continue;
       }
       const std::string name = item->Name.value_or(std::string());
-      entry->Product = Products::Instance ? Products::Instance->FindProduct(name) : nullptr;
+      const Products* catalogue = world().Service<Products>();
+      entry->Product = catalogue ? catalogue->FindProduct(name) : nullptr;
       entry->SetContent(name, item->Amount);
       entry->OnClickEvent.Add(this,
                               [this](StorageProductItem* e, engine::Vector2 at) { ItemClickEvent(e, at); });
       currentItems.emplace_back(entry);
     }
   }
-  if (amountText && storage)
-    amountText->text =
-        "CAPACITY: " + std::to_string(storage->count) + "/" + std::to_string(storage->capacity);
+  if (amountText && room)
+    amountText->text = "CAPACITY: " + std::to_string(room->Count()) + "/" + std::to_string(room->Capacity());
 }
 
 void StorageContent::ShowContent() {
@@ -277,6 +272,9 @@ void StorageContent::SellProduct() {
 
 void StorageUI::Describe(engine::Fields<StorageUI>& f) {
   DescribeBase(f);
+  f.part("fullBackground", &StorageUI::fullBackground, "FullPanel/Background");
+  f.part("fullPanel", &StorageUI::fullPanel, "FullPanel/Panel");
+  f.part("content", &StorageUI::content, "Content");
   f.property("fullShown", [](const StorageUI& s) { return s.FullPanelShown(); });
   f.method("ShowContent", &StorageUI::ShowContent);
   f.method("HideContent", &StorageUI::HideContent);
@@ -284,19 +282,12 @@ void StorageUI::Describe(engine::Fields<StorageUI>& f) {
   f.method("HideFullPanel", &StorageUI::HideFullPanel);
 }
 
-void StorageUI::Awake() {
-  ContentUI::Awake();
-  fullBackground = FindPart<engine::CanvasGroup>(*gameObject, "FullPanel/Background");
-  fullPanel = gameObject->Find("FullPanel/Panel");
-  content = FindPart<StorageContent>(*gameObject, "Content");
-}
-
 // Opening and closing only announce a change: closing a list that is not open (every building
 // panel is closed when the level-up screen opens) must not bring the HUD's bars back over it.
 void StorageUI::ShowContent(bool playSound) {
   StorageContent* list = content.get();
   if (!list || list->isShow) return;
-  if (playSound) UIController::Sound(kSoundOpens);
+  if (playSound) UIController::Sound(world(), kSoundOpens);
   SetIsShow(true);
   list->ShowContent();
   ShowEvent.Invoke("Storage", true);
@@ -305,7 +296,7 @@ void StorageUI::ShowContent(bool playSound) {
 void StorageUI::HideContent(bool playSound) {
   StorageContent* list = content.get();
   if (!list || !list->isShow) return;
-  if (playSound) UIController::Sound(kSoundCloses);
+  if (playSound) UIController::Sound(world(), kSoundCloses);
   _isShow = fullShown_;
   list->HideContent();
   ShowEvent.Invoke("Storage", false);

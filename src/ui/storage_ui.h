@@ -21,7 +21,6 @@ class Image;
 class RectTransform;
 class Text;
 }  // namespace engine
-class Storage;
 class StorageContent;
 class StorageSell;
 
@@ -57,7 +56,7 @@ class StorageSell : public engine::Component {
   engine::Ref<engine::Button> removeBtn;
   engine::Ref<engine::Button> addBtn;
   engine::Ref<engine::Image> icon;
-  engine::Ref<engine::GameObject> panel;  // "Panel", found when enabled
+  engine::Ref<engine::GameObject> panel;  // "Panel"
   engine::Ref<StorageProductItem> item;   // the entry being sold
   int amountRemaning = 0;                 // the quantity chosen
   bool isShow = false;
@@ -78,8 +77,6 @@ class StorageSell : public engine::Component {
   int Held() const;
   int Price() const;
 
-  void OnEnable() override;
-
   std::string ShowTag() const { return "ShowSell_" + std::to_string(GetInstanceID()); }
   std::string HideTag() const { return "HideSell_" + std::to_string(GetInstanceID()); }
 };
@@ -97,7 +94,7 @@ class StorageContent : public engine::Component {
   engine::Ref<engine::Canvas> canvas;           // of its parent
   engine::Ref<engine::CanvasGroup> background;  // "Background"
   engine::Ref<engine::GameObject> panel;        // "Panel"
-  engine::Ref<Storage> storage;
+  engine::Ref<engine::Component> storage;       // the scene's storage building (an IStorage)
   std::vector<engine::Ref<StorageProductItem>> currentItems;
   bool isShow = false;
 
@@ -136,8 +133,6 @@ class StorageUI : public ContentUI {
   void ShowFullPanel();
   void HideFullPanel();
   bool FullPanelShown() const { return fullShown_; }
-
-  void Awake() override;
 
  private:
   bool fullShown_ = false;

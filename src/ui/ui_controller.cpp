@@ -16,10 +16,6 @@
 #include "ui/side_panel.h"
 #include "ui/storage_ui.h"
 
-::UIController* GameManager::UIController() const {
-  return dynamic_cast<::UIController*>(uiController.get());
-}
-
 void UIController::Describe(engine::Fields<UIController>& f) {
   f.add("showAds", &UIController::showAds);
   f.property("SFX", [](const UIController& u) { return u.SFX; });
@@ -32,12 +28,13 @@ void UIController::Describe(engine::Fields<UIController>& f) {
   f.method("ClearIntectionsUI", &UIController::ClearIntectionsUI);
 }
 
-UIController* UIController::Current() {
-  return GameManager::Instance ? GameManager::Instance->UIController() : nullptr;
+UIController* UIController::Of(const engine::World& world) {
+  const GameManager* game = world.Service<GameManager>();
+  return game ? dynamic_cast<UIController*>(game->uiController.get()) : nullptr;
 }
 
-void UIController::Sound(int index) {
-  if (UIController* ui = Current()) ui->PlaySound(index);
+void UIController::Sound(const engine::World& world, int index) {
+  if (UIController* ui = Of(world)) ui->PlaySound(index);
 }
 
 void UIController::PlaySound(int index) const {
@@ -49,40 +46,32 @@ void UIController::Awake() {
   HUD = GetComponentInChildren<::HUD>(true);
   StorageUI = GetComponentInChildren<::StorageUI>(true);
   CompleteUI = GetComponentInChildren<::CompleteUI>(true);
-  const engine::GameObject& root = *gameObject;
-  BuildingUI = Extensions::FindByTypeName(root, "BuildingUI");
-  FarmingUI = Extensions::FindByTypeName(root, "FarmingUI");
-  LevelUpUI = Extensions::FindByTypeName(root, "LevelUpUI");
-  OrderUI = Extensions::FindByTypeName(root, "OrderUI");
-  StoreUI = Extensions::FindByTypeName(root, "StoreUI");
-  CursorUI = Extensions::FindByTypeName(root, "CursorUI");
-  ConstructionUI = Extensions::FindByTypeName(root, "ConstructionUI");
-  CreatureUI = Extensions::FindByTypeName(root, "CreatureUI");
-  TradeUI = Extensions::FindByTypeName(root, "TradeUI");
-  RewardUI = Extensions::FindByTypeName(root, "RewardUI");
-  FieldUI = Extensions::FindByTypeName(root, "FieldUI");
-  ObstacleUI = Extensions::FindByTypeName(root, "ObstacleUI");
-  EnergyHubUI = Extensions::FindByTypeName(root, "EnergyHubUI");
-  BakeryUI = Extensions::FindByTypeName(root, "BakeryUI");
-  DailyTasksUI = Extensions::FindByTypeName(root, "DailyTasksUI");
-  IAPManager = Extensions::FindByTypeName(root, "IAPManager");
-  DailyGoldUI = Extensions::FindByTypeName(root, "DailyGoldUI");
+  screens_.clear();
+  for (const ScreenEntry& entry : ScreenRegistry::Of(world()).Entries())
+    screens_.push_back({entry, Extensions::FindByTypeName(*gameObject, entry.type)});
   panels.clear();
   for (SidePanel* panel : GetComponentsInChildren<SidePanel>(true))
     panels.emplace_back(panel);
 }
 
-std::vector<ContentUI*> UIController::FullPanels() const {
-  engine::Component* const order[] = {
-      BuildingUI.get(),     FarmingUI.get(),  StorageUI.get(),   OrderUI.get(),  StoreUI.get(),
-      ConstructionUI.get(), LevelUpUI.get(),  CreatureUI.get(),  TradeUI.get(),  FieldUI.get(),
-      CompleteUI.get(),     ObstacleUI.get(), EnergyHubUI.get(), BakeryUI.get(), DailyGoldUI.get(),
-      DailyTasksUI.get(),   RewardUI.get(),   IAPManager.get()};
-  std::vector<ContentUI*> out;
-  for (engine::Component* c : order) {
-    if (auto* panel = dynamic_cast<ContentUI*>(c)) out.push_back(panel);
+engine::Component* UIController::Screen(std::string_view type) const {
+  for (const Slot& slot : screens_) {
+    if (slot.entry.type == type) return slot.screen.get();
   }
-  return out;
+  return nullptr;
+}
+
+void UIController::SetScreen(std::string_view type, engine::Component* screen) {
+  for (Slot& slot : screens_) {
+    if (slot.entry.type == type) {
+      slot.screen = screen;
+      return;
+    }
+  }
+  Slot slot;
+  slot.entry.type = std::string(type);
+  slot.screen = screen;
+  screens_.push_back(std::move(slot));
 }
 
 void UIController::Start() {
@@ -92,20 +81,30 @@ void UIController::Start() {
       panel->gameObject->SetActive(false);
     }
   }
-  for (ContentUI* panel : FullPanels()) {
-    panel->ShowEvent.Add(
-        this, [this](const std::string& ui, bool isShow) { ShowEvent(ui, isShow); }, "ShowEvent");
+  for (const Slot& slot : screens_) {
+    if (slot.entry.event.empty()) continue;
+    if (auto* panel = dynamic_cast<ContentUI*>(slot.screen.get())) {
+      panel->ShowEvent.Add(
+          this, [this](const std::string& ui, bool isShow) { ShowEvent(ui, isShow); }, "ShowEvent");
+    }
   }
 }
 
 void UIController::Update() {
   if (!world().Get<engine::Input>().GetKeyDown(engine::Key::Space)) return;
-  if (auto* reward = As<IRewardUI>(RewardUI)) reward->Show(showAds);
+  if (auto* reward = Screen<IRewardUI>("RewardUI")) reward->Show(showAds);
 }
 
 SidePanel* UIController::FindPanel(const std::string& name) const {
   for (const auto& panel : panels) {
     if (panel && panel->name() == name) return panel.get();
+  }
+  return nullptr;
+}
+
+const UIController::Slot* UIController::Announcing(const std::string& event) const {
+  for (const Slot& slot : screens_) {
+    if (!slot.entry.event.empty() && slot.entry.event == event) return &slot;
   }
   return nullptr;
 }
@@ -120,67 +119,59 @@ void UIController::ShowEvent(const std::string& ui, bool isShow) {
     return;
   }
   if (hud) hud->HideBottomPanel();
+  const Slot* announcing = Announcing(ui);
+  const ScreenOpening opening = announcing ? announcing->entry.opening : ScreenOpening::Nothing;
   auto closeInteractions = [&] {
-    if (auto* cursor = As<ICursorUI>(CursorUI)) cursor->ClearPanel();
+    Close(ScreenGroup::Cursor);
     ClearIntectionsUI();
     if (::HUD* h = HUD.get()) h->HideBottomPanel();
   };
-  auto closeFarming = [&] {
-    if (auto* farming = As<IFarmingUI>(FarmingUI)) {
-      farming->HidePlantPanel();
-      farming->HideToolPanel();
-      farming->HideEatPanel();
-    }
-  };
-  static const char* const kClosingInteractions[] = {"Field",     "Order",      "Bakery",    "Storage",
-                                                     "EnergyHub", "Obstacle",   "Complete",  "Store",
-                                                     "Creature",  "DailyTasks", "DailyGold", "Trade"};
-  for (const char* name : kClosingInteractions) {
-    if (ui == name) {
+  switch (opening) {
+    case ScreenOpening::Nothing:
+      break;
+    case ScreenOpening::ClosesInteractions:
       closeInteractions();
-      return;
-    }
+      break;
+    case ScreenOpening::ClosesInteractionsAndBuildings:
+      closeInteractions();
+      AllClearBuildsUI();
+      break;
+    case ScreenOpening::ClosesFarming:
+      Close(ScreenGroup::Farming);
+      break;
+    case ScreenOpening::ClosesFarmingAndBars:
+      Close(ScreenGroup::Farming);
+      if (::HUD* h = HUD.get()) {
+        h->HideTopPanel();
+        h->HideBottomPanel();
+      }
+      break;
   }
-  if (ui == "IAP" || ui == "Level" || ui == "Reward") {
-    closeInteractions();
-    AllClearBuildsUI();
-  } else if (ui == "Construction" || ui == "Farming") {
-    closeFarming();
-  } else if (ui == "Building") {
-    closeFarming();
-    if (::HUD* h = HUD.get()) {
-      h->HideTopPanel();
-      h->HideBottomPanel();
+}
+
+void UIController::Close(ScreenGroup group) {
+  for (const Slot& slot : screens_) {
+    engine::Component* screen = slot.screen.get();
+    if (!screen) continue;
+    for (const ScreenEntry::Close& close : slot.entry.closes) {
+      if (close.group == group) close.close(*screen);
     }
   }
 }
 
 void UIController::AllClearBuildsUI() {
-  if (::StorageUI* storage = StorageUI.get()) storage->HideContent(false);
-  if (auto* orders = As<IOrderUI>(OrderUI)) orders->HideContent(true);
-  if (auto* store = As<ITutorialHidable>(StoreUI)) store->Hide(true);
-  if (auto* creatures = As<ITutorialHidable>(CreatureUI)) creatures->Hide(true);
-  if (auto* trades = As<ITutorialHidable>(TradeUI)) trades->Hide(true);
-  if (auto* field = As<IHidable>(FieldUI)) field->Hide();
-  if (::CompleteUI* complete = CompleteUI.get()) complete->Hide();
-  if (auto* obstacle = As<ITutorialHidable>(ObstacleUI)) obstacle->Hide(true);
-  if (auto* hub = As<ITutorialHidable>(EnergyHubUI)) hub->Hide(true);
-  if (auto* bakery = As<IHidable>(BakeryUI)) bakery->Hide();
+  Close(ScreenGroup::Buildings);
 }
 
 void UIController::ClearIntectionsUI() {
-  if (auto* construction = As<IHidable>(ConstructionUI)) construction->Hide();
-  if (auto* building = As<IHidable>(BuildingUI)) building->Hide();
-  if (auto* farming = As<IFarmingUI>(FarmingUI)) {
-    farming->HidePlantPanel();
-    farming->HideToolPanel();
-    farming->HideEatPanel();
-  }
+  Close(ScreenGroup::Interactions);
 }
 
 bool UIController::BuildingOrConstructionShown() const {
-  for (const engine::Component* slot : {BuildingUI.get(), ConstructionUI.get()}) {
-    if (const auto* panel = dynamic_cast<const ContentUI*>(slot); panel && panel->isShow()) return true;
+  for (const Slot& slot : screens_) {
+    if (!slot.entry.holdsBuildingTaps) continue;
+    if (const auto* panel = dynamic_cast<const ContentUI*>(slot.screen.get()); panel && panel->isShow())
+      return true;
   }
   return false;
 }

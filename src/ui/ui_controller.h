@@ -1,16 +1,19 @@
 #pragma once
 // The UI root's registry of screens. Every other part reaches a screen through it
-// (GameManager::Instance->UIController()->HUD, ->StorageUI ...), and it keeps the screens from
+// (UIController::Of(world)->HUD, ->Screen<BuildingUI>() ...), and it keeps the screens from
 // piling up: every full panel announces its opening and closing (ContentUI::ShowEvent), and the
 // controller then hides the HUD's bars and closes the panels that must not stay open with it.
 //
-// The screens of other subsystems sit in slots found by their type name under the root; an
-// empty slot (the screen is not built, or not in this scene) skips every call to it. See
-// ui/screens.h for what the controller calls on each.
+// Which screens there are, what each one's opening closes and how it is closed with the others
+// is registered by the subsystems that build them (ui/screen_registry.h). The controller finds
+// each registered screen under its root when it wakes; a screen that is not there (not built
+// yet, or not in this scene) is skipped by every call.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
+#include "ui/screen_registry.h"
 
 class AudioManager;
 class CompleteUI;
@@ -31,34 +34,32 @@ class UIController : public engine::Component {
   // The full panel shown last.
   engine::Ref<ContentUI> CurrentContent;
 
+  // The shell's own screens.
   engine::Ref<::HUD> HUD;
-  engine::Ref<engine::Component> BuildingUI;
-  engine::Ref<engine::Component> FarmingUI;
-  engine::Ref<engine::Component> LevelUpUI;
-  engine::Ref<engine::Component> OrderUI;
   engine::Ref<::StorageUI> StorageUI;
-  engine::Ref<engine::Component> StoreUI;
-  engine::Ref<engine::Component> CursorUI;
-  engine::Ref<engine::Component> ConstructionUI;
-  engine::Ref<engine::Component> CreatureUI;
-  engine::Ref<engine::Component> TradeUI;
-  engine::Ref<engine::Component> RewardUI;
-  engine::Ref<engine::Component> FieldUI;
   engine::Ref<::CompleteUI> CompleteUI;
-  engine::Ref<engine::Component> ObstacleUI;
-  engine::Ref<engine::Component> EnergyHubUI;
-  engine::Ref<engine::Component> BakeryUI;
-  engine::Ref<engine::Component> DailyTasksUI;
-  engine::Ref<engine::Component> IAPManager;
-  engine::Ref<engine::Component> DailyGoldUI;
 
   std::vector<engine::Ref<SidePanel>> panels;
 
-  // The controller of the running game, from its first frame on (through GameManager).
-  static UIController* Current();
-  // Plays interface sound `index` through the running game's controller, if there is one.
-  static void Sound(int index);
+  // The controller of the world's game, from its first frame on (through GameManager).
+  static UIController* Of(const engine::World& world);
+  // Plays interface sound `index` through the world's controller, if there is one.
+  static void Sound(const engine::World& world, int index);
   void PlaySound(int index) const;
+
+  // The registered screen of that type name found under the root, or null.
+  engine::Component* Screen(std::string_view type) const;
+  template <class T>
+  T* Screen() const {
+    return dynamic_cast<T*>(Screen(T::StaticTypeName()));
+  }
+  // What the shell asks of a screen of a later subsystem, by its type name (ui/screens.h).
+  template <class I>
+  I* Screen(std::string_view type) const {
+    return dynamic_cast<I*>(Screen(type));
+  }
+  // Puts `screen` in the place of the screen of that type name (a stand-in).
+  void SetScreen(std::string_view type, engine::Component* screen);
 
   // The first side panel whose object is named `name`, or null.
   SidePanel* FindPanel(const std::string& name) const;
@@ -68,7 +69,9 @@ class UIController : public engine::Component {
   void AllClearBuildsUI();
   // Closes the interaction panels (edit, construction, the farming panels).
   void ClearIntectionsUI();
-  // The edit panel or the construction panel is open: taps on buildings are ignored then.
+  // Closes the screens of a group, in the order they were registered.
+  void Close(ScreenGroup group);
+  // A panel that holds the taps on buildings (the edit or the construction panel) is open.
   bool BuildingOrConstructionShown() const;
   // The highest sorting order among the canvases shown under the UI root: a pop-up opened over
   // whatever is on the screen sorts above it.
@@ -79,5 +82,10 @@ class UIController : public engine::Component {
   void Update() override;
 
  private:
-  std::vector<ContentUI*> FullPanels() const;
+  struct Slot {
+    ScreenEntry entry;
+    engine::Ref<engine::Component> screen;
+  };
+  const Slot* Announcing(const std::string& event) const;
+  std::vector<Slot> screens_;
 };

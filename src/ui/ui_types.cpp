@@ -12,6 +12,7 @@
 #include "ui/popup.h"
 #include "ui/product_item.h"
 #include "ui/resource_panels.h"
+#include "ui/screen_registry.h"
 #include "ui/side_panel.h"
 #include "ui/storage_panel.h"
 #include "ui/storage_ui.h"
@@ -44,4 +45,11 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<StorageUI>();
   registry.Register<DropUI>();
   registry.Register<Popup>();
+
+  // The shell's own screens, and what opening them closes.
+  ScreenRegistry& screens = ScreenRegistry::Global();
+  screens.Add<::StorageUI>("Storage", ScreenOpening::ClosesInteractions)
+      .ClosesWith(ScreenGroup::Buildings, [](::StorageUI& storage) { storage.HideContent(false); });
+  screens.Add<::CompleteUI>("Complete", ScreenOpening::ClosesInteractions)
+      .ClosesWith(ScreenGroup::Buildings, [](::CompleteUI& dialog) { dialog.Hide(); });
 }

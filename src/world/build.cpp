@@ -1,10 +1,11 @@
 #include "world/build.h"
 
-#include "core/player_manager.h"
 #include "core/records/data_manager.h"
 #include "core/records/data_structures.h"
 #include "core/store_inventory.h"
+#include "core/wallet.h"
 #include "platform/fields.h"
+#include "platform/log.h"
 #include "platform/render/sprite.h"
 #include "platform/world.h"
 #include "world/builds.h"
@@ -50,23 +51,22 @@ int Build::Price() const {
 }
 
 bool Build::CheckBuild() const {
-  const PlayerManager* player = PlayerManager::Instance;
-  return player && player->data && player->data->Gold < Price();
+  return !Wallet::Of(world()).CanSpend(Resource::Gold, Price());
 }
 
 void Build::PlaceEvent() {
   if (purchase_) return;  // put down once: a second call would charge again
-  purchase_ = std::make_unique<RecordAction>(DataManager::Instance);
+  purchase_ = std::make_unique<RecordAction>(world());
   IStoreEntry* entry = Entry();
   if (entry && entry->ItemNeedPopulation() > 0) entry->AddNeedPopulation(10);
-  if (IsInventory && entry && StoreInventory::Instance)
-    StoreInventory::Instance->RemoveItem(entry->ItemName(), 1);
+  if (StoreInventory* stock = world().Service<StoreInventory>(); stock && IsInventory && entry)
+    stock->RemoveItem(entry->ItemName(), 1);
   if (!constructionRender.empty() && placeableObject && placeableObject->spriteRenderer) {
     placeableObject->spriteRenderer->sprite = constructionRender;
   }
-  if (PlayerManager* player = PlayerManager::Instance; player && player->data) {
-    player->SetData("Gold", player->data->Gold - Price());
-  }
+  // Put down only when the price is covered (DragController::Release asks CheckBuild first).
+  if (!Wallet::Of(world()).Spend(Resource::Gold, Price()))
+    engine::Log::Line("Build: " + gameObject->name + " was put down without the gold for it");
   // What the entry promised is read now: the shop may rebuild its entries before the delay ends.
   addedPopulation_ = entry ? entry->ItemAddedPopulation() : 0;
   WorldTimer::After(*this, "CreateBuilding", kCreateDelay, [this] {
@@ -81,7 +81,7 @@ void Build::OnApplicationQuit() {
 void Build::CreateBuilding(int addedPopulation) {
   // Whatever happens below, the purchase's records are written together when this ends.
   const std::unique_ptr<RecordAction> purchase = std::move(purchase_);
-  Builds* registry = Builds::Instance;
+  Builds* registry = world().Service<Builds>();
   if (!registry || !placeableObject) return;
   PlaceableObject& ghost = *placeableObject;
   const engine::Vector3 position = transform().position();
@@ -96,7 +96,7 @@ void Build::CreateBuilding(int addedPopulation) {
       site->Process(ghost.name, xpAmount, addedPopulation);
     } else if (xpAmount > 0 && !IsInventory) {
       const float speed = world().random.Range(2.0f, 4.0f);
-      WorldPickups::Spawn("XP", position, -transform().right() * speed, kPickupSpeed, xpAmount);
+      WorldPickups::Spawn(world(), "XP", position, -transform().right() * speed, kPickupSpeed, xpAmount);
     }
     // Registered at once, in the purchase's action: a registry entry that came later could be
     // lost to a crash while the gold, the placement and the site were kept.

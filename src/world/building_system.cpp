@@ -10,8 +10,6 @@
 #include "world/camera_controller.h"
 #include "world/placeable_object.h"
 
-BuildingSystem* BuildingSystem::Instance = nullptr;
-
 void BuildingSystem::Describe(engine::Fields<BuildingSystem>& f) {
   f.add("gridLayout", &BuildingSystem::gridLayout);
   f.add("mainTilemap", &BuildingSystem::mainTilemap);
@@ -26,17 +24,13 @@ void BuildingSystem::Describe(engine::Fields<BuildingSystem>& f) {
 }
 
 void BuildingSystem::Awake() {
-  Instance = this;
-  if (!cam) cam = CameraController::MainCamera();
+  world().SetService(this);
+  if (!cam) cam = CameraController::MainCamera(world());
   if (gridLayout) grid = gridLayout->gameObject->GetComponent<engine::Grid>();
 }
 
-void BuildingSystem::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
 engine::Vector3 BuildingSystem::GetMouseWorldPosition() const {
-  const engine::Camera* camera = cam ? cam.get() : CameraController::MainCamera();
+  const engine::Camera* camera = cam ? cam.get() : CameraController::MainCamera(world());
   if (!camera) return {};
   engine::World& w = world();
   const engine::Ray ray = camera->ScreenPointToRay(w.Get<engine::Input>().pointerPosition());

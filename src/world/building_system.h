@@ -28,7 +28,6 @@ class BuildingSystem : public engine::Component {
   static void Describe(engine::Fields<BuildingSystem>& f);
 
   // The last one created (a later one replaces an earlier one).
-  static BuildingSystem* Instance;
 
   engine::Ref<engine::Grid> gridLayout;
   engine::Ref<engine::Tilemap> mainTilemap;
@@ -79,7 +78,6 @@ class BuildingSystem : public engine::Component {
   engine::Vector3Int CellOf(engine::Vector3 world) const;
 
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   engine::BoundsInt Area(engine::Vector3 startPosition, engine::Vector3Int size) const;

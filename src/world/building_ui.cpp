@@ -4,26 +4,17 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "world/drag_controller.h"
 
 void BuildingUI::Describe(engine::Fields<BuildingUI>& f) {
   ContentUI::DescribeBase(f);
-  f.add("topPanel", &BuildingUI::topPanel);
-  f.add("bottomPanel", &BuildingUI::bottomPanel);
-  f.add("releaseBtn", &BuildingUI::releaseBtn);
-  f.add("intentoryBtn", &BuildingUI::intentoryBtn);
+  f.part("topPanel", &BuildingUI::topPanel, "TopPanel");
+  f.part("bottomPanel", &BuildingUI::bottomPanel, "BottomPanel");
+  f.part("releaseBtn", &BuildingUI::releaseBtn, "BottomPanel/ReleaseBtn");
+  f.part("intentoryBtn", &BuildingUI::intentoryBtn, "BottomPanel/InventoryBtn");
   f.method("Show", &BuildingUI::Show);
   f.method("Hide", &BuildingUI::Hide);
   f.method("ReleaseEnabled", &BuildingUI::ReleaseEnabled);
-}
-
-void BuildingUI::Awake() {
-  ContentUI::Awake();
-  FillPart(*gameObject, topPanel, "TopPanel");
-  FillPart(*gameObject, bottomPanel, "BottomPanel");
-  FillPart(*gameObject, releaseBtn, "BottomPanel/ReleaseBtn");
-  FillPart(*gameObject, intentoryBtn, "BottomPanel/InventoryBtn");
 }
 
 void BuildingUI::Show(bool isInventory) {
@@ -36,7 +27,7 @@ void BuildingUI::Show(bool isInventory) {
 }
 
 void BuildingUI::Hide() {
-  if (DragController* drag = DragController::Instance) drag->PutBackSelectedObject();
+  if (DragController* drag = world().Service<DragController>()) drag->PutBackSelectedObject();
   CancelInvoke("AnnounceShown");
   ShowEvent.Invoke("Building", false);
   world().tweens.Kill(ShowTag());

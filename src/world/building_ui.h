@@ -4,14 +4,13 @@
 // enables the put-down control only while the object stands on a legal cell.
 #include "platform/component.h"
 #include "ui/content_ui.h"
-#include "ui/screens.h"
 
 namespace engine {
 class Button;
 class RectTransform;
 }  // namespace engine
 
-class BuildingUI : public ContentUI, public IHidable {
+class BuildingUI : public ContentUI {
  public:
   SEABED_COMPONENT(BuildingUI)
   static void Describe(engine::Fields<BuildingUI>& f);
@@ -26,8 +25,6 @@ class BuildingUI : public ContentUI, public IHidable {
   void Show(bool isInventory);
   // Also what the UI controller calls when other panels clear the interaction panels: an
   // object still held goes back where it was (a ghost from the shop goes away).
-  void Hide() override;
+  void Hide();
   void ReleaseEnabled(bool value);
-
-  void Awake() override;
 };

@@ -11,8 +11,6 @@
 #include "platform/world.h"
 #include "world/placeable_object.h"
 
-Builds* Builds::Instance = nullptr;
-
 void IndexEvent::Describe(engine::StructFields<IndexEvent>& f) {
   f.add("Name", &IndexEvent::Name);
   f.add("Index", &IndexEvent::Index);
@@ -42,15 +40,11 @@ void Builds::Describe(engine::Fields<Builds>& f) {
 }
 
 void Builds::Awake() {
-  ClaimInstance(Instance, *this);
-}
-
-void Builds::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ClaimService(*this);
 }
 
 void Builds::Start() {
-  if (Instance != this) return;
+  if (world().Service<Builds>() != this) return;
   IndexEvents.clear();
   houses.clear();
   allBuild.clear();
@@ -105,7 +99,7 @@ PlaceableObject* Builds::Create(const engine::TemplateRef& asset, engine::Vector
 }
 
 DataStructures::BuildData& Builds::Data() {
-  if (!data && DataManager::Instance) data = DataManager::Instance->BuildData.get();
+  if (DataManager* store = world().Service<DataManager>(); store && !data) data = store->BuildData.get();
   if (!data) {
     made_ = std::make_unique<DataStructures::BuildData>();
     data = made_.get();
@@ -244,5 +238,6 @@ engine::Component* Builds::GetRandomHouse() {
 }
 
 void Builds::SaveData() {
-  if (DataManager::Instance) data = DataManager::Instance->SaveData(&Data(), "Builds");
+  if (DataManager* store = world().Service<DataManager>())
+    data = store->SaveData(&Data(), RecordKeys::kBuilds);
 }

@@ -42,8 +42,6 @@ class Builds : public engine::Component {
   SEABED_COMPONENT(Builds)
   static void Describe(engine::Fields<Builds>& f);
 
-  static Builds* Instance;
-
   std::vector<engine::TemplateRef> buildObjects;
   DataStructures::BuildData* data = nullptr;
   std::vector<IndexEvent> IndexEvents;
@@ -79,7 +77,6 @@ class Builds : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   IndexEvent* Counter(const std::string& assetName);

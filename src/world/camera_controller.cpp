@@ -7,13 +7,10 @@
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "world/world_timer.h"
 
-CameraController* CameraController::Instance = nullptr;
-
-engine::Camera* CameraController::MainCamera() {
-  if (Instance && Instance->cam) return Instance->cam.get();
+engine::Camera* CameraController::MainCamera(const engine::World& world) {
+  if (const CameraController* rig = world.Service<CameraController>(); rig && rig->cam) return rig->cam.get();
   return engine::Camera::main();
 }
 
@@ -33,44 +30,22 @@ void CameraController::Describe(engine::Fields<CameraController>& f) {
   f.add("openingDuration", &CameraController::openingDuration);
   f.add("move", &CameraController::move);
   f.add("pause", &CameraController::pause);
-  f.property("cam", [](const CameraController& c) { return c.cam; });
-  f.property("focusCamera", [](const CameraController& c) { return c.focusCamera; });
-  f.property("itemCamera", [](const CameraController& c) { return c.itemCamera; });
-  f.property("hudCamera", [](const CameraController& c) { return c.hudCamera; });
-  f.property("_3DUICamera", [](const CameraController& c) { return c._3DUICamera; });
-  f.property("uiCamera", [](const CameraController& c) { return c.uiCamera; });
+  f.part("cam", &CameraController::cam, "Main Camera");
+  f.part("focusCamera", &CameraController::focusCamera, "Main Camera/Focus Camera");
+  f.part("itemCamera", &CameraController::itemCamera, "Main Camera/Item Camera");
+  f.part("hudCamera", &CameraController::hudCamera, "Main Camera/HUD Camera");
+  f.part("_3DUICamera", &CameraController::_3DUICamera, "Main Camera/3D UI Camera");
+  f.part("uiCamera", &CameraController::uiCamera, "Main Camera/UI Camera");
   f.property("Panning", [](const CameraController& c) { return c.Panning(); });
   f.property("Zooming", [](const CameraController& c) { return c.Zooming(); });
   f.property("size", [](const CameraController& c) { return c.Size(); });
 }
 
 void CameraController::Awake() {
-  Instance = this;
-  FindCameras();
-  // The screens pause and release the camera through the hooks, whether or not a rig is there.
-  GameHooks& hooks = GameHooks::Of(world());
-  hooks.setCameraPause.Set(this, [this](bool value) { pause = value; });
-  hooks.setCameraMove.Set(this, [this](bool value) { move = value; });
-}
-
-void CameraController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-  GameHooks& hooks = GameHooks::Of(world());
-  hooks.setCameraPause.Clear(this);
-  hooks.setCameraMove.Clear(this);
-}
-
-void CameraController::FindCameras() {
-  FillPart(*gameObject, cam, "Main Camera");
-  FillPart(*gameObject, focusCamera, "Main Camera/Focus Camera");
-  FillPart(*gameObject, itemCamera, "Main Camera/Item Camera");
-  FillPart(*gameObject, hudCamera, "Main Camera/HUD Camera");
-  FillPart(*gameObject, _3DUICamera, "Main Camera/3D UI Camera");
-  FillPart(*gameObject, uiCamera, "Main Camera/UI Camera");
+  world().SetService(this);
 }
 
 void CameraController::Start() {
-  FindCameras();
   const engine::Screen& screen = world().Get<engine::Screen>();
   theScreenWidth = screen.width;
   theScreenHeight = screen.height;

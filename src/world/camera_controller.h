@@ -19,10 +19,9 @@ class CameraController : public engine::Component {
   SEABED_COMPONENT(CameraController)
   static void Describe(engine::Fields<CameraController>& f);
 
-  static CameraController* Instance;
   // The game's main camera: the rig's, once there is one (the loader's camera is also marked
   // main while it fades out), else the engine's main camera.
-  static engine::Camera* MainCamera();
+  static engine::Camera* MainCamera(const engine::World& world);
 
   float minZoom = 10;
   float maxZoom = 40;
@@ -64,10 +63,8 @@ class CameraController : public engine::Component {
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
-  void OnDestroy() override;
 
  private:
-  void FindCameras();
   float Size() const;
   void SetSize(float size);
   void HandleTouches();

@@ -4,6 +4,7 @@
 #include "platform/render/sprite.h"
 
 void Cell::Describe(engine::Fields<Cell>& f) {
+  f.part("fill", &Cell::fill, "Fill", engine::Part::Optional);
   f.add("bAccessColor", &Cell::bAccessColor);
   f.add("bDeniedColor", &Cell::bDeniedColor);
   f.add("fAccessColor", &Cell::fAccessColor);
@@ -16,8 +17,6 @@ void Cell::Describe(engine::Fields<Cell>& f) {
 
 void Cell::Awake() {
   border = GetComponent<engine::SpriteRenderer>();
-  if (engine::GameObject* child = gameObject->Find("Fill"))
-    fill = child->GetComponent<engine::SpriteRenderer>();
 }
 
 void Cell::Show() {

@@ -3,6 +3,7 @@
 #include "core/audio_manager.h"
 #include "core/hooks.h"
 #include "core/records/data_manager.h"
+#include "core/wallet.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/audio/audio.h"
 #include "platform/fields.h"
@@ -11,8 +12,6 @@
 #include "ui/complete_ui.h"
 #include "ui/hud.h"
 #include "ui/info_ui.h"
-#include "ui/parts.h"
-#include "ui/population_panel.h"
 #include "ui/ui_controller.h"
 #include "world/builds.h"
 #include "world/camera_controller.h"
@@ -25,8 +24,9 @@
 void Construction::Describe(engine::Fields<Construction>& f) {
   SelectableObject::DescribeBase(f);
   f.add("totalSeconds", &Construction::totalSeconds);
-  f.add("completedView", &Construction::completedView);
-  f.add("infoUI", &Construction::infoUI);
+  f.part("completedView", &Construction::completedView, "HUD/Completed");
+  f.part("completedImage", &Construction::completedImage, "HUD/Completed/Image", engine::Part::Optional);
+  f.part("infoUI", &Construction::infoUI, "HUD/InfoPanel");
   f.add("sfx", &Construction::sfx);
   f.property("processing", [](const Construction& c) { return c.processing; });
   f.property("done", [](const Construction& c) { return c.done; });
@@ -53,8 +53,6 @@ GameHooks& Hooks(engine::Component& c) {
 
 void Construction::Awake() {
   SelectableObject::Awake();
-  FillPart(*gameObject, completedView, "HUD/Completed");
-  FillPart(*gameObject, infoUI, "HUD/InfoPanel");
   if (!sfx) sfx = GetComponentInChildren<AudioManager>(true);
 
   process.onIdle = [this] {
@@ -95,8 +93,8 @@ std::string Construction::SiteName() const {
 void Construction::LoadData() {
   if (data) return;  // a site started by Process keeps the record it started
   const bool isFree = Hooks(*this).tutorialRunning();
-  if (DataManager::Instance) {
-    data = DataManager::Instance->GetConstructionData(SiteName(), isFree);
+  if (DataManager* store = world().Service<DataManager>()) {
+    data = store->GetConstructionData(SiteName(), isFree);
   } else {
     made_ = std::make_unique<DataStructures::ConstructionData>(SiteName(), isFree);
     data = made_.get();
@@ -109,23 +107,22 @@ void Construction::LoadData() {
 }
 
 void Construction::SaveData() {
-  if (data && DataManager::Instance)
-    data = DataManager::Instance->SaveData(data, "Constructions/" + SiteName());
+  if (DataManager* store = world().Service<DataManager>(); store && data)
+    data = store->SaveData(data, RecordKeys::kConstructions, SiteName());
 }
 
 void Construction::Process(const std::string& name, int xp, int population) {
-  if (Builds* registry = Builds::Instance) {
+  if (Builds* registry = world().Service<Builds>()) {
     if (name == "EnergyHub") registry->AddEnergyHub();
     if (name == "Bakery") registry->AddBakery();
   }
-  if (UIController* ui = UIController::Current()) {
-    if (auto* bar = dynamic_cast<PopulationPanel*>(ui->FindPanel("PopulationBar"))) bar->AddTemp(population);
-  }
+  // The people it will house count as provisional population from now on.
+  Wallet::Of(world()).Credit(Resource::Temp, population);
   LoadData();
   data->BuildName = name;
   data->XP = xp;
   data->Population = population;
-  if (SelectController::Instance) SelectController::Instance->ClearSelect();
+  if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();
   data->Process->Time = world().clock.UtcNow();
   processing = true;
   SaveData();
@@ -157,7 +154,7 @@ void Construction::LoopSound(bool loop) {
 
 void Construction::Complete() {
   if (Hooks(*this).tutorialRunning()) return;
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   if (!ui || !ui->CompleteUI) return;
   ui->CompleteUI->SetContent(MakeAction("SkipProcess", [this] { SkipProcess(); }), process.CurrentSkipCost());
   ui->CompleteUI->Show();
@@ -165,7 +162,7 @@ void Construction::Complete() {
 
 void Construction::SkipProcess() {
   if (!data) return;
-  UIController* ui = UIController::Current();
+  UIController* ui = UIController::Of(world());
   LoopSound(false);
   const TimedProcess::SkipResult result = process.Skip();
   if (result == TimedProcess::SkipResult::TooLittleHC) {
@@ -191,20 +188,19 @@ void Construction::FinishConstruction() {
     action = true;
     hooks.tutorialSetAction(buildName == "EnergyHub");
   }
-  Builds* registry = Builds::Instance;
+  Builds* registry = world().Service<Builds>();
   const engine::TemplateRef* asset = registry ? registry->FindBuild(buildName) : nullptr;
 
-  engine::GameObject* image = completedView ? completedView->Find("Image") : nullptr;
-  const engine::Transform& from = image ? image->transform : transform();
+  const engine::Transform& from = completedImage ? completedImage->transform : transform();
   if (data->Population > 0) {
     const float speed = world().random.Range(kPickupSpread, 2 * kPickupSpread);
-    WorldPickups::Spawn("Population", from.position(), from.right() * speed, 180, data->Population);
+    WorldPickups::Spawn(world(), "Population", from.position(), from.right() * speed, 180, data->Population);
   }
   const float speed = world().random.Range(kPickupSpread, 2 * kPickupSpread);
-  WorldPickups::Spawn("XP", from.position(), -from.right() * speed, 160, data->XP);
+  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * speed, 160, data->XP);
 
   if (completedView) completedView->SetActive(false);
-  if (SelectController::Instance) SelectController::Instance->ClearSelect();
+  if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();
   data->Process->Time.reset();
   data->Process->Skipped = false;
   processing = false;
@@ -233,14 +229,17 @@ void Construction::FinishConstruction() {
   engine::Ref<Construction> self(this);
   engine::Ref<::PlaceableObject> made(building);
   WorldTimer::After(*this, "RegisterBuilding", 0.1f, [self, made] {
-    if (!self || !made || !Builds::Instance) return;
-    // The building in the registry and the site gone from it are saved as one action.
-    RecordAction replace(DataManager::Instance);
+    if (!self || !made) return;
     Construction& site = *self;
+    Builds* builds = site.world().Service<Builds>();
+    if (!builds) return;
+    // The building in the registry and the site gone from it are saved as one action.
+    RecordAction replace(site.world());
     if (made->data) made->data->IsFlip = made->Flipped();
-    Builds::Instance->AddBuild(*made);
-    if (site.placeableObject) Builds::Instance->RemoveBuild(*site.placeableObject);
-    if (DataManager::Instance) DataManager::Instance->RemoveData("Constructions/" + site.SiteName());
+    builds->AddBuild(*made);
+    if (site.placeableObject) builds->RemoveBuild(*site.placeableObject);
+    if (DataManager* store = site.world().Service<DataManager>())
+      store->RemoveData(RecordKeys::kConstructions, site.SiteName());
   });
 }
 
@@ -274,10 +273,10 @@ void Construction::DropInBuilding(::PlaceableObject& building) {
 
 void Construction::Choose() {
   if (IsEditing()) return;
-  if (UIController* ui = UIController::Current(); ui && ui->BuildingOrConstructionShown()) return;
-  if (!Hooks(*this).tutorialRunning() && CameraController::Instance) {
-    CameraController::Instance->FocusTarget(transform().position() - transform().up() * 5.0f, 0.3f);
-  }
+  if (UIController* ui = UIController::Of(world()); ui && ui->BuildingOrConstructionShown()) return;
+  if (CameraController* camera = world().Service<CameraController>();
+      camera && !Hooks(*this).tutorialRunning())
+    camera->FocusTarget(transform().position() - transform().up() * 5.0f, 0.3f);
   if (processing && infoUI) infoUI->Show();
   if (!spriteRenderer) return;
   engine::Transform& s = spriteRenderer->transform();

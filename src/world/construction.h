@@ -21,8 +21,9 @@ class Construction : public SelectableObject {
 
   int totalSeconds = 0;
   DataStructures::ConstructionData* data = nullptr;
-  engine::Ref<engine::GameObject> completedView;  // "HUD/Completed"
-  engine::Ref<InfoUI> infoUI;                     // "HUD/InfoPanel"
+  engine::Ref<engine::GameObject> completedView;   // "HUD/Completed"
+  engine::Ref<engine::GameObject> completedImage;  // its "Image", where the pickups leave from
+  engine::Ref<InfoUI> infoUI;                      // "HUD/InfoPanel"
   engine::Ref<AudioManager> sfx;
   bool processing = false;
   bool done = false;

@@ -5,25 +5,18 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "world/drag_controller.h"
 
 void ConstructionUI::Describe(engine::Fields<ConstructionUI>& f) {
   ContentUI::DescribeBase(f);
-  f.add("bottomPanel", &ConstructionUI::bottomPanel);
-  f.add("placeBtn", &ConstructionUI::placeBtn);
+  f.part("bottomPanel", &ConstructionUI::bottomPanel, "BottomPanel");
+  f.part("placeBtn", &ConstructionUI::placeBtn, "BottomPanel/PlaceBtn");
   f.add("m_PressDelay", &ConstructionUI::m_PressDelay);
   f.method("Show", &ConstructionUI::Show);
   f.method("Hide", &ConstructionUI::Hide);
   f.method("PlaceEnabled", &ConstructionUI::PlaceEnabled);
   f.method("Place", &ConstructionUI::Place);
   f.method("Cancel", &ConstructionUI::Cancel);
-}
-
-void ConstructionUI::Awake() {
-  ContentUI::Awake();
-  FillPart(*gameObject, bottomPanel, "BottomPanel");
-  FillPart(*gameObject, placeBtn, "BottomPanel/PlaceBtn");
 }
 
 void ConstructionUI::Show() {
@@ -35,7 +28,7 @@ void ConstructionUI::Show() {
 void ConstructionUI::Hide() {
   GameHooks& hooks = GameHooks::Of(world());
   if (hooks.tutorialRunning()) hooks.tutorialClearTools();
-  if (DragController* drag = DragController::Instance) drag->PutBackSelectedObject();
+  if (DragController* drag = world().Service<DragController>()) drag->PutBackSelectedObject();
   ShowEvent.Invoke("Construction", false);
   world().tweens.Kill(ShowTag());
   SlideOutThenHide(bottomPanel.get(), {0, -240}, kSlideSeconds);
@@ -63,7 +56,7 @@ void ConstructionUI::Place() {
     }
     hooks.tutorialFocusObject();
   }
-  if (DragController* drag = DragController::Instance) drag->Release(false);
+  if (DragController* drag = world().Service<DragController>()) drag->Release(false);
 }
 
 void ConstructionUI::Cancel() {
@@ -75,6 +68,6 @@ void ConstructionUI::Cancel() {
     }
     hooks.tutorialClearTools();
   }
-  if (DragController* drag = DragController::Instance) drag->DestroySelectedObject();
+  if (DragController* drag = world().Service<DragController>()) drag->DestroySelectedObject();
   Hide();
 }

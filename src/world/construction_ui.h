@@ -4,14 +4,13 @@
 // the drag controller enables it only while the ghost stands on a legal cell.
 #include "platform/component.h"
 #include "ui/content_ui.h"
-#include "ui/screens.h"
 
 namespace engine {
 class Button;
 class RectTransform;
 }  // namespace engine
 
-class ConstructionUI : public ContentUI, public IHidable {
+class ConstructionUI : public ContentUI {
  public:
   SEABED_COMPONENT(ConstructionUI)
   static void Describe(engine::Fields<ConstructionUI>& f);
@@ -24,10 +23,8 @@ class ConstructionUI : public ContentUI, public IHidable {
   static constexpr float kSlideSeconds = 0.25f;
 
   void Show();
-  void Hide() override;
+  void Hide();
   void PlaceEnabled(bool value);
   void Place();
   void Cancel();
-
-  void Awake() override;
 };

@@ -18,7 +18,7 @@ void DebugStoreEntry::Describe(engine::Fields<DebugStoreEntry>& f) {
 
 void DebugStoreEntry::Purchase() {
   engine::Vector3 at{};
-  if (const engine::Camera* camera = CameraController::MainCamera()) {
+  if (const engine::Camera* camera = CameraController::MainCamera(world())) {
     if (auto hit = world().Get<engine::Physics>().Raycast(camera->ViewportPointToRay({0.5f, 0.5f})))
       at = hit->point;
   }
@@ -26,6 +26,6 @@ void DebugStoreEntry::Purchase() {
 }
 
 void DebugStoreEntry::Buy(engine::Vector3 position) {
-  DragController* drag = DragController::Instance;
-  if (drag && drag->HoldNewGhost(ghost, position, this, false)) DragController::ShowPlacementPanel();
+  DragController* drag = world().Service<DragController>();
+  if (drag && drag->HoldNewGhost(ghost, position, this, false)) DragController::ShowPlacementPanel(world());
 }

@@ -1,9 +1,9 @@
 #include "world/drag_controller.h"
 
 #include "core/hooks.h"
-#include "core/player_manager.h"
 #include "core/records/data_manager.h"
 #include "core/store_inventory.h"
+#include "core/wallet.h"
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/physics/physics.h"
@@ -23,8 +23,6 @@
 #include "world/store_entry.h"
 #include "world/world_timer.h"
 #include "world/world_touch.h"
-
-DragController* DragController::Instance = nullptr;
 
 void DragController::Describe(engine::Fields<DragController>& f) {
   f.add("threshold", &DragController::threshold);
@@ -46,28 +44,24 @@ void DragController::Describe(engine::Fields<DragController>& f) {
 }
 
 void DragController::Awake() {
-  Instance = this;
-}
-
-void DragController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  world().SetService(this);
 }
 
 engine::Camera* DragController::Camera() const {
-  return cam ? cam.get() : CameraController::MainCamera();
+  return cam ? cam.get() : CameraController::MainCamera(world());
 }
 
 namespace {
-UIController* Ui() {
-  return UIController::Current();
+UIController* Ui(const engine::World& world) {
+  return UIController::Of(world);
 }
-BuildingUI* EditPanel() {
-  UIController* ui = Ui();
-  return ui ? dynamic_cast<BuildingUI*>(ui->BuildingUI.get()) : nullptr;
+BuildingUI* EditPanel(const engine::World& world) {
+  UIController* ui = Ui(world);
+  return ui ? ui->Screen<BuildingUI>() : nullptr;
 }
-ConstructionUI* PlacementPanel() {
-  UIController* ui = Ui();
-  return ui ? dynamic_cast<ConstructionUI*>(ui->ConstructionUI.get()) : nullptr;
+ConstructionUI* PlacementPanel(const engine::World& world) {
+  UIController* ui = Ui(world);
+  return ui ? ui->Screen<ConstructionUI>() : nullptr;
 }
 void HideArrow(PlaceableObject* obj) {
   if (!obj || !obj->arrow) return;
@@ -77,7 +71,7 @@ void HideArrow(PlaceableObject* obj) {
 }  // namespace
 
 void DragController::Update() {
-  const CameraController* camera = CameraController::Instance;
+  const CameraController* camera = world().Service<CameraController>();
   if ((camera && (camera->Panning() || camera->Zooming())) || GameHooks::Of(world()).tutorialRunning()) {
     CancelPendingPickUp();
     return;
@@ -105,7 +99,8 @@ void DragController::CancelPendingPickUp() {
 }
 
 void DragController::CheckDragToObject() {
-  if (const CameraController* camera = CameraController::Instance; camera && (!camera->move || camera->pause))
+  if (const CameraController* camera = world().Service<CameraController>();
+      camera && (!camera->move || camera->pause))
     return;
   const engine::Camera* camera = Camera();
   if (!camera) return;
@@ -143,7 +138,7 @@ void DragController::CheckDragToObject() {
 void DragController::PickUp() {
   if (!tempObj || dragging) return;
   selectedObj = tempObj;
-  if (BuildingUI* panel = EditPanel()) panel->Show(selectedObj->takeInventory);
+  if (BuildingUI* panel = EditPanel(world())) panel->Show(selectedObj->takeInventory);
   SelectObject(selectedObj.get());
 }
 
@@ -161,7 +156,7 @@ void DragController::SelectObject(PlaceableObject* point) {
   if (!obj) return;
   origPosition = obj->transform().position();
   HideArrow(obj);
-  UIController::Sound(kSoundSelect);
+  UIController::Sound(world(), kSoundSelect);
   obj->OpenEditMode();
   if (placement) placement->SetSelectObject(point);
   dragging = true;
@@ -173,13 +168,13 @@ void DragController::SelectObject(PlaceableObject* point) {
 void DragController::DragObject(bool notRelease, bool cancel, bool save, bool edit) {
   if (notRelease) return;
   PlaceableObject* obj = selectedObj.get();
-  UIController::Sound(kSoundDrag);
+  UIController::Sound(world(), kSoundDrag);
   if (obj) obj->CloseEditMode(cancel, save);
   if (placement) placement->ClearSelectObject();
   selectedObj = nullptr;
   dragging = false;
   if (!edit) {
-    if (BuildingUI* panel = EditPanel()) panel->Hide();
+    if (BuildingUI* panel = EditPanel(world())) panel->Hide();
   }
 }
 
@@ -188,7 +183,7 @@ void DragController::Release(bool save) {
   if (!obj) return;
   Build* ghost = obj->GetComponent<Build>();
   if (ghost && ghost->CheckBuild()) {
-    if (UIController* ui = Ui(); ui && ui->HUD) ui->HUD->ShowEnoughGoldPanel();
+    if (UIController* ui = Ui(world()); ui && ui->HUD) ui->HUD->ShowEnoughGoldPanel();
     return;
   }
   if (obj->notRelease) return;  // the put-down is refused on an illegal cell; nothing else happens
@@ -198,14 +193,12 @@ void DragController::Release(bool save) {
   const bool repeat = ghost && ghost->canAddedContinuously && entry;
   DragObject(false, false, save, false);
   if (repeat) {
-    const PlayerManager* player = PlayerManager::Instance;
-    const int temp = player && player->data ? player->data->TempPopulation : 0;
-    if (temp >= entry->ItemNeedPopulation()) {
+    if (Wallet::Of(world()).Balance(Resource::Temp) >= entry->ItemNeedPopulation()) {
       entry->Buy(nextPosition);
       return;
     }
   }
-  if (ConstructionUI* panel = PlacementPanel()) panel->Hide();
+  if (ConstructionUI* panel = PlacementPanel(world())) panel->Hide();
 }
 
 void DragController::ResetDrag() {
@@ -234,15 +227,15 @@ void DragController::TakeToInventory() {
   PlaceableObject* obj = selectedObj.get();
   if (!obj || !dragging) return;
   // The item in the inventory and the building gone from the registry are saved as one action.
-  RecordAction takeAway(DataManager::Instance);
-  if (StoreInventory::Instance) StoreInventory::Instance->AddItem(obj->storeName, 1);
-  if (Builds::Instance) Builds::Instance->RemoveBuild(*obj);
+  RecordAction takeAway(world());
+  if (StoreInventory* stock = world().Service<StoreInventory>()) stock->AddItem(obj->storeName, 1);
+  if (Builds* registry = world().Service<Builds>()) registry->RemoveBuild(*obj);
   obj->TakeToInventory();
   world().Destroy(obj->gameObject);
   selectedObj = nullptr;
   if (placement) placement->ClearSelectObject();
   dragging = false;
-  if (BuildingUI* panel = EditPanel()) panel->Hide();
+  if (BuildingUI* panel = EditPanel(world())) panel->Hide();
 }
 
 void DragController::DestroySelectedObject() {
@@ -256,9 +249,10 @@ void DragController::DestroySelectedObject() {
 
 PlaceableObject* DragController::HoldNewGhost(const engine::TemplateRef& ghost, engine::Vector3 position,
                                               engine::Component* entry, bool isInventory) {
-  Builds* registry = Builds::Instance;
+  Builds* registry = world().Service<Builds>();
   if (!registry || Dragging() || ghost.empty()) return nullptr;
-  if (BuildingSystem* grid = BuildingSystem::Instance) position = grid->SnapCoordinateToGrid(position);
+  if (BuildingSystem* grid = world().Service<BuildingSystem>())
+    position = grid->SnapCoordinateToGrid(position);
   PlaceableObject* made = registry->Create(ghost, position, engine::Quaternion::identity());
   if (!made) return nullptr;
   if (Build* build = made->GetComponent<Build>()) {
@@ -270,11 +264,11 @@ PlaceableObject* DragController::HoldNewGhost(const engine::TemplateRef& ghost, 
   return made;
 }
 
-void DragController::ShowPlacementPanel() {
-  if (ConstructionUI* panel = PlacementPanel()) panel->Show();
+void DragController::ShowPlacementPanel(const engine::World& world) {
+  if (ConstructionUI* panel = PlacementPanel(world)) panel->Show();
 }
 
 void DragController::ReleaseEnabled(bool value) {
-  if (BuildingUI* panel = EditPanel()) panel->ReleaseEnabled(value);
-  if (ConstructionUI* panel = PlacementPanel()) panel->PlaceEnabled(value);
+  if (BuildingUI* panel = EditPanel(world())) panel->ReleaseEnabled(value);
+  if (ConstructionUI* panel = PlacementPanel(world())) panel->PlaceEnabled(value);
 }

@@ -19,8 +19,6 @@ class DragController : public engine::Component {
   SEABED_COMPONENT(DragController)
   static void Describe(engine::Fields<DragController>& f);
 
-  static DragController* Instance;
-
   float threshold = 20;
   // The pick-up: a wait before the arrow shows, then its fill (0.1 s + 0.5 s: a press of 0.6 s).
   float pickUpDelay = 0.1f;
@@ -61,11 +59,10 @@ class DragController : public engine::Component {
   PlaceableObject* HoldNewGhost(const engine::TemplateRef& ghost, engine::Vector3 position,
                                 engine::Component* entry, bool isInventory);
   // Opens the placement panel for the ghost just taken, when there is one.
-  static void ShowPlacementPanel();
+  static void ShowPlacementPanel(const engine::World& world);
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void CancelPendingPickUp();

@@ -5,9 +5,13 @@
 
 #include "platform/math.h"
 
+namespace engine {
+class World;
+}
+
 namespace WorldPickups {
 
-void Spawn(const std::string& tag, engine::Vector3 position, engine::Vector3 direction, float speed,
-           int amount);
+void Spawn(engine::World& world, const std::string& tag, engine::Vector3 position, engine::Vector3 direction,
+           float speed, int amount);
 
 }  // namespace WorldPickups

@@ -12,7 +12,6 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
-#include "ui/parts.h"
 #include "world/building_system.h"
 #include "world/builds.h"
 #include "world/camera_controller.h"
@@ -44,6 +43,13 @@ using WorldTweens::Tagged;
 }  // namespace
 
 void PlaceableObject::Describe(engine::Fields<PlaceableObject>& f) {
+  f.part("hud", &PlaceableObject::hud, "HUD", engine::Part::Optional);
+  f.part("arrow", &PlaceableObject::arrow, "HUD/Arrow", engine::Part::Optional);
+  f.part("directions", &PlaceableObject::directions, "Directions", engine::Part::Optional);
+  f.part("soket", &PlaceableObject::soket, "Soket", engine::Part::Optional);
+  f.part("cellParent2", &PlaceableObject::cellParent2, "Cells2", engine::Part::Optional);
+  f.part("cellParent", &PlaceableObject::cellParent, "Cells", engine::Part::Optional);
+  f.part("spriteRenderer", &PlaceableObject::spriteRenderer, "Sprite", engine::Part::Optional);
   f.add("name", &PlaceableObject::name);
   f.add("storeName", &PlaceableObject::storeName);
   f.add("requiredLevel", &PlaceableObject::requiredLevel);
@@ -67,8 +73,8 @@ void PlaceableObject::Describe(engine::Fields<PlaceableObject>& f) {
   f.property("colliderSize",
              [](const PlaceableObject& p) { return p.coll ? p.coll->size : engine::Vector3{}; });
   f.property("startCell", [](const PlaceableObject& p) {
-    return BuildingSystem::Instance ? BuildingSystem::Instance->CellOf(p.GetStartPosition())
-                                    : engine::Vector3Int{};
+    const BuildingSystem* grid = p.world().Service<BuildingSystem>();
+    return grid ? grid->CellOf(p.GetStartPosition()) : engine::Vector3Int{};
   });
   f.property("savedPosition", [](const PlaceableObject& p) {
     return p.data ? PositionOf(*p.data, engine::Vector3{}) : engine::Vector3{};
@@ -78,13 +84,6 @@ void PlaceableObject::Describe(engine::Fields<PlaceableObject>& f) {
 }
 
 void PlaceableObject::Awake() {
-  FillPart(*gameObject, spriteRenderer, "Sprite");
-  FillPart(*gameObject, cellParent, "Cells");
-  FillPart(*gameObject, cellParent2, "Cells2");
-  FillPart(*gameObject, soket, "Soket");
-  FillPart(*gameObject, directions, "Directions");
-  FillPart(*gameObject, arrow, "HUD/Arrow");
-  FillPart(*gameObject, hud, "HUD");
   if (!coll) coll = GetComponent<engine::BoxCollider>();
   if (!meshObstacle) meshObstacle = GetComponent<engine::NavMeshObstacle>();
   // Markers not listed in content are the marker parents' children, in order.
@@ -142,14 +141,14 @@ void PlaceableObject::Start() {
     return;
   }
   LoadData();
-  if (hud) hud->worldCamera = CameraController::MainCamera();
+  if (hud) hud->worldCamera = CameraController::MainCamera(world());
   if (takeArea) SetTakeArea(true);
 }
 
 void PlaceableObject::LoadData() {
   if (!data) {
-    if (DataManager::Instance) {
-      data = DataManager::Instance->GetPlacementData(name, transform().position(), isFlip);
+    if (DataManager* store = world().Service<DataManager>()) {
+      data = store->GetPlacementData(name, transform().position(), isFlip);
     } else {
       ownData_ = std::make_unique<DataStructures::PlacementData>(name, transform().position(), isFlip);
       data = ownData_.get();
@@ -166,8 +165,9 @@ void PlaceableObject::LoadData() {
 }
 
 void PlaceableObject::SaveData() {
-  if (!data || !DataManager::Instance) return;
-  data = DataManager::Instance->SaveData(data, "Placements/" + name);
+  DataManager* store = world().Service<DataManager>();
+  if (!data || !store) return;
+  data = store->SaveData(data, RecordKeys::kPlacements, name);
 }
 
 void PlaceableObject::LoadBuild(const DataStructures::PlacementData& placementData, bool save) {
@@ -221,8 +221,8 @@ std::array<engine::Vector3, 4> PlaceableObject::GetColliderVertexPositions() con
 }
 
 engine::Vector3Int PlaceableObject::CalculateSizeInCells() const {
-  return BuildingSystem::Instance ? BuildingSystem::Instance->SizeInCells(transform(), Vertices)
-                                  : engine::Vector3Int{0, 0, 1};
+  const BuildingSystem* grid = world().Service<BuildingSystem>();
+  return grid ? grid->SizeInCells(transform(), Vertices) : engine::Vector3Int{0, 0, 1};
 }
 
 engine::Vector3 PlaceableObject::GetStartPosition() const {
@@ -235,7 +235,7 @@ void PlaceableObject::Recalculate() {
 }
 
 void PlaceableObject::SetTakeArea(bool take) {
-  BuildingSystem* grid = BuildingSystem::Instance;
+  BuildingSystem* grid = world().Service<BuildingSystem>();
   if (!grid) return;
   areaTaken_ = take;
   if (take) {
@@ -274,7 +274,7 @@ void PlaceableObject::HideCells2() {
 }
 
 void PlaceableObject::CheckMarkers(std::vector<engine::Ref<Cell>>& set) {
-  BuildingSystem* grid = BuildingSystem::Instance;
+  BuildingSystem* grid = world().Service<BuildingSystem>();
   if (!grid) return;
   for (size_t i = 0; i < set.size(); ++i) {
     if (!set[i]) continue;
@@ -306,17 +306,17 @@ void PlaceableObject::Update() {
 }
 
 void PlaceableObject::CheckPlacement() {
-  BuildingSystem* grid = BuildingSystem::Instance;
+  BuildingSystem* grid = world().Service<BuildingSystem>();
   if (!grid) return;
   const bool legal = grid->CanBePlaced(*this);
   if (legal && notRelease) {
     notRelease = false;
     if (spriteRenderer) spriteRenderer->sortingOrder = 4;
-    if (DragController::Instance) DragController::Instance->ReleaseEnabled(true);
+    if (DragController* drag = world().Service<DragController>()) drag->ReleaseEnabled(true);
   } else if (!legal && !notRelease) {
     notRelease = true;
     if (spriteRenderer) spriteRenderer->sortingOrder = 0;
-    if (DragController::Instance) DragController::Instance->ReleaseEnabled(false);
+    if (DragController* drag = world().Service<DragController>()) drag->ReleaseEnabled(false);
   }
 }
 
@@ -347,7 +347,7 @@ void PlaceableObject::OpenEditMode() {
   // refuse it before its first frame.
   CheckPlacement();
   EditEvent.Invoke();
-  if (SelectController::Instance) SelectController::Instance->ClearSelect();
+  if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();
   Snapshot(false);
 
   engine::World& w = world();
@@ -442,7 +442,7 @@ void PlaceableObject::CloseEditMode(bool cancel, bool save) {
 
 void PlaceableObject::SettleSprite() {
   if (!spriteRenderer) {
-    if (hasBuildData && Builds::Instance) Builds::Instance->SetBuild(*this);
+    if (Builds* builds = world().Service<Builds>(); builds && hasBuildData) builds->SetBuild(*this);
     if (soket) soket->SetActive(true);
     Editing = false;
     return;
@@ -460,7 +460,8 @@ void PlaceableObject::SettleSprite() {
   auto back = Tagged(engine::ScaleYTo(s, temp.localScaleY, 0.2f), tag);
   flatten->OnComplete([self] {
     if (!self) return;
-    if (self->hasBuildData && Builds::Instance) Builds::Instance->SetBuild(*self);
+    if (Builds* builds = self->world().Service<Builds>(); builds && self->hasBuildData)
+      builds->SetBuild(*self);
     if (self->soket) self->soket->SetActive(true);
   });
   back->OnComplete([self] {
@@ -476,7 +477,7 @@ void PlaceableObject::PlayEffects() {
 
 void PlaceableObject::TakeToInventory() {
   if (!defaultBuild) return;
-  if (DataManager::Instance) DataManager::Instance->RemoveData("Placements/" + name);
+  if (DataManager* store = world().Service<DataManager>()) store->RemoveData(RecordKeys::kPlacements, name);
   engine::Settings& settings = world().Get<engine::Settings>();
   settings.SetInt(TakeInventoryKey(name), 1);
   settings.Save();

@@ -27,7 +27,7 @@ void PlacementController::Describe(engine::Fields<PlacementController>& f) {
 }
 
 engine::Camera* PlacementController::Camera() const {
-  return cam ? cam.get() : CameraController::MainCamera();
+  return cam ? cam.get() : CameraController::MainCamera(world());
 }
 
 PlaceableObject* PlacementController::HitObject(engine::Vector2 screen) const {
@@ -39,14 +39,15 @@ PlaceableObject* PlacementController::HitObject(engine::Vector2 screen) const {
 }
 
 namespace {
-engine::Vector3 GroundPoint() {
-  return BuildingSystem::Instance ? BuildingSystem::Instance->GetMouseWorldPosition() : engine::Vector3{};
+engine::Vector3 GroundPoint(const engine::World& world) {
+  const BuildingSystem* grid = world.Service<BuildingSystem>();
+  return grid ? grid->GetMouseWorldPosition() : engine::Vector3{};
 }
 }  // namespace
 
 void PlacementController::SetSelectObject(PlaceableObject* obj) {
   selectedObj = obj;
-  if (obj) offset = obj->transform().position() - GroundPoint();
+  if (obj) offset = obj->transform().position() - GroundPoint(world());
 }
 
 void PlacementController::ClearSelectObject() {
@@ -54,7 +55,7 @@ void PlacementController::ClearSelectObject() {
 }
 
 void PlacementController::Update() {
-  CameraController* camera = CameraController::Instance;
+  CameraController* camera = world().Service<CameraController>();
   if (camera && (camera->Panning() || camera->Zooming())) return;
   if (!selectedObj) return;
   const engine::Input& input = world().Get<engine::Input>();
@@ -78,8 +79,8 @@ void PlacementController::Update() {
     panFingerId = touch.fingerId;
     if (PlaceableObject* hit = HitObject(touch.position)) {
       PlaceableObject* held = selectedObj.get();
-      const UIController* ui = UIController::Current();
-      const auto* panel = ui ? dynamic_cast<const ConstructionUI*>(ui->ConstructionUI.get()) : nullptr;
+      const UIController* ui = UIController::Of(world());
+      const auto* panel = ui ? ui->Screen<ConstructionUI>() : nullptr;
       const bool placing = panel && panel->isShow();
       // Another object under the finger: the held one is put down (saved) and the edit moves on.
       if (!placing && !held->notRelease && hit != held && !hit->Unlock && dragController) {
@@ -87,7 +88,7 @@ void PlacementController::Update() {
         dragController->selectedObj = hit;
         dragController->SelectObject(hit);
       }
-      offset = hit->transform().position() - GroundPoint();
+      offset = hit->transform().position() - GroundPoint(world());
     }
   } else if (touch.phase == engine::TouchPhase::Moved && touch.fingerId == panFingerId) {
     time += cooldown;
@@ -101,13 +102,13 @@ void PlacementController::Update() {
 
 void PlacementController::CheckDragToObject() {
   inputPosition = world().Get<engine::Input>().pointerPosition();
-  if (CameraController* camera = CameraController::Instance) camera->MovePosition();
+  if (CameraController* camera = world().Service<CameraController>()) camera->MovePosition();
   const engine::Camera* camera = Camera();
   if (!camera || !selectedObj) return;
   const auto hit = world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(inputPosition),
                                                           engine::Physics::kInfinity, mask);
   if (!hit) return;
-  BuildingSystem* buildingSystem = BuildingSystem::Instance;
+  BuildingSystem* buildingSystem = world().Service<BuildingSystem>();
   if (!buildingSystem) return;
-  selectedObj->transform().SetPosition(buildingSystem->SnapCoordinateToGrid(GroundPoint() + offset));
+  selectedObj->transform().SetPosition(buildingSystem->SnapCoordinateToGrid(GroundPoint(world()) + offset));
 }

@@ -9,8 +9,6 @@
 #include "world/selectable_object.h"
 #include "world/world_touch.h"
 
-SelectController* SelectController::Instance = nullptr;
-
 void SelectController::Describe(engine::Fields<SelectController>& f) {
   f.add("threshold", &SelectController::threshold);
   f.add("maxTapSeconds", &SelectController::maxTapSeconds);
@@ -21,11 +19,7 @@ void SelectController::Describe(engine::Fields<SelectController>& f) {
 }
 
 void SelectController::Awake() {
-  Instance = this;
-}
-
-void SelectController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  world().SetService(this);
 }
 
 void SelectController::ClearSelect() {
@@ -36,7 +30,7 @@ void SelectController::ClearSelect() {
 }
 
 void SelectController::Update() {
-  if (const CameraController* camera = CameraController::Instance) {
+  if (const CameraController* camera = world().Service<CameraController>()) {
     if (camera->Panning()) {
       if (SelectableObject* selected = selectedObj.get()) selected->CutFocus();
       return;
@@ -67,7 +61,7 @@ void SelectController::Update() {
 }
 
 void SelectController::Tap(engine::Vector2 pointer) {
-  const engine::Camera* camera = cam ? cam.get() : CameraController::MainCamera();
+  const engine::Camera* camera = cam ? cam.get() : CameraController::MainCamera(world());
   if (!camera) return;
   const auto hit = world().Get<engine::Physics>().Raycast(camera->ScreenPointToRay(pointer),
                                                           engine::Physics::kInfinity, mask);

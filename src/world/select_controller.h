@@ -16,8 +16,6 @@ class SelectController : public engine::Component {
   SEABED_COMPONENT(SelectController)
   static void Describe(engine::Fields<SelectController>& f);
 
-  static SelectController* Instance;
-
   float threshold = 20;
   float maxTapSeconds = 1.0f;
   engine::LayerMask mask;
@@ -32,7 +30,6 @@ class SelectController : public engine::Component {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void Tap(engine::Vector2 pointer);

@@ -9,8 +9,6 @@ void SelectableObject::Describe(engine::Fields<SelectableObject>& f) {
 }
 
 void SelectableObject::Awake() {
-  if (engine::GameObject* sprite = gameObject->Find("Sprite"))
-    spriteRenderer = sprite->GetComponent<engine::SpriteRenderer>();
   if (spriteRenderer) restScale = spriteRenderer->transform().localScale;
   placeableObject = GetComponent<::PlaceableObject>();
   // Every building type lets its selection go when the player starts moving it.

@@ -18,7 +18,7 @@ class SelectableObject : public engine::Component {
   // and platform/render/sprite.h).
   template <class F>
   static void DescribeBase(F& f) {
-    f.property("spriteRenderer", [](const SelectableObject& s) { return s.spriteRenderer; });
+    f.part("spriteRenderer", &SelectableObject::spriteRenderer, "Sprite", engine::Part::Optional);
     f.property("restScale", [](const SelectableObject& s) { return s.restScale; });
     f.method("Choose", &SelectableObject::Choose);
     f.method("Leave", &SelectableObject::Leave);

@@ -32,9 +32,10 @@ void Storage::OnEnable() {
 }
 
 void Storage::LoadData() {
-  if (!data && DataManager::Instance) data = DataManager::Instance->StorageData.get();
+  if (DataManager* store = world().Service<DataManager>(); store && !data) data = store->StorageData.get();
   if (!data) {
-    const int room = Inventory::Instance ? Inventory::Instance->DefaultCapacity() : 0;
+    const Inventory* inventory = world().Service<Inventory>();
+    const int room = inventory ? inventory->DefaultCapacity() : 0;
     made_ = std::make_unique<DataStructures::StorageData>(room);
     data = made_.get();
   }
@@ -48,7 +49,7 @@ void Storage::LoadData() {
 void Storage::SaveData() {
   data->Capacity = capacity;
   data->Count = count;
-  if (DataManager::Instance) data = DataManager::Instance->SaveData(data, "Storage");
+  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, RecordKeys::kStorage);
 }
 
 void Storage::AddItem(int amount) {
@@ -71,19 +72,19 @@ void Storage::AddCapacity(int amount) {
 
 bool Storage::IgnoresTaps() const {
   if (IsEditing()) return true;
-  const UIController* ui = UIController::Current();
+  const UIController* ui = UIController::Of(world());
   return ui && ui->BuildingOrConstructionShown();
 }
 
 void Storage::Choose() {
   if (IgnoresTaps()) return;
-  if (UIController* ui = UIController::Current(); ui && ui->StorageUI) ui->StorageUI->ShowContent(true);
+  if (UIController* ui = UIController::Of(world()); ui && ui->StorageUI) ui->StorageUI->ShowContent(true);
   Squash();
 }
 
 void Storage::Leave(bool /*hideUI*/) {
   if (IgnoresTaps()) return;
-  if (UIController* ui = UIController::Current(); ui && ui->StorageUI) ui->StorageUI->HideContent(false);
+  if (UIController* ui = UIController::Of(world()); ui && ui->StorageUI) ui->StorageUI->HideContent(false);
 }
 
 void Storage::Squash() {

@@ -8,10 +8,13 @@
 #include "platform/component.h"
 
 class MainTimer;
+namespace engine {
+class World;
+}
 
 namespace WorldTimer {
 
-MainTimer* Get();
+MainTimer* Get(engine::World& world);
 // Runs fn after `seconds` on the owner's behalf: never once the owner is destroyed.
 void After(engine::Component& owner, const std::string& method, float seconds, std::function<void()> fn,
            const std::string& tag = {});

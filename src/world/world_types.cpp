@@ -1,6 +1,8 @@
 #include "world/world_types.h"
 
+#include "core/hooks.h"
 #include "platform/fields.h"
+#include "ui/screen_registry.h"
 #include "world/build.h"
 #include "world/building_system.h"
 #include "world/building_ui.h"
@@ -19,24 +21,15 @@
 #include "world/selectable_object.h"
 #include "world/storage.h"
 
-// Execution orders: the grid wakes before anything that computes a footprint, the registry
-// starts before the objects it numbers (they read their records under their final names in
-// their own Start), and the placeable objects start before the building types beside them.
-namespace WorldOrder {
-constexpr int kBuildingSystem = -650;
-constexpr int kBuilds = -600;
-constexpr int kPlaceableObject = -500;
-}  // namespace WorldOrder
-
 void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<SelectableObject>();
   registry.Register<Storage>();
-  registry.Register<BuildingSystem>(WorldOrder::kBuildingSystem);
+  registry.Register<BuildingSystem>();
   registry.Register<Cell>();
   registry.Register<GridController>();
   registry.Register<CameraController>();
-  registry.Register<Builds>(WorldOrder::kBuilds);
-  registry.Register<PlaceableObject>(WorldOrder::kPlaceableObject);
+  registry.Register<Builds>();
+  registry.Register<PlaceableObject>();
   registry.Register<Build>();
   registry.Register<Construction>();
   registry.Register<SelectController>();
@@ -46,4 +39,20 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<ConstructionUI>();
   registry.Register<CursorUI>();
   registry.Register<DebugStoreEntry>();
+
+  // The edit and placement panels, and the drop indicator under the cursor.
+  ScreenRegistry& screens = ScreenRegistry::Global();
+  screens.Add<CursorUI>().ClosesWith(ScreenGroup::Cursor, [](CursorUI& cursor) { cursor.ClearPanel(); });
+  screens.Add<ConstructionUI>("Construction", ScreenOpening::ClosesFarming)
+      .HoldsBuildingTaps()
+      .ClosesWith(ScreenGroup::Interactions, [](ConstructionUI& panel) { panel.Hide(); });
+  screens.Add<BuildingUI>("Building", ScreenOpening::ClosesFarmingAndBars)
+      .HoldsBuildingTaps()
+      .ClosesWith(ScreenGroup::Interactions, [](BuildingUI& panel) { panel.Hide(); });
+
+  // The screens pause and release the camera through the hooks, whether or not a rig is there.
+  GameHooks::Answer<CameraController>(&GameHooks::setCameraPause,
+                                      [](CameraController& rig, bool paused) { rig.pause = paused; });
+  GameHooks::Answer<CameraController>(&GameHooks::setCameraMove,
+                                      [](CameraController& rig, bool move) { rig.move = move; });
 }

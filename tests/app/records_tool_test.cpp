@@ -53,6 +53,32 @@ TEST_F(RecordsTool, DumpPrintsThePeersJson) {
   }
 }
 
+TEST_F(RecordsTool, ReadableDumpShowsFloatsDatesAndKindsAsWords) {
+  EXPECT_EQ(Records({"dump", "--readable", (kCorpus / "PlacementData-typical.data").string()}).out,
+            "{\n"
+            "  \"$type\": \"DataStructures+PlacementData\",\n"
+            "  \"Id\": \"house_01\",\n"
+            "  \"Position\": [12.5, 0.0, -3.25],\n"
+            "  \"IsFlip\": false\n"
+            "}\n");
+  struct Case {
+    const char* stem;
+    const char* line;
+  } cases[] = {
+      {"ProcessData-typical", "\"Time\": \"2024-03-15T12:34:56.1234567Z\""},
+      {"ProcessData-time-local", "\"Time\": \"2024-07-01T09:30:00.0000001 local time\""},
+      {"ProcessData-time-min", "\"Time\": \"0001-01-01T00:00:00 (no time zone)\""},
+      {"ProcessData-time-max", "\"Time\": \"9999-12-31T23:59:59.9999999 (no time zone)\""},
+      {"CreatureTokenData-float-negzero", "\"EXP\": -0.0"},
+      {"PlacementData-float-nanbits", "\"Position\": [\"NaN\", \"NaN\", \"NaN\"]"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Records({"dump", "--readable", (kCorpus / (std::string(c.stem) + ".data")).string()});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << c.stem << ":\n" << run.out;
+  }
+}
+
 TEST_F(RecordsTool, WriteMakesTheRecordTheJsonDescribes) {
   // Built by Add in .NET, so the bytes are BinaryFormatter's own.
   for (const char* stem : {"InventoryData-typical", "OrderData-many", "PlacementData-float-nanbits"}) {
@@ -74,6 +100,7 @@ TEST_F(RecordsTool, ErrorsGoToStderrWithANonZeroCode) {
   } cases[] = {
       {{}, 2, "usage"},
       {{"dump"}, 2, "usage"},
+      {{"dump", "--pretty", (kCorpus / "ProcessData-typical.data").string()}, 2, "usage"},
       {{"frobnicate", "x"}, 2, "usage"},
       {{"dump", (dir / "missing.data").string()}, 1, "cannot open"},
       {{"dump", (dir / "garbage.data").string()}, 1, "at offset"},

@@ -289,9 +289,10 @@ struct ArgsCase {
 TEST(CommandLine, ModesAndOptions) {
   AppOptions o;
   std::string error;
-  ASSERT_TRUE(
-      ParseCommandLine({"--headless", "--frames", "120", "--data-dir", "/tmp/d", "--seed", "9"}, o, error));
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--frames", "120", "--data-dir", "/tmp/d", "--seed", "9", "--verbose"}, o, error));
   EXPECT_EQ(o.mode, AppOptions::Mode::Frames);
+  EXPECT_TRUE(o.verbose);
   EXPECT_EQ(o.frames, 120);
   EXPECT_EQ(*o.dataDir, "/tmp/d");
   EXPECT_EQ(*o.seed, 9u);
@@ -329,8 +330,10 @@ TEST(CommandLine, Faults) {
             "--frames and --scenario cannot be used together"},
            {{"--scenario", "a", "--screenshot", "x.png"},
             false,
-            "--screenshot, --after and --click-widget do not go with --scenario (its shot lines take "
-            "pictures)"},
+            "--screenshot, --after, --click-widget and --wheel-widget do not go with --scenario (its shot "
+            "lines "
+            "take pictures)"},
+           {{"--wheel-widget", "/A/List"}, false, "--wheel-widget needs --screenshot FILE"},
            {{"--headless", "--scenario", "a", "--mute"},
             false,
             "--window, --mute and --screenshot are for the window, not --headless"},

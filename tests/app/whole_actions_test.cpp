@@ -189,16 +189,16 @@ TEST_F(WholeActions, APurchaseASaleAndAHarvestHappenWholeOrNotAtAll) {
   EXPECT_NE(Record(bought, "Builds").find("ConstructionMedium_0"), std::string::npos);
 
   // The sale: the products out of storage and the inventory, their price in gold.
-  UIController::Current()->StorageUI->ShowContent(true);
+  UIController::Of(*world)->StorageUI->ShowContent(true);
   Seconds(0.4);
-  StorageContent* list = UIController::Current()->StorageUI->content.get();
+  StorageContent* list = UIController::Of(*world)->StorageUI->content.get();
   ASSERT_EQ(list->currentItems.size(), 1u);
   list->currentItems[0]->Click();
   Seconds(0.4);
   const DiskState sold = KillAtEveryWrite([&] { list->SellProduct(); }, 0.1);
   EXPECT_NE(Record(sold, "Player").find("\"Gold\": 3054"), std::string::npos) << Record(sold, "Player");
   EXPECT_NE(Record(sold, "Storage").find("\"Count\": 3"), std::string::npos) << Record(sold, "Storage");
-  UIController::Current()->StorageUI->HideContent(false);
+  UIController::Of(*world)->StorageUI->HideContent(false);
   Seconds(0.4);
 
   // The harvest: the crop into storage and the inventory, the plot's process record gone.

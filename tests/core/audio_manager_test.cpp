@@ -116,9 +116,9 @@ TEST_F(AudioManagerTest, StopEndsAPlayingSoundAtOnce) {
 }
 
 TEST_F(AudioManagerTest, WithoutAGameManagerTheDelayStillEnds) {
-  world->Destroy(GameManager::Instance->gameObject);
+  world->Destroy(world->Service<GameManager>()->gameObject);
   Frames(1);
-  ASSERT_EQ(GameManager::Instance, nullptr);
+  ASSERT_EQ(world->Service<GameManager>(), nullptr);
   sfx->Play(0);
   EXPECT_FALSE(sfx->canPlay);
   Frames(6);

@@ -1,5 +1,5 @@
 #pragma once
-// A world for the core's tests: a throw-away data directory, a simulated UTC clock, the core's
+// A world for the core's tests: a throw-away data directory, a simulated UTC clock, the game's
 // types registered, and helpers to put managers on objects the way the game scene does.
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "core/core_types.h"
 #include "core/records/data_manager.h"
 #include "core/records/save_manager_local.h"
+#include "game_registry.h"
 #include "platform/data_dir.h"
 #include "platform/reflect.h"
 #include "platform/time.h"
@@ -30,7 +30,7 @@ inline engine::DateTime Utc(const char* text) {
 class CoreWorld : public ::testing::Test {
  protected:
   CoreWorld() {
-    RegisterCoreTypes(engine::TypeRegistry::Global());
+    RegisterGameTypes(engine::TypeRegistry::Global());
     root = fs::temp_directory_path() / ("seabed-core-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);

@@ -32,36 +32,36 @@ class GameSceneTest : public CoreWorld {
   }
   std::vector<const Product*> All() const {
     std::vector<const Product*> all;
-    for (const Product& p : Products::Instance->GetAllProducts())
+    for (const Product& p : world->Service<Products>()->GetAllProducts())
       all.push_back(&p);
-    for (const Product* p : Products::Instance->GetAllProcessedProducts())
+    for (const Product* p : world->Service<Products>()->GetAllProcessedProducts())
       all.push_back(p);
     return all;
   }
 };
 
 TEST_F(GameSceneTest, TheManagersWakeAndReachEachOtherFromTheFirstFrame) {
-  ASSERT_NE(DataManager::Instance, nullptr);
-  ASSERT_NE(PlayerManager::Instance, nullptr);
-  ASSERT_NE(Products::Instance, nullptr);
-  ASSERT_NE(Inventory::Instance, nullptr);
-  ASSERT_NE(StoreInventory::Instance, nullptr);
-  ASSERT_NE(GameManager::Instance, nullptr);
-  ASSERT_NE(ObjectPooler::Instance, nullptr);
-  EXPECT_EQ(PlayerManager::Instance->GetData()->Gold, 3000);
-  EXPECT_EQ(PlayerManager::Instance->GetData()->HC, 100);
-  EXPECT_EQ(PlayerManager::Instance->GetData()->Level, 1);
-  EXPECT_GT(PlayerManager::Instance->GetData()->PopulationCapacity, 0);
-  EXPECT_GT(Inventory::Instance->DefaultCapacity(), 0);
-  EXPECT_EQ(GameManager::Instance->Timer(), nullptr) << "only from the first frame on";
+  ASSERT_NE(world->Service<DataManager>(), nullptr);
+  ASSERT_NE(world->Service<PlayerManager>(), nullptr);
+  ASSERT_NE(world->Service<Products>(), nullptr);
+  ASSERT_NE(world->Service<Inventory>(), nullptr);
+  ASSERT_NE(world->Service<StoreInventory>(), nullptr);
+  ASSERT_NE(world->Service<GameManager>(), nullptr);
+  ASSERT_NE(world->Service<ObjectPooler>(), nullptr);
+  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->Gold, 3000);
+  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->HC, 100);
+  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->Level, 1);
+  EXPECT_GT(world->Service<PlayerManager>()->GetData()->PopulationCapacity, 0);
+  EXPECT_GT(world->Service<Inventory>()->DefaultCapacity(), 0);
+  EXPECT_EQ(world->Service<GameManager>()->Timer(), nullptr) << "only from the first frame on";
   Frames(1);
-  EXPECT_NE(GameManager::Instance->Timer(), nullptr);
-  EXPECT_FALSE(ObjectPooler::Instance->poolDictionary.empty());
+  EXPECT_NE(world->Service<GameManager>()->Timer(), nullptr);
+  EXPECT_FALSE(world->Service<ObjectPooler>()->poolDictionary.empty());
 }
 
 TEST_F(GameSceneTest, EveryPickupTagTheGameSpawnsHasAFullPool) {
   Frames(1);
-  const auto& pools = ObjectPooler::Instance->poolDictionary;
+  const auto& pools = world->Service<ObjectPooler>()->poolDictionary;
   std::vector<std::string> tags = {"XP", "Gold", "Energy", "Waste", "Population"};
   for (const Product* p : All())
     tags.push_back(p->Name);
@@ -69,7 +69,7 @@ TEST_F(GameSceneTest, EveryPickupTagTheGameSpawnsHasAFullPool) {
     SCOPED_TRACE(tag);
     ASSERT_TRUE(pools.count(tag));
     EXPECT_GE(pools.at(tag).size(), 2u);
-    engine::GameObject* copy = ObjectPooler::Instance->SpawnFromPool(tag, {}, {});
+    engine::GameObject* copy = world->Service<ObjectPooler>()->SpawnFromPool(tag, {}, {});
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->activeSelf());
   }
@@ -87,21 +87,21 @@ TEST_F(GameSceneTest, TheCatalogueIsUniqueAndComplete) {
     EXPECT_GT(p->SalePrice, 0);
     EXPECT_GT(p->XP, 0);
   }
-  const Product* algae = Products::Instance->FindProduct(kAlgaeProduct);
+  const Product* algae = world->Service<Products>()->FindProduct(kAlgaeProduct);
   ASSERT_NE(algae, nullptr) << "the creatures' food";
   EXPECT_EQ(algae->Type, Products::ProductType::ALGAE_FARM);
-  EXPECT_NE(Products::Instance->FindProduct("Fruit"), nullptr) << "what a creature yields by default";
-  EXPECT_EQ(Products::Instance->FindProduct("Fruit")->Type, Products::ProductType::CREATURE);
+  EXPECT_NE(world->Service<Products>()->FindProduct("Fruit"), nullptr) << "what a creature yields by default";
+  EXPECT_EQ(world->Service<Products>()->FindProduct("Fruit")->Type, Products::ProductType::CREATURE);
 }
 
 TEST_F(GameSceneTest, TheEarlyGameMovesFirstAlgaeInAboutAMinuteOthersLonger) {
-  const Product* algae = Products::Instance->FindProduct(kAlgaeProduct);
+  const Product* algae = world->Service<Products>()->FindProduct(kAlgaeProduct);
   ASSERT_NE(algae, nullptr);
   EXPECT_EQ(algae->RequiredLevel, 1);
   EXPECT_GE(algae->TotalSeconds, 30);
   EXPECT_LE(algae->TotalSeconds, 90);
   std::map<Products::ProductType, int> levelOneCrops;
-  for (const Product& p : Products::Instance->GetAllProducts()) {
+  for (const Product& p : world->Service<Products>()->GetAllProducts()) {
     SCOPED_TRACE(p.Name);
     if (&p != algae) {
       EXPECT_GT(p.TotalSeconds, algae->TotalSeconds);
@@ -118,14 +118,14 @@ TEST_F(GameSceneTest, TheEarlyGameMovesFirstAlgaeInAboutAMinuteOthersLonger) {
 }
 
 TEST_F(GameSceneTest, RecipesUseRawProductsOfTheirLevelAndSellForMoreThanTheirIngredients) {
-  for (const auto& made : Products::Instance->processedProducts) {
+  for (const auto& made : world->Service<Products>()->processedProducts) {
     SCOPED_TRACE(made.Name);
     ASSERT_FALSE(made.requirements.empty());
     EXPECT_FALSE(made.disabledIcon.empty());
     int ingredients = 0;
     for (const auto& need : made.requirements) {
       const Product* raw = nullptr;
-      for (const Product& p : Products::Instance->GetAllProducts()) {
+      for (const Product& p : world->Service<Products>()->GetAllProducts()) {
         if (p.Name == need.Name) raw = &p;
       }
       ASSERT_NE(raw, nullptr) << need.Name << " is a raw product";

@@ -78,7 +78,7 @@ TEST_F(LoaderTest, LoadsTheGameSceneOnTopAfterASecondShowingRoundedProgress) {
     EXPECT_GE(shown[i], shown[i - 1]);
   for (float v : shown)
     EXPECT_EQ(v, static_cast<float>(static_cast<int>(v))) << "whole numbers only";
-  ASSERT_NE(GameManager::Instance, nullptr) << "the game scene is there";
+  ASSERT_NE(world->Service<GameManager>(), nullptr) << "the game scene is there";
   EXPECT_EQ(world->scenes().size(), 2u) << "loaded additively: the loader scene stays";
   Step();
   EXPECT_EQ(world->clock.targetFrameRate, 60) << "the game asks for its own pace";

@@ -22,14 +22,14 @@ using coretest::CoreWorld;
 struct Manager {
   const char* name;
   std::function<engine::Component*(engine::GameObject*)> add;
-  std::function<engine::Component*()> instance;
+  std::function<engine::Component*(const engine::World&)> instance;
   bool duplicateDestroysItself;
 };
 
 template <class T>
 Manager Of(const char* name, bool destroys) {
   return {name, [](engine::GameObject* o) -> engine::Component* { return o->AddComponent<T>(); },
-          []() -> engine::Component* { return T::Instance; }, destroys};
+          [](const engine::World& w) -> engine::Component* { return w.Service<T>(); }, destroys};
 }
 
 class ManagersTest : public CoreWorld {};
@@ -49,19 +49,20 @@ TEST_F(ManagersTest, EachManagerKeepsOneInstanceByItsOwnRule) {
     engine::Ref<engine::Component> second = m.add(world->CreateObject(std::string(m.name) + " 2"));
     Frames(1);
     if (m.duplicateDestroysItself) {
-      EXPECT_EQ(m.instance(), first);
+      EXPECT_EQ(m.instance(*world), first);
       EXPECT_FALSE(second) << "the duplicate destroys itself";
       world->Destroy(first->gameObject);
       Frames(1);
-      EXPECT_EQ(m.instance(), nullptr) << "released with its object";
+      EXPECT_EQ(m.instance(*world), nullptr) << "released with its object";
     } else {
       ASSERT_TRUE(second);
-      EXPECT_EQ(m.instance(), second.get()) << "the last created wins";
+      EXPECT_EQ(m.instance(*world), second.get()) << "the last created wins";
     }
   }
-  world.reset();
-  EXPECT_EQ(DataManager::Instance, nullptr);
-  EXPECT_EQ(PlayerManager::Instance, nullptr);
+  // The next world starts without any.
+  NewWorld();
+  EXPECT_EQ(world->Service<DataManager>(), nullptr);
+  EXPECT_EQ(world->Service<PlayerManager>(), nullptr);
 }
 
 TEST_F(ManagersTest, GameManagerHandsOutItsTimerFromTheFirstFrameAndAsksForSixtyFrames) {
@@ -70,7 +71,7 @@ TEST_F(ManagersTest, GameManagerHandsOutItsTimerFromTheFirstFrameAndAsksForSixty
   auto* game = holder->AddComponent<GameManager>();
   world->CreateObject("MainTimer", holder)->AddComponent<MainTimer>();
   holder->SetActive(true);
-  EXPECT_EQ(GameManager::Instance, game);
+  EXPECT_EQ(world->Service<GameManager>(), game);
   EXPECT_EQ(game->Timer(), nullptr) << "not on creation";
   Frames(1);
   ASSERT_NE(game->Timer(), nullptr);
@@ -87,7 +88,7 @@ TEST_F(ManagersTest, GameManagerGoingAwayStopsEveryTweenButADuplicateDoesNot) {
   Frames(1);
   EXPECT_FALSE(dup);
   EXPECT_EQ(world->tweens.ActiveCount(), 1);
-  world->Destroy(GameManager::Instance->gameObject);
+  world->Destroy(world->Service<GameManager>()->gameObject);
   Frames(1);
   EXPECT_EQ(world->tweens.ActiveCount(), 0);
 }

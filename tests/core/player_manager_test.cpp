@@ -78,7 +78,7 @@ TEST_F(PlayerManagerTest, SetDataStoresEachNameNotifiesAndSaves) {
   };
   PlayerManager* player = Start();
   int calls = 0;
-  player->UpdateData.Add([&] { ++calls; });
+  Wallet::Of(*world).Changed.Add([&](const ResourceChange&) { ++calls; });
   int value = 500;
   for (const auto& [name, field] : cases) {
     SCOPED_TRACE(name);
@@ -104,7 +104,7 @@ TEST_F(PlayerManagerTest, UnknownOrWrongCaseNameChangesNothingButStillNotifiesAn
     PlayerManager* player = Start();
     const DS::PlayerData before = *player->GetData();
     int calls = 0;
-    player->UpdateData.Add([&] { ++calls; });
+    Wallet::Of(*world).Changed.Add([&](const ResourceChange&) { ++calls; });
     player->SetData(name, 5);
     const DS::PlayerData& after = *player->GetData();
     EXPECT_EQ(after.Gold, before.Gold);
@@ -156,12 +156,12 @@ TEST_F(PlayerManagerTest, WithoutDailyTasksTheSetterStillWorks) {
 TEST_F(PlayerManagerTest, ADuplicateDestroysItselfButStillLoadsItsRecord) {
   PlayerManager* first = Start();
   PlayerManager* second = Add<PlayerManager>("PlayerManager (2)");
-  EXPECT_EQ(PlayerManager::Instance, first);
+  EXPECT_EQ(world->Service<PlayerManager>(), first);
   EXPECT_NE(second->GetData(), nullptr);
   engine::Ref<PlayerManager> dup = second;
   Frames(1);
   EXPECT_FALSE(dup);
-  EXPECT_EQ(PlayerManager::Instance, first);
+  EXPECT_EQ(world->Service<PlayerManager>(), first);
 }
 
 }  // namespace

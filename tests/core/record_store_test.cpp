@@ -74,15 +74,16 @@ const char* const kFolders[] = {"Placements", "Processes",       "CreaturesInfo"
 
 TEST_F(RecordStore, FirstStartCreatesTheNineFoldersAndFindsNothing) {
   DataManager* store = StartStore();
-  EXPECT_EQ(DataManager::Instance, store);
+  EXPECT_EQ(world->Service<DataManager>(), store);
   for (const char* folder : kFolders)
     EXPECT_TRUE(fs::is_directory(root / "data" / folder)) << folder;
   EXPECT_TRUE(store->placements.empty() && store->processes.empty() && store->creatureTokens.empty());
   EXPECT_EQ(store->PlayerData, nullptr);
   EXPECT_EQ(store->DailyTasksData, nullptr);
   EXPECT_TRUE(log.empty());
-  world.reset();
-  EXPECT_EQ(DataManager::Instance, nullptr);
+  // The next world starts without a store.
+  world = std::make_unique<engine::World>();
+  EXPECT_EQ(world->Service<DataManager>(), nullptr);
 }
 
 TEST_F(RecordStore, SavedRecordsAreThereOnTheNextStart) {

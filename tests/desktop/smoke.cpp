@@ -10,7 +10,9 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -73,18 +75,36 @@ int CountNear(const Shot& shot, const nlohmann::json& widget, uint32_t colour, i
   return n;
 }
 
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The dummy sound driver stands in for a sound card, unless a test looks at the real search.
+constexpr const char* kDummySound = "SDL_AUDIODRIVER=dummy";
+
+// The window's own options: a first start in a phone-sized window, unless a test says otherwise.
+constexpr const char* kFreshPhoneWindow = "--fresh --window 540x960";
+
 // Runs the window with `arguments` (after the data directory) and reads the picture it saved.
-bool RunAndRead(const fs::path& dir, const std::string& arguments, const fs::path& png, Shot& out) {
+bool RunAndRead(const fs::path& dir, const std::string& arguments, const fs::path& png, Shot& out,
+                const std::string& sound = kDummySound, const std::string& window = kFreshPhoneWindow) {
   // Leak checking is off for the window: the X and D-Bus libraries keep their one-time
-  // allocations to the end by design. The dummy sound driver stands in for a sound card.
-  const std::string command =
-      "xvfb-run -a -s '-screen 0 1024x1280x24' env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" +
-      std::string(SEABED_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() +
-      "' --fresh --window 540x960 " + arguments + " > '" + (dir / "log.txt").string() + "' 2>&1";
+  // allocations to the end by design.
+  const std::string command = "xvfb-run -a -s '-screen 0 1024x1280x24' env ASAN_OPTIONS=detect_leaks=0 " +
+                              sound + " '" + std::string(SEABED_EXECUTABLE) + "' --data-dir '" +
+                              (dir / "data").string() + "' " + window + " " + arguments + " > '" +
+                              (dir / "log.txt").string() + "' 2>&1";
   if (std::system(command.c_str()) != 0) {
-    std::ifstream log(dir / "log.txt");
-    ADD_FAILURE() << "seabed failed: " << command << "\n"
-                  << std::string(std::istreambuf_iterator<char>(log), {});
+    ADD_FAILURE() << "seabed failed: " << command << "\n" << ReadText(dir / "log.txt");
     return false;
   }
   SDL_Surface* loaded = IMG_Load(png.string().c_str());
@@ -210,6 +230,94 @@ TEST_F(DesktopSmoke, ClickOnTheShopButtonOpensTheShop) {
   ASSERT_TRUE(TakeShot("shop", 6, {(*shop)["path"].get<std::string>()}, after));
   EXPECT_EQ(before.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the shop was open before the click";
   EXPECT_NE(after.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the click did not open the shop";
+}
+
+TEST_F(DesktopSmoke, TheWheelOverTheShopsListScrollsIt) {
+  const std::string shopButton = "/GameManager/UI/HUD/Panel/BottomPanel/LeftPanel/StoreBtn";
+  const std::regex firstItem("/StoreUI/.*/List/Viewport/Items/[^/]+/BuildPanel$");
+  Shot open;
+  ASSERT_TRUE(TakeShot("shop-list", 6, {shopButton}, open));
+  const nlohmann::json* item = open.Find(firstItem, "Image");
+  ASSERT_NE(item, nullptr) << "no item in the shop's list";
+  const std::string itemPath = (*item)["path"];
+
+  const fs::path dir = FreshDir("shop-wheel");
+  const fs::path png = dir / "shot.png";
+  Shot turned;
+  ASSERT_TRUE(RunAndRead(dir,
+                         "--screenshot '" + png.string() + "' --after 6 --click-widget '" + shopButton +
+                             "' --wheel-widget '" + itemPath + "'",
+                         png, turned));
+  const nlohmann::json* moved = nullptr;
+  for (const auto& w : turned.widgets["widgets"]) {
+    if (w["path"] == itemPath && w["kind"] == "Image") moved = &w;
+  }
+  ASSERT_NE(moved, nullptr) << "the shop closed or its list lost its first item";
+  // Three notches down: the list moved up under the pointer, by more than a few pixels.
+  const float before = (*item)["rect"][1], after = (*moved)["rect"][1];
+  EXPECT_LT(after, before - 30) << "before " << item->dump() << "\nafter " << moved->dump();
+  EXPECT_EQ((*moved)["rect"][0], (*item)["rect"][0]) << "the list scrolls up and down only";
+}
+
+TEST_F(DesktopSmoke, ConsoleStaysQuietWithoutASoundCardAndWithoutVerbose) {
+  // The machine's own sound search (no dummy driver), and a screen opened: what a player's
+  // terminal shows is the screenshot line and at most one line about the sound.
+  const fs::path dir = FreshDir("console");
+  const fs::path png = dir / "shot.png";
+  Shot shot;
+  ASSERT_TRUE(
+      RunAndRead(dir,
+                 "--screenshot '" + png.string() +
+                     "' --after 6 --click-widget /GameManager/UI/HUD/Panel/BottomPanel/LeftPanel/StoreBtn",
+                 png, shot, ""));
+  ASSERT_NE(shot.Find(std::regex("/StoreUI/"), "Image"), nullptr) << "the shop did not open";
+  const std::string log = ReadText(dir / "log.txt");
+  for (const std::string& line : Lines(log)) {
+    const bool expected =
+        line.rfind("seabed: screenshot ", 0) == 0 || line == "no sound device found; the game plays silently";
+    EXPECT_TRUE(expected) << "unexpected console line: " << line << "\nin:\n" << log;
+  }
+}
+
+TEST_F(DesktopSmoke, TheWindowOpensWhereAndAsLargeAsItWasLeft) {
+  const fs::path dir = FreshDir("placement");
+  const fs::path png = dir / "shot.png";
+  const std::string shoot = "--screenshot '" + png.string() + "' --after 0.5";
+  auto saved = [&] { return nlohmann::json::parse(ReadText(dir / "data" / "window.json"), nullptr, false); };
+  Shot first;
+  ASSERT_TRUE(RunAndRead(dir, shoot, png, first, kDummySound, "--fresh --window 600x700"));
+  const nlohmann::json left = saved();
+  ASSERT_TRUE(left.is_object()) << ReadText(dir / "data" / "window.json");
+  EXPECT_EQ(left["width"], 600);
+  EXPECT_EQ(left["height"], 700);
+  ASSERT_TRUE(left.contains("x") && left.contains("y")) << left.dump();
+
+  // The next start, without --window: the same size at the same place.
+  Shot again;
+  ASSERT_TRUE(RunAndRead(dir, shoot, png, again, kDummySound, ""));
+  EXPECT_EQ(again.pixels->w, 600);
+  EXPECT_EQ(again.pixels->h, 700);
+  EXPECT_EQ(saved(), left);
+
+  // A file spoilt by hand: the default phone-shaped window, and the file is good again after.
+  std::ofstream(dir / "data" / "window.json") << R"({"x": 99999, "y": "top", "width": -4, "height": 1e9})";
+  Shot spoilt;
+  ASSERT_TRUE(RunAndRead(dir, shoot, png, spoilt, kDummySound, ""));
+  EXPECT_LT(spoilt.pixels->w, spoilt.pixels->h);
+  EXPECT_EQ(saved()["width"], spoilt.pixels->w);
+}
+
+// Needs no Xvfb: the window is not opened at all.
+TEST(DesktopConsole, WithoutADisplayTheGameStopsWithOneLineSuggestingHeadless) {
+  const fs::path dir = FreshDir("no-display");
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
+      std::string(SEABED_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() + "' --fresh > '" +
+      (dir / "log.txt").string() + "' 2>&1";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  const std::vector<std::string> lines = Lines(ReadText(dir / "log.txt"));
+  ASSERT_EQ(lines.size(), 1u) << ReadText(dir / "log.txt");
+  EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # The desktop window's tests, when the window is built (SDL2 found):
-#   desktop_tests        its pieces without a display (text layout, tones, mixing, input mapping)
+#   desktop_tests        its pieces without a display (text layout, tones, mixing, input mapping,
+#                        window placement, the recordings the build made)
 #   desktop.smoke.*      the game in a real window under Xvfb: screenshots after the loader and
 #                        after a click on a HUD button, checked for what a player must see.
 # Without xvfb-run the smoke tests report themselves skipped.
@@ -8,6 +9,11 @@ if(TARGET seabed_desktop)
   add_executable(desktop_tests ${desktop_unit_sources})
   target_link_libraries(desktop_tests PRIVATE seabed_desktop GTest::gtest GTest::gtest_main)
   target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+  target_compile_definitions(desktop_tests PRIVATE
+    SEABED_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+    SEABED_GENERATED_DIR="${CMAKE_BINARY_DIR}/generated"
+    SEABED_SOUND_SET="${SEABED_SOUND_SET}")
+  add_dependencies(desktop_tests seabed_sounds)
   seabed_warnings(desktop_tests)
   gtest_discover_tests(desktop_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 

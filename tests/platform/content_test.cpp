@@ -64,9 +64,24 @@ class ContentProbe : public engine::Component {
   bool targetSeenInAwake = false;
 };
 
+// A component with parts: a label its object must have, and a badge it may have.
+class PartsProbe : public engine::Component {
+ public:
+  SEABED_COMPONENT(PartsProbe)
+  static void Describe(engine::Fields<PartsProbe>& f) {
+    f.part("label", &PartsProbe::label, "Panel/Label");
+    f.part("badge", &PartsProbe::badge, "Badge", engine::Part::Optional);
+  }
+  void Awake() override { labelSeenInAwake = label.get() != nullptr; }
+  engine::Ref<ContentProbeB> label;
+  engine::Ref<GameObject> badge;
+  bool labelSeenInAwake = false;
+};
+
 class ContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine::TypeRegistry::Global().Register<PartsProbe>();
     engine::TypeRegistry::Global().Register<ContentProbe>();
     engine::TypeRegistry::Global().Register<ContentProbeB>();
     gAwakeCalls = 0;
@@ -341,6 +356,47 @@ TEST_F(ContentTest, LoadedSceneResolvesReferencesBeforeAnythingWakes) {
   EXPECT_TRUE(a->targetSeenInAwake) << "A woke before B/Child existed";
   EXPECT_EQ(a->mask.value, 1 << 9);
   EXPECT_EQ(child->GetComponent<ContentProbe>()->target.get(), world.FindObject("B"));
+}
+
+// A part is found by its own path as the object is built, or by the one content names; a part
+// that is not there is a content fault, unless it is optional.
+TEST_F(ContentTest, PartsAreTakenWhenTheObjectIsBuiltAndAMissingOneIsAFault) {
+  const std::string label =
+      R"({"name": "Panel", "children": [{"name": "Label", "components": {"ContentProbeB": {}}}]})";
+  EXPECT_EQ(Fault({{"settings.json", kSettings},
+                   {"scenes/game.json", Scene(R"({"name": "Root", "components": {"PartsProbe": {}}})")}}),
+            R"(scenes/game.json: object "Root", PartsProbe.label: dangling reference "Panel/Label")");
+  EXPECT_EQ(Fault({{"settings.json", kSettings},
+                   {"scenes/game.json", Scene(R"({"name": "Root", "components": {"PartsProbe": {}},
+                                                  "children": [{"name": "Panel", "children": [{"name": "Label"}]}]})")}}),
+            R"(scenes/game.json: object "Root", PartsProbe.label: "Panel/Label" has no ContentProbeB)");
+
+  auto content = std::make_shared<ContentSet>(Load({
+      {"settings.json", kSettings},
+      {"scenes/game.json",
+       Scene(R"({"name": "Plain", "components": {"PartsProbe": {}}, "children": [)" + label + R"(]},
+          {"name": "Moved", "components": {"PartsProbe": {"label": "Other", "badge": "Other"}},
+           "children": [{"name": "Other", "components": {"ContentProbeB": {}}}]})")},
+  }));
+  World world;
+  engine::InstallContent(world, content);
+  ASSERT_NE(world.Get<engine::SceneManager>().LoadScene(0), nullptr);
+  auto* plain = world.FindObject("Plain")->GetComponent<PartsProbe>();
+  EXPECT_EQ(plain->label->gameObject, world.FindObject("Plain/Panel/Label"));
+  EXPECT_TRUE(plain->labelSeenInAwake);
+  EXPECT_EQ(plain->badge.get(), nullptr) << "an optional part that is not there";
+  auto* moved = world.FindObject("Moved")->GetComponent<PartsProbe>();
+  EXPECT_EQ(moved->label->gameObject, world.FindObject("Moved/Other"));
+  EXPECT_EQ(moved->badge.get(), world.FindObject("Moved/Other"));
+
+  // Made in code, an object takes the parts it has when it wakes.
+  GameObject* made = world.CreateObject("Made");
+  made->SetActive(false);
+  world.CreateObject("Label", world.CreateObject("Panel", made))->AddComponent<ContentProbeB>();
+  auto* probe = made->AddComponent<PartsProbe>();
+  made->SetActive(true);
+  EXPECT_TRUE(probe->labelSeenInAwake);
+  EXPECT_EQ(probe->badge.get(), nullptr);
 }
 
 TEST_F(ContentTest, AsyncLoadReportsProgressOverFramesThenBuildsTheSceneWhole) {

@@ -343,6 +343,27 @@ TEST_F(ScrollTest, ContentStopsAtItsEdges) {
   ExpectRect(Row(0)->GetScreenRect(), {100, 300, 400, 100}, "scrolled back to the start");
 }
 
+TEST_F(ScrollTest, TheWheelOverTheListScrollsItInsteadOfPinchingTheWorld) {
+  scroll->scrollSensitivity = 50;
+  auto wheel = [&](float notches, Vector2 at) {
+    input.MouseWheel(notches, at);
+    Frame();
+    return input.touchCount();
+  };
+  EXPECT_EQ(wheel(-3, {300, 250}), 0) << "no pinch fingers over the list";
+  ExpectRect(Row(0)->GetScreenRect(), {100, 450, 400, 100}, "three notches down: the list moved up 150");
+  EXPECT_EQ(wheel(1, {150, 350}), 0) << "over a row the wheel still reaches the list";
+  ExpectRect(Row(0)->GetScreenRect(), {100, 400, 400, 100}, "one notch back up");
+  wheel(20, {300, 250});
+  EXPECT_NEAR(scroll->normalizedPosition().y, 1, 1e-4f) << "not past the top";
+  EXPECT_TRUE(std::none_of(log.begin(), log.end(),
+                           [](const std::string& e) { return e.find("click") != std::string::npos; }));
+
+  // Beside the list the turn is the pinch the camera zooms with.
+  EXPECT_EQ(wheel(1, {800, 600}), 2);
+  EXPECT_NEAR(scroll->normalizedPosition().y, 1, 1e-4f);
+}
+
 TEST_F(ScrollTest, RowsOutsideTheViewportAreNotHit) {
   auto& events = world.Get<EventSystem>();
   EXPECT_EQ(events.Raycast({300, 350}), Row(0)->gameObject);

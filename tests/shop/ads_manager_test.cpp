@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/hooks.h"
+#include "game_registry.h"
 #include "platform/ads/ad_service.h"
 #include "platform/reflect.h"
 #include "platform/world.h"
 #include "shop/ads_manager.h"
-#include "shop/shop_types.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class AdsManagerTest : public ::testing::Test {
   static constexpr double kFrame = 0.01;
 
   AdsManagerTest() : ads(world.Get<engine::AdService>()) {
-    RegisterShopTypes(engine::TypeRegistry::Global());
+    RegisterGameTypes(engine::TypeRegistry::Global());
     ads.settings.loadSeconds = 0;
     ads.settings.playSeconds = 2;
     ads.Initialize();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/core_world.h"
-#include "shop/shop_types.h"
+#include "game_registry.h"
 #include "shop/store.h"
 
 namespace {
@@ -32,7 +32,7 @@ Saved Entries(const DS::StoreData& data) {
 
 class StoreTest : public CoreWorld {
  protected:
-  StoreTest() { RegisterShopTypes(engine::TypeRegistry::Global()); }
+  StoreTest() { RegisterGameTypes(engine::TypeRegistry::Global()); }
 
   // Starts the game with this catalogue: the store, then the shop before its first frame.
   ::Store* Open(std::vector<Store::Item> catalogue) {

@@ -32,10 +32,10 @@ class StoreUITest : public worldtest::GameWorld {
  protected:
   void SetUp() override { StartGame(); }
 
-  StoreUI* Shop() const { return StoreUI::Current(); }
+  StoreUI* Shop() const { return StoreUI::Of(*world); }
   StoreContent* List() const { return Shop()->GetContent(); }
-  PlayerManager& Player() const { return *PlayerManager::Instance; }
-  Store::Item& Catalogue(const std::string& name) const { return *Store::Instance->FindItem(name); }
+  PlayerManager& Player() const { return *world->Service<PlayerManager>(); }
+  Store::Item& Catalogue(const std::string& name) const { return *world->Service<::Store>()->FindItem(name); }
 
   void Open() {
     Shop()->Show();
@@ -99,8 +99,8 @@ TEST_F(StoreUITest, AFreeItemReadsFreeWithoutTheGoldIconAndCostsNothingToPlace) 
   EXPECT_TRUE(Shown(Item("Algae Farm")->icon)) << "priced items show it";
   coral->Buy();
   Seconds(0.5);
-  ASSERT_TRUE(DragController::Instance->Dragging());
-  DragController::Instance->Release(false);
+  ASSERT_TRUE(world->Service<DragController>()->Dragging());
+  world->Service<DragController>()->Release(false);
   Seconds(1);
   EXPECT_EQ(Player().data->Gold, 3000);
 }
@@ -125,7 +125,7 @@ TEST_F(StoreUITest, APopulationShortOfTheRequirementReadsRedAndOpensThePopulatio
   EXPECT_TRUE(Shop()->showEnoughPanel);
   EXPECT_TRUE(Shown(Shop()->enoughContent));
   EXPECT_FALSE(Shown(Shop()->enoughGoldContent));
-  EXPECT_FALSE(DragController::Instance->Dragging()) << "nothing is created";
+  EXPECT_FALSE(world->Service<DragController>()->Dragging()) << "nothing is created";
   Shop()->ShowEnoughGoldPanel();
   EXPECT_FALSE(Shown(Shop()->enoughGoldContent)) << "one notice at a time";
   Shop()->HideEnoughGoldPanel();
@@ -142,14 +142,14 @@ TEST_F(StoreUITest, NotEnoughGoldOpensTheGoldNoticeAndCreatesNothing) {
   Open();
   Item("Algae Farm")->Buy();
   EXPECT_TRUE(Shown(Shop()->enoughGoldContent));
-  EXPECT_FALSE(DragController::Instance->Dragging());
+  EXPECT_FALSE(world->Service<DragController>()->Dragging());
   EXPECT_TRUE(Shop()->isShow()) << "the shop stays open";
 }
 
 TEST_F(StoreUITest, AnItemAtItsLimitReadsCountOverLimitAndShowsItsPriceOnTheInactiveButton) {
   Player().SetData("Level", 2);
   Player().SetData("Temp", 10);
-  Builds::Instance->AddEnergyHub();
+  world->Service<Builds>()->AddEnergyHub();
   Open();
   StoreItem* hub = Item("Energy Hub");
   EXPECT_EQ(Text(hub->limitAmount), "1/1");
@@ -158,7 +158,7 @@ TEST_F(StoreUITest, AnItemAtItsLimitReadsCountOverLimitAndShowsItsPriceOnTheInac
   EXPECT_FALSE(Shown(hub->buyBtn));
   EXPECT_EQ(Text(hub->requiredText), "800");
   hub->Buy();
-  EXPECT_FALSE(DragController::Instance->Dragging()) << "refused without a notice";
+  EXPECT_FALSE(world->Service<DragController>()->Dragging()) << "refused without a notice";
   EXPECT_FALSE(Shop()->showEnoughPanel);
 }
 
@@ -172,10 +172,10 @@ TEST_F(StoreUITest, AddedPopulationWithoutRoomReadsRed) {
 }
 
 TEST_F(StoreUITest, TabsFilterTheListAndOnlyTheInventoryTabShowsHeldObjects) {
-  StoreInventory::Instance->AddItem("Coral", 2);
-  StoreInventory::Instance->AddItem("Lantern", 1);
-  StoreInventory::Instance->RemoveItem("Lantern", 1);
-  StoreInventory::Instance->AddItem("Windmill", 1);  // a name the shop does not sell
+  world->Service<StoreInventory>()->AddItem("Coral", 2);
+  world->Service<StoreInventory>()->AddItem("Lantern", 1);
+  world->Service<StoreInventory>()->RemoveItem("Lantern", 1);
+  world->Service<StoreInventory>()->AddItem("Windmill", 1);  // a name the shop does not sell
   Open();
   EXPECT_NE(Entry("Coral", true), nullptr);
   EXPECT_EQ(Entry("Lantern", true), nullptr) << "none held";
@@ -204,12 +204,12 @@ TEST_F(StoreUITest, BuyingPutsTheGhostInEditModeWithThePlacementPanelAndChargesO
   Open();
   Item("Algae Farm")->Buy();
   EXPECT_FALSE(Shop()->isShow());
-  PlaceableObject* ghost = DragController::Instance->selectedObj.get();
+  PlaceableObject* ghost = world->Service<DragController>()->selectedObj.get();
   ASSERT_NE(ghost, nullptr);
   EXPECT_TRUE(ghost->Editing);
-  EXPECT_EQ(ghost->gameObject->parent(), Builds::Instance->gameObject) << "a child of the registry";
+  EXPECT_EQ(ghost->gameObject->parent(), world->Service<Builds>()->gameObject) << "a child of the registry";
   EXPECT_EQ(ghost->GetComponent<Build>()->Entry(), Item("Algae Farm"));
-  auto* placement = dynamic_cast<ConstructionUI*>(UIController::Current()->ConstructionUI.get());
+  auto* placement = UIController::Of(*world)->Screen<ConstructionUI>();
   EXPECT_TRUE(placement->isShow());
   EXPECT_EQ(Player().data->Gold, 3000) << "nothing charged before placing";
 }
@@ -221,10 +221,10 @@ TEST_F(StoreUITest, PlacingAnItemRaisesItsRequirementByTenAlsoAfterARestart) {
   Open();
   Item("Bakery")->Buy();
   Seconds(0.5);
-  PlaceableObject* ghost = DragController::Instance->selectedObj.get();
+  PlaceableObject* ghost = world->Service<DragController>()->selectedObj.get();
   ASSERT_NE(ghost, nullptr);
   MoveToAFreeSpot(*ghost);
-  DragController::Instance->Release(false);
+  world->Service<DragController>()->Release(false);
   Seconds(1);
   EXPECT_EQ(Player().data->Gold, 2400);
   EXPECT_EQ(Catalogue("Bakery").NeedPopulation, 30);
@@ -233,34 +233,34 @@ TEST_F(StoreUITest, PlacingAnItemRaisesItsRequirementByTenAlsoAfterARestart) {
 }
 
 TEST_F(StoreUITest, AnInventoryEntryPlacesTheHeldObjectForNothingAndTakesOneFromTheInventory) {
-  StoreInventory::Instance->AddItem("Coral", 2);
+  world->Service<StoreInventory>()->AddItem("Coral", 2);
   Open();
   auto* coral = dynamic_cast<InventoryItem*>(Entry("Coral", true));
   ASSERT_NE(coral, nullptr);
   coral->Select();
   Seconds(0.5);
-  PlaceableObject* ghost = DragController::Instance->selectedObj.get();
+  PlaceableObject* ghost = world->Service<DragController>()->selectedObj.get();
   ASSERT_NE(ghost, nullptr);
   EXPECT_FALSE(ghost->GetComponent<Build>()->canAddedContinuously) << "one at a time from the inventory";
   EXPECT_TRUE(ghost->GetComponent<Build>()->IsInventory);
-  DragController::Instance->Release(false);
+  world->Service<DragController>()->Release(false);
   Seconds(1);
   EXPECT_EQ(Player().data->Gold, 3000);
-  EXPECT_EQ(StoreInventory::Instance->FindItem("Coral")->Amount, 1);
+  EXPECT_EQ(world->Service<StoreInventory>()->FindItem("Coral")->Amount, 1);
 }
 
 TEST_F(StoreUITest, APlacedDecorationOffersTheNextOneBesideIt) {
   Open();
   Item("Coral")->Buy();
   Seconds(0.5);
-  PlaceableObject* first = DragController::Instance->selectedObj.get();
+  PlaceableObject* first = world->Service<DragController>()->selectedObj.get();
   ASSERT_NE(first, nullptr);
   MoveToAFreeSpot(*first);
   const engine::Vector3 at = first->transform().position();
   const engine::Vector3 next =
       at + first->transform().right() * first->GetComponent<Build>()->AddedPositionZ();
-  DragController::Instance->Release(false);
-  PlaceableObject* second = DragController::Instance->selectedObj.get();
+  world->Service<DragController>()->Release(false);
+  PlaceableObject* second = world->Service<DragController>()->selectedObj.get();
   ASSERT_NE(second, nullptr) << "the next ghost is held at once";
   EXPECT_NE(second, first);
   EXPECT_LT((second->transform().position() - next).magnitude(), 0.01f);
@@ -270,17 +270,17 @@ TEST_F(StoreUITest, APlacedDecorationOffersTheNextOneBesideIt) {
 }
 
 TEST_F(StoreUITest, TheShopOpensOnlyWhileTheCameraMayMoveAndOnce) {
-  CameraController::Instance->pause = true;
+  world->Service<CameraController>()->pause = true;
   Shop()->Show();
   EXPECT_FALSE(Shop()->isShow());
-  CameraController::Instance->pause = false;
-  CameraController::Instance->move = false;
+  world->Service<CameraController>()->pause = false;
+  world->Service<CameraController>()->move = false;
   Shop()->Show();
   EXPECT_FALSE(Shop()->isShow());
-  CameraController::Instance->move = true;
+  world->Service<CameraController>()->move = true;
   Open();
   EXPECT_TRUE(Shop()->isShow());
-  EXPECT_TRUE(CameraController::Instance->pause) << "an open shop pauses the camera";
+  EXPECT_TRUE(world->Service<CameraController>()->pause) << "an open shop pauses the camera";
   EXPECT_EQ(Text(List()->goldText), "3000");
   EXPECT_EQ(Text(List()->cashText), "100");
   const size_t entries = List()->storeItems.size();
@@ -289,7 +289,7 @@ TEST_F(StoreUITest, TheShopOpensOnlyWhileTheCameraMayMoveAndOnce) {
   Shop()->Hide(false);
   Seconds(0.5);
   EXPECT_FALSE(Shop()->canvas->enabled());
-  EXPECT_FALSE(CameraController::Instance->pause);
+  EXPECT_FALSE(world->Service<CameraController>()->pause);
 }
 
 TEST_F(StoreUITest, TheCloseButtonIsThePlayersCloseWhichTheTutorialsShopStepsRefuse) {

@@ -26,7 +26,7 @@ class Farm : public engine::Component, public IFarmDropTarget {
  public:
   Log* calls = nullptr;
   void Harvesting(const std::string& name) override { calls->push_back("Harvesting " + name); }
-  void Collecting(Storage* storage) override {
+  void Collecting(IStorage* storage) override {
     calls->push_back(storage ? "Collecting into storage" : "Collecting");
   }
 };

@@ -63,8 +63,8 @@ TEST_F(GameUiContent, TheInterfaceSoundsCoverEveryIndexInUse) {
 
 TEST_F(GameUiContent, EveryPickupLandsOnAPanelAndProductsCreditTheirOwnName) {
   const std::set<std::string> resources = {"XP", "Gold", "Energy", "Waste", "Population"};
-  for (const ObjectPooler::Pool& pool : ObjectPooler::Instance->pools) {
-    const auto& ring = ObjectPooler::Instance->poolDictionary.at(pool.tag);
+  for (const ObjectPooler::Pool& pool : world->Service<ObjectPooler>()->pools) {
+    const auto& ring = world->Service<ObjectPooler>()->poolDictionary.at(pool.tag);
     ASSERT_FALSE(ring.empty()) << pool.tag;
     const Item* item = ring.front()->GetComponent<Item>();
     ASSERT_NE(item, nullptr) << pool.tag;
@@ -75,7 +75,7 @@ TEST_F(GameUiContent, EveryPickupLandsOnAPanelAndProductsCreditTheirOwnName) {
     } else {
       EXPECT_TRUE(item->addItem) << pool.tag;
       EXPECT_EQ(item->Name(), pool.tag);
-      EXPECT_NE(Products::Instance->FindProduct(pool.tag), nullptr) << pool.tag;
+      EXPECT_NE(world->Service<Products>()->FindProduct(pool.tag), nullptr) << pool.tag;
     }
   }
 }

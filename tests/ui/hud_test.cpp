@@ -106,7 +106,7 @@ TEST_F(HudTest, ControlButtonsAddTheirFixedAmounts) {
   Hud()->AddGold();
   Hud()->AddCash();
   Hud()->AddEnergy();
-  const auto* d = PlayerManager::Instance->GetData();
+  const auto* d = world->Service<PlayerManager>()->GetData();
   EXPECT_EQ(d->Gold, 3500);
   EXPECT_EQ(d->HC, 150);
   EXPECT_EQ(d->Energy, 20 + 20);
@@ -121,7 +121,6 @@ class Shop : public engine::Component, public IStoreUI, public IOrderUI {
   void Show() override { calls.push_back("Show"); }
   void SetContent() override { calls.push_back("SetContent"); }
   void ShowContent() override { calls.push_back("ShowContent"); }
-  void HideContent(bool) override { calls.push_back("HideContent"); }
 };
 
 struct TutorialStep {
@@ -136,7 +135,7 @@ class ShopButton : public HudTest, public ::testing::WithParamInterface<Tutorial
 TEST_P(ShopButton, OpensTheShopOutsideTheTutorialOrAtItsStoreStep) {
   const TutorialStep step = GetParam();
   Shop* shop = Add<Shop>("Shop");
-  UI()->StoreUI = shop;
+  UI()->SetScreen("StoreUI", shop);
   GameHooks& hooks = GameHooks::Of(*world);
   std::vector<std::string> tutorial;
   hooks.tutorialRunning.Set(shop, [&] { return step.running; });
@@ -162,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ShopButton,
 
 TEST_F(HudTest, TheOrderButtonWaitsForTheTutorialToEnd) {
   Shop* board = Add<Shop>("Orders");
-  UI()->OrderUI = board;
+  UI()->SetScreen("OrderUI", board);
   bool running = true;
   GameHooks::Of(*world).tutorialRunning.Set(board, [&] { return running; });
   Hud()->ShowOrderUI();

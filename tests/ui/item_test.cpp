@@ -5,6 +5,7 @@
 #include "core/inventory.h"
 #include "core/object_pooler.h"
 #include "platform/camera.h"
+#include "platform/log.h"
 #include "platform/render/text_mesh.h"
 #include "platform/ui/graphic.h"
 #include "ui/item.h"
@@ -25,12 +26,12 @@ class PickupTest : public uitest::UiWorld {
     Seconds(0.5);
   }
   Item* Throw(const std::string& tag, int amount, float speed = 180) {
-    engine::GameObject* copy = ObjectPooler::Instance->SpawnFromPool(tag, {0, 3, 0}, {3, 0, 0});
+    engine::GameObject* copy = world->Service<ObjectPooler>()->SpawnFromPool(tag, {0, 3, 0}, {3, 0, 0});
     Item* item = copy ? copy->GetComponent<Item>() : nullptr;
     if (item) item->SetData(speed, amount);
     return item;
   }
-  int Gold() const { return PlayerManager::Instance->GetData()->Gold; }
+  int Gold() const { return world->Service<PlayerManager>()->GetData()->Gold; }
   int SavedGold() const { return OnDisk<PlayerData>("Player")->Gold; }
 };
 
@@ -70,7 +71,7 @@ TEST_F(PickupTest, APickupStillHoppingLandsToo) {
   Throw("XP", 5);
   Seconds(0.2);
   world->SetApplicationPaused(true);
-  EXPECT_EQ(PlayerManager::Instance->GetData()->XP, 5);
+  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->XP, 5);
 }
 
 TEST_F(PickupTest, APickupInFlightWhenTheGameQuitsIsThereAtTheNextStart) {
@@ -84,7 +85,7 @@ TEST_F(PickupTest, APickupInFlightWhenTheGameQuitsIsThereAtTheNextStart) {
 
 TEST_F(PickupTest, AProductPickupCreditsTheInventoryAtOnceAndItsLandingOnlyRedraws) {
   Item* kelp = Throw("Kelp", 6, 160);
-  EXPECT_EQ(Inventory::Instance->FindItem("Kelp", 0)->Amount, 6);
+  EXPECT_EQ(world->Service<Inventory>()->FindItem("Kelp", 0)->Amount, 6);
   Storage* storage = world->FindObjectOfType<Storage>(true);
   EXPECT_EQ(storage->count, 6);
   auto* panel = Panel<StoragePanel>("StoragePanel");
@@ -92,11 +93,31 @@ TEST_F(PickupTest, AProductPickupCreditsTheInventoryAtOnceAndItsLandingOnlyRedra
   EXPECT_TRUE(panel->gameObject->activeSelf()) << "the panel comes in for the pickup";
   Seconds(4);
   EXPECT_FALSE(kelp->gameObject->activeSelf());
-  EXPECT_EQ(Inventory::Instance->FindItem("Kelp", 0)->Amount, 6);
+  EXPECT_EQ(world->Service<Inventory>()->FindItem("Kelp", 0)->Amount, 6);
   EXPECT_EQ(storage->count, 6);
   EXPECT_EQ(panel->amountText->text, "6/50");
   Seconds(3);
   EXPECT_FALSE(panel->gameObject->activeSelf()) << "and goes away 3 s later";
+}
+
+// Every pickup of the game's pools either credits the inventory as it is set up or names the
+// resource its panel credits as it lands, which is what it credits when it finds no panel.
+TEST_F(PickupTest, EveryPickupCarriesWhatItsPanelCredits) {
+  for (const ObjectPooler::Pool& pool : world->Service<ObjectPooler>()->pools) {
+    SCOPED_TRACE(pool.tag);
+    Item* item = Throw(pool.tag, 1);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->panel.get(), nullptr) << item->panelName;
+    if (item->addItem) {
+      EXPECT_FALSE(item->resource);
+      continue;
+    }
+    ASSERT_TRUE(item->resource) << "a pickup without a product names its resource";
+    const Wallet& wallet = Wallet::Of(*world);
+    const int before = wallet.Balance(*item->resource);
+    item->Arrived();
+    EXPECT_EQ(wallet.Balance(*item->resource), before + 1);
+  }
 }
 
 // A world with one gold panel, a pool of two gold pickups and a camera.
@@ -106,7 +127,7 @@ class PoolTest : public uitest::UiWorld {
     engine::InstallContent(*world, uitest::GameContent());
     Player();
     Add<GameManager>("GameManager");
-    engine::GameObject* ui = world->CreateObject("UI", GameManager::Instance->gameObject);
+    engine::GameObject* ui = world->CreateObject("UI", world->Service<GameManager>()->gameObject);
     gold = Add<GoldPanel>("GoldPanel", ui);
     gold->locked = true;
     gold->target = world->CreateObject("Icon", gold->gameObject);
@@ -124,7 +145,13 @@ class PoolTest : public uitest::UiWorld {
     item->SetData(180, amount);
     return item;
   }
-  int Gold() const { return PlayerManager::Instance->GetData()->Gold; }
+  int Gold() const { return world->Service<PlayerManager>()->GetData()->Gold; }
+  static int LinesNaming(const std::string& text) {
+    int n = 0;
+    for (const std::string& line : engine::Log::Recent())
+      n += line.find(text) != std::string::npos;
+    return n;
+  }
 
   GoldPanel* gold = nullptr;
   ObjectPooler* pooler = nullptr;
@@ -181,15 +208,49 @@ TEST_F(PoolTest, TheFlightTakesTheDistanceOverTheSpeed) {
   EXPECT_NEAR(steps * 0.02f, distance / 180.0f, 0.021f);
 }
 
-TEST_F(PoolTest, APickupWithoutItsPanelStaysAndCreditsNothing) {
+// Nowhere to fly: the pickup goes back to its pool and credits what it carries at once, once,
+// whatever comes after (a pause, the quit).
+TEST_F(PoolTest, APickupWithoutItsPanelCreditsAtOnceAndGoesBackToItsPool) {
   Item* lost = pooler->SpawnFromPool("Lost", {5, 5, 0}, {2, 0, 0})->GetComponent<Item>();
   lost->panelName = "Nowhere";
+  engine::Log::ClearRecent();
   lost->OnObjectSpawn({2, 0, 0});
   lost->SetData(180, 99);
+  EXPECT_EQ(Gold(), 3099);
+  EXPECT_FALSE(lost->gameObject->activeSelf()) << "back in the pool";
+  EXPECT_EQ(LinesNaming("\"Nowhere\""), 1);
   Seconds(3);
-  EXPECT_EQ(lost->transform().position(), engine::Vector3(5, 5, 0));
   world->SetApplicationPaused(true);
-  EXPECT_EQ(Gold(), 3000);
+  world->SetApplicationPaused(false);
+  EXPECT_EQ(Gold(), 3099) << "credited once";
+  NewWorld();
+  EXPECT_EQ(OnDisk<PlayerData>("Player")->Gold, 3099);
+  EXPECT_EQ(LinesNaming("\"Nowhere\""), 1);
+}
+
+TEST_F(PoolTest, APickupWhosePanelGoesInFlightCreditsWhenItWouldHaveLanded) {
+  Item* coin = Throw("Gold", 25);
+  Seconds(1.05);
+  ASSERT_TRUE(coin->move);
+  world->Destroy(gold->gameObject);
+  Seconds(2);
+  EXPECT_FALSE(coin->gameObject->activeSelf());
+  EXPECT_EQ(Gold(), 3025);
+  world->SetApplicationPaused(true);
+  EXPECT_EQ(Gold(), 3025) << "credited once";
+}
+
+// A sale's coin is paid when it sets off; a panel that goes while it flies takes nothing more.
+TEST_F(PoolTest, ACoinPaidAtOnceWhosePanelGoesInFlightIsNotPaidAgain) {
+  Item* coin = Throw("Gold", 25);
+  coin->CreditNow();
+  EXPECT_EQ(Gold(), 3025);
+  Seconds(1.05);
+  ASSERT_TRUE(coin->move);
+  world->Destroy(gold->gameObject);
+  Seconds(2);
+  EXPECT_FALSE(coin->gameObject->activeSelf());
+  EXPECT_EQ(Gold(), 3025);
 }
 
 }  // namespace

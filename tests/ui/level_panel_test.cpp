@@ -104,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, XpGain,
                              Gain{3, 180, 1, 4, 0, 200, 20}));
 
 TEST(LevelCap, ALevelFarBeyondPlayCapsAtTheLargestIntInsteadOfWrapping) {
-  EXPECT_EQ(LevelPanel::CapFor(50, 3), 150);
-  EXPECT_EQ(LevelPanel::CapFor(50, 0), 50) << "a level below 1 counts as 1";
-  EXPECT_EQ(LevelPanel::CapFor(50, std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+  EXPECT_EQ(PlayerManager::XPCapFor(50, 3), 150);
+  EXPECT_EQ(PlayerManager::XPCapFor(50, 0), 50) << "a level below 1 counts as 1";
+  EXPECT_EQ(PlayerManager::XPCapFor(50, std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
 }
 
 TEST_F(LevelTest, ASavedXpAboveTheCapShowsAFullBar) {

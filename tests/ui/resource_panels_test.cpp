@@ -29,7 +29,7 @@ TEST_P(ResourcePanels, ALandingAddsToTheShownValueAndEveryChangeRedraws) {
   const Resource& r = GetParam();
   SidePanel* panel = UI()->FindPanel(r.panel);
   ASSERT_NE(panel, nullptr);
-  PlayerManager* player = PlayerManager::Instance;
+  PlayerManager* player = world->Service<PlayerManager>();
   const int before = r.read(*player->GetData());
   EXPECT_EQ(r.shown(*panel), before);
   panel->EnterItem(25);
@@ -58,6 +58,25 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const SidePanel& p) { return dynamic_cast<const WastePanel&>(p).waste; }}),
     [](const auto& param) { return std::string(param.param.panel); });
 
+// The panel only shows: a landing credits its amount to what the player holds, even when the
+// panel still shows an older number.
+class ResourceLanding : public uitest::UiWorld {
+ protected:
+  void SetUp() override { LoadGameScene(); }
+};
+
+TEST_F(ResourceLanding, ALandingCreditsItsAmountNotTheShownValuePlusIt) {
+  auto* gold = Panel<GoldPanel>("GoldPanel");
+  ASSERT_NE(gold, nullptr);
+  DataStructures::PlayerData& data = *world->Service<PlayerManager>()->GetData();
+  data.Gold = 100;  // behind the panel's back
+  ASSERT_EQ(gold->gold, 3000);
+  gold->EnterItem(50);
+  EXPECT_EQ(data.Gold, 150);
+  EXPECT_EQ(OnDisk<PlayerData>("Player")->Gold, 150);
+  EXPECT_EQ(gold->gold, 150) << "and the panel catches up";
+}
+
 class FruitPanelTest : public uitest::UiWorld {
  protected:
   void SetUp() override { LoadGameScene(); }
@@ -66,14 +85,15 @@ class FruitPanelTest : public uitest::UiWorld {
 TEST_F(FruitPanelTest, ShowsTheSelectedCreaturesProductAndOnlyRedrawsOnALanding) {
   auto* panel = Panel<FruitPanel>("FruitPanel");
   ASSERT_NE(panel, nullptr);
-  Inventory::Instance->AddItem("Shell", 4);
+  world->Service<Inventory>()->AddItem("Shell", 4);
   panel->SetProduct("Shell");
   EXPECT_EQ(panel->icon->sprite.name, "product_shell");
   EXPECT_EQ(panel->amountText->text, "4");
-  Inventory::Instance->AddItem("Shell", 2);
+  world->Service<Inventory>()->AddItem("Shell", 2);
   panel->EnterItem(2);
   EXPECT_EQ(panel->amountText->text, "6");
-  EXPECT_EQ(Inventory::Instance->FindItem("Shell", 0)->Amount, 6) << "the landing credits nothing more";
+  EXPECT_EQ(world->Service<Inventory>()->FindItem("Shell", 0)->Amount, 6)
+      << "the landing credits nothing more";
 }
 
 }  // namespace

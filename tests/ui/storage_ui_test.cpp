@@ -34,7 +34,7 @@ class StorageScreenTest : public uitest::UiWorld {
     storage = world->FindObjectOfType<Storage>(true);
     ASSERT_NE(storage, nullptr);
   }
-  void Hold(const std::string& name, int amount) { Inventory::Instance->AddItem(name, amount); }
+  void Hold(const std::string& name, int amount) { world->Service<Inventory>()->AddItem(name, amount); }
   std::vector<std::string> Listed() const {
     std::vector<std::string> out;
     for (const auto& entry : list->currentItems)
@@ -71,14 +71,14 @@ TEST_F(StorageScreenTest, ListsWhatIsHeldInNameOrderWithTheFill) {
   Hold("Kelp", 3);
   Hold("Algae", 2);
   Hold("Dulse", 1);
-  Inventory::Instance->RemoveItem("Dulse", 1);
-  Inventory::Instance->FindItem("Mystery", 0);
+  world->Service<Inventory>()->RemoveItem("Dulse", 1);
+  world->Service<Inventory>()->FindItem("Mystery", 0);
   screen->ShowContent(true);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Algae 2", "Kelp 3"}));
   EXPECT_EQ(list->amountText->text, "CAPACITY: 5/50");
   // The unknown product read with FindItem is in the record, with nothing held.
   bool inRecord = false;
-  for (const auto& item : Inventory::Instance->Items())
+  for (const auto& item : world->Service<Inventory>()->Items())
     inRecord |= item->Name == std::string("Mystery");
   EXPECT_TRUE(inRecord);
   EXPECT_EQ(Entry("Algae")->icon->sprite.name, "product_algae");
@@ -112,7 +112,7 @@ TEST_F(StorageScreenTest, OpeningAndClosingAnnounceTheStorageWithTheirSounds) {
 
 TEST_F(StorageScreenTest, TheBuildingIgnoresTapsWhileTheEditPanelIsOpen) {
   ContentUI* edit = Add<ContentUI>("BuildingUI");
-  UI()->BuildingUI = edit;
+  UI()->SetScreen("BuildingUI", edit);
   edit->_isShow = true;
   storage->Choose();
   EXPECT_FALSE(list->isShow);
@@ -211,15 +211,15 @@ TEST_F(StorageScreenTest, SellingTakesTheProductsAndPaysAtOnceWhileTheCoinFlies)
   ASSERT_EQ(sell->amountRemaning, 3);
   engine::GameObject* button = sell->gameObject->Find("Panel/SellBtn");
   button->GetComponent<engine::Button>()->Press();
-  EXPECT_EQ(Inventory::Instance->FindItem("Kelp", 0)->Amount, 4);
+  EXPECT_EQ(world->Service<Inventory>()->FindItem("Kelp", 0)->Amount, 4);
   EXPECT_EQ(storage->count, 4);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Kelp 4"})) << "the list is rebuilt";
   EXPECT_EQ(list->amountText->text, "CAPACITY: 4/50");
   // Paid with the sale, on disk too: a crash while the coin flies loses neither side.
-  EXPECT_EQ(PlayerManager::Instance->GetData()->Gold, 3054);
+  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->Gold, 3054);
   EXPECT_EQ(OnDisk<DataStructures::PlayerData>("Player")->Gold, 3054);
   Seconds(3);
-  EXPECT_EQ(PlayerManager::Instance->GetData()->Gold, 3054) << "the coin's landing pays nothing more";
+  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->Gold, 3054) << "the coin's landing pays nothing more";
   EXPECT_EQ(Panel<GoldPanel>("GoldPanel")->gold, 3054);
   EXPECT_EQ(OnDisk<DataStructures::StorageData>("Storage")->Count, 4);
   auto inventory = OnDisk<DataStructures::InventoryData>("Inventory");

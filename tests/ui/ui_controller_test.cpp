@@ -9,6 +9,7 @@
 #include "platform/ui/rect_transform.h"
 #include "ui/complete_ui.h"
 #include "ui/content_ui.h"
+#include "ui/screen_registry.h"
 #include "ui/screens.h"
 #include "ui/side_panel.h"
 #include "ui/storage_ui.h"
@@ -20,28 +21,19 @@ using Log = std::vector<std::string>;
 
 // A screen of a later subsystem under the name the controller looks for, writing down every
 // call the shell makes on it.
-class FakeScreen : public ContentUI,
-                   public IHidable,
-                   public ITutorialHidable,
-                   public IFarmingUI,
-                   public ICursorUI,
-                   public IOrderUI,
-                   public IStoreUI,
-                   public IRewardUI {
+class FakeScreen : public ContentUI, public IOrderUI, public IStoreUI, public IRewardUI {
  public:
   FakeScreen(std::string typeName, Log* calls) : calls_(calls) { info_.name = std::move(typeName); }
   const engine::TypeInfo* GetTypeInfo() const override { return &info_; }
 
-  void Hide() override { Note("Hide()"); }
-  void Hide(bool tutorial) override { Note(std::string("Hide(") + (tutorial ? "true" : "false") + ")"); }
-  void HidePlantPanel() override { Note("HidePlantPanel"); }
-  void HideToolPanel() override { Note("HideToolPanel"); }
-  void HideEatPanel() override { Note("HideEatPanel"); }
-  void ClearPanel() override { Note("ClearPanel"); }
+  void Hide() { Note("Hide()"); }
+  void Hide(bool tutorial) { Note(std::string("Hide(") + (tutorial ? "true" : "false") + ")"); }
+  void HidePlantPanel() { Note("HidePlantPanel"); }
+  void HideToolPanel() { Note("HideToolPanel"); }
+  void HideEatPanel() { Note("HideEatPanel"); }
+  void ClearPanel() { Note("ClearPanel"); }
   void ShowContent() override { Note("ShowContent"); }
-  void HideContent(bool tutorial) override {
-    Note(std::string("HideContent(") + (tutorial ? "true" : "false") + ")");
-  }
+  void HideContent(bool tutorial) { Note(std::string("HideContent(") + (tutorial ? "true" : "false") + ")"); }
   void Show() override { Note("Show()"); }
   void SetContent() override { Note("SetContent"); }
   void Show(bool showAds) override { Note(std::string("Show(") + (showAds ? "true" : "false") + ")"); }
@@ -57,12 +49,71 @@ const char* const kLaterScreens[] = {
     "ConstructionUI", "CreatureUI", "TradeUI",      "RewardUI",   "FieldUI",    "ObstacleUI",
     "EnergyHubUI",    "BakeryUI",   "DailyTasksUI", "IAPManager", "DailyGoldUI"};
 
+// The screens of the later subsystems as each will register itself: the name it announces,
+// what its opening closes, and how it closes with the others. A group closes in this order.
+struct LaterScreen {
+  const char* type;
+  const char* event;
+  ScreenOpening opening;
+  std::vector<std::pair<ScreenGroup, void (*)(FakeScreen&)>> closes;
+  bool holdsTaps = false;
+};
+const std::vector<LaterScreen>& LaterScreens() {
+  using G = ScreenGroup;
+  using O = ScreenOpening;
+  const auto hide = [](FakeScreen& s) { s.Hide(); };
+  const auto hideTutorial = [](FakeScreen& s) { s.Hide(true); };
+  const auto farming = [](FakeScreen& s) {
+    s.HidePlantPanel();
+    s.HideToolPanel();
+    s.HideEatPanel();
+  };
+  static const std::vector<LaterScreen> screens = {
+      {"CursorUI", "", O::Nothing, {{G::Cursor, [](FakeScreen& s) { s.ClearPanel(); }}}},
+      {"ConstructionUI", "Construction", O::ClosesFarming, {{G::Interactions, hide}}, true},
+      {"BuildingUI", "Building", O::ClosesFarmingAndBars, {{G::Interactions, hide}}, true},
+      {"FarmingUI", "Farming", O::ClosesFarming, {{G::Interactions, farming}, {G::Farming, farming}}},
+      {"OrderUI",
+       "Order",
+       O::ClosesInteractions,
+       {{G::Buildings, [](FakeScreen& s) { s.HideContent(true); }}}},
+      {"StoreUI", "Store", O::ClosesInteractions, {{G::Buildings, hideTutorial}}},
+      {"CreatureUI", "Creature", O::ClosesInteractions, {{G::Buildings, hideTutorial}}},
+      {"TradeUI", "Trade", O::ClosesInteractions, {{G::Buildings, hideTutorial}}},
+      {"FieldUI", "Field", O::ClosesInteractions, {{G::Buildings, hide}}},
+      {"ObstacleUI", "Obstacle", O::ClosesInteractions, {{G::Buildings, hideTutorial}}},
+      {"EnergyHubUI", "EnergyHub", O::ClosesInteractions, {{G::Buildings, hideTutorial}}},
+      {"BakeryUI", "Bakery", O::ClosesInteractions, {{G::Buildings, hide}}},
+      {"LevelUpUI", "Level", O::ClosesInteractionsAndBuildings, {}},
+      {"RewardUI", "Reward", O::ClosesInteractionsAndBuildings, {}},
+      {"IAPManager", "IAP", O::ClosesInteractionsAndBuildings, {}},
+      {"DailyTasksUI", "DailyTasks", O::ClosesInteractions, {}},
+      {"DailyGoldUI", "DailyGold", O::ClosesInteractions, {}},
+  };
+  return screens;
+}
+
 // A UI root with a screen of every later subsystem and two side panels, no HUD.
 class ControllerTest : public uitest::UiWorld {
  protected:
   void SetUp() override {
+    // The shell's own screens as the UI folder registers them; the later ones as stand-ins.
+    ScreenRegistry& registry = ScreenRegistry::Of(*world);
+    ScreenRegistry shell;
+    for (const ScreenEntry& own : registry.Entries()) {
+      if (own.type == "StorageUI" || own.type == "CompleteUI") shell.Add(own);
+    }
+    registry = shell;
+    for (const LaterScreen& later : LaterScreens()) {
+      ScreenEntry entry{later.type, later.event, later.opening, later.holdsTaps, {}};
+      for (const auto& [group, close] : later.closes) {
+        entry.closes.push_back(
+            {group, [close = close](engine::Component& c) { close(dynamic_cast<FakeScreen&>(c)); }});
+      }
+      registry.Add(std::move(entry));
+    }
     Add<GameManager>("GameManager");
-    engine::GameObject* uiRoot = world->CreateObject("UI", GameManager::Instance->gameObject);
+    engine::GameObject* uiRoot = world->CreateObject("UI", world->Service<GameManager>()->gameObject);
     for (const char* name : kLaterScreens) {
       screens.push_back(world->CreateObject(name, uiRoot)->AddComponent<FakeScreen>(name, &calls));
     }
@@ -87,14 +138,9 @@ class ControllerTest : public uitest::UiWorld {
 };
 
 TEST_F(ControllerTest, FindsEveryScreenByItsTypeNameAndIsReachedThroughTheGameManager) {
-  ASSERT_EQ(UIController::Current(), ui);
-  const engine::Ref<engine::Component>* slots[] = {
-      &ui->BuildingUI, &ui->FarmingUI,      &ui->LevelUpUI,   &ui->OrderUI,  &ui->StoreUI,
-      &ui->CursorUI,   &ui->ConstructionUI, &ui->CreatureUI,  &ui->TradeUI,  &ui->RewardUI,
-      &ui->FieldUI,    &ui->ObstacleUI,     &ui->EnergyHubUI, &ui->BakeryUI, &ui->DailyTasksUI,
-      &ui->IAPManager, &ui->DailyGoldUI};
-  for (size_t i = 0; i < std::size(kLaterScreens); ++i) {
-    EXPECT_EQ(slots[i]->get(), Screen(kLaterScreens[i])) << kLaterScreens[i];
+  ASSERT_EQ(UIController::Of(*world), ui);
+  for (const char* name : kLaterScreens) {
+    EXPECT_EQ(ui->Screen(name), Screen(name)) << name;
   }
   EXPECT_EQ(ui->HUD.get(), nullptr);
   EXPECT_EQ(ui->StorageUI.get(), nullptr);

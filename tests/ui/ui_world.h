@@ -77,7 +77,7 @@ class UiWorld : public ::testing::Test {
     Frames(1);
     ASSERT_NE(UI(), nullptr);
   }
-  UIController* UI() const { return UIController::Current(); }
+  UIController* UI() const { return UIController::Of(*world); }
   HUD* Hud() const { return UI() ? UI()->HUD.get() : nullptr; }
   template <class T>
   T* Panel(const std::string& name) const {

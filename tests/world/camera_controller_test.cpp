@@ -10,7 +10,7 @@ namespace {
 
 class CameraControllerTest : public worldtest::GameWorld {
  protected:
-  CameraController& Rig() { return *CameraController::Instance; }
+  CameraController& Rig() { return *world->Service<CameraController>(); }
   float Size() { return Rig().cam->orthographicSize; }
   engine::Vector3 RigAt() { return Rig().transform().position(); }
   void TwoDown(engine::Vector2 a, engine::Vector2 b) {

@@ -32,10 +32,8 @@ class ConstructionTest : public worldtest::GameWorld {
     EXPECT_NE(e, nullptr) << item;
     return *e;
   }
-  ConstructionUI& PlacementPanel() {
-    return *dynamic_cast<ConstructionUI*>(UIController::Current()->ConstructionUI.get());
-  }
-  PlaceableObject* Held() { return DragController::Instance->selectedObj.get(); }
+  ConstructionUI& PlacementPanel() { return *UIController::Of(*world)->Screen<ConstructionUI>(); }
+  PlaceableObject* Held() { return world->Service<DragController>()->selectedObj.get(); }
   // Buys the item and puts its ghost down where it appears.
   void BuyAndPlace(const std::string& item) {
     Entry(item).Purchase();
@@ -64,14 +62,15 @@ class ConstructionTest : public worldtest::GameWorld {
     }
     return n;
   }
-  DataStructures::PlayerData& Player() { return *PlayerManager::Instance->GetData(); }
+  DataStructures::PlayerData& Player() { return *world->Service<PlayerManager>()->GetData(); }
 };
 
 TEST_F(ConstructionTest, PlacingAGhostChargesItAndStartsASiteThatBecomesTheBuilding) {
   const int gold = Player().Gold;
   BuyAndPlace("House");
   EXPECT_EQ(Player().Gold, gold - 400);
-  EXPECT_EQ(PlayerManager::Instance->GetData()->TempPopulation, 10) << "the people the house will bring";
+  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->TempPopulation, 10)
+      << "the people the house will bring";
   EXPECT_FALSE(PlacementPanel().isShow());
   Construction* site = Site();
   ASSERT_NE(site, nullptr);
@@ -97,7 +96,7 @@ TEST_F(ConstructionTest, PlacingAGhostChargesItAndStartsASiteThatBecomesTheBuild
   EXPECT_EQ(Flying("Population"), 1);
   Seconds(3);
   EXPECT_EQ(Site(), nullptr);
-  PlaceableObject* house = Builds::Instance->FindBuildInObject("House_3");
+  PlaceableObject* house = world->Service<Builds>()->FindBuildInObject("House_3");
   ASSERT_NE(house, nullptr) << "the next house after the three of the scene";
   EXPECT_EQ(Player().XP, xp + 20);
   EXPECT_EQ(Player().Population, 10);
@@ -127,8 +126,8 @@ TEST_F(ConstructionTest, TheSiteAndTheBuildingItBecomesKeepThePictureSizesOfThei
   Seconds(0.4);
   site->FinishConstruction();
   Seconds(3);
-  PlaceableObject* house = Builds::Instance->FindBuildInObject("House_3");
-  PlaceableObject* standing = Builds::Instance->FindBuildInObject("House_0");
+  PlaceableObject* house = world->Service<Builds>()->FindBuildInObject("House_3");
+  PlaceableObject* standing = world->Service<Builds>()->FindBuildInObject("House_0");
   ASSERT_NE(house, nullptr);
   ASSERT_NE(standing, nullptr);
   const engine::Vector3 made = house->spriteRenderer->transform().localScale;
@@ -170,7 +169,7 @@ TEST_F(ConstructionTest, TwoPressesOnPlaceWithinTheDelayPutDownOneGhost) {
 }
 
 TEST_F(ConstructionTest, AGhostThePlayerCannotPayForStaysWithTheNotEnoughGoldPopup) {
-  PlayerManager::Instance->SetData("Gold", 100);
+  world->Service<PlayerManager>()->SetData("Gold", 100);
   Entry("House").Purchase();
   Seconds(0.5);
   PlacementPanel().Place();
@@ -178,7 +177,7 @@ TEST_F(ConstructionTest, AGhostThePlayerCannotPayForStaysWithTheNotEnoughGoldPop
   EXPECT_NE(Held(), nullptr);
   EXPECT_EQ(Site(), nullptr);
   EXPECT_EQ(Player().Gold, 100);
-  EXPECT_TRUE(UIController::Current()->HUD->showEnoughPanel);
+  EXPECT_TRUE(UIController::Of(*world)->HUD->showEnoughPanel);
 }
 
 TEST_F(ConstructionTest, CancellingThePlacementDestroysTheGhostAndChargesNothing) {
@@ -191,7 +190,7 @@ TEST_F(ConstructionTest, CancellingThePlacementDestroysTheGhostAndChargesNothing
   EXPECT_FALSE(ghost);
   EXPECT_EQ(Player().Gold, gold);
   EXPECT_FALSE(PlacementPanel().isShow());
-  EXPECT_FALSE(DragController::Instance->Dragging());
+  EXPECT_FALSE(world->Service<DragController>()->Dragging());
 }
 
 TEST_F(ConstructionTest, AGhostStillHeldWhenAnotherPanelClearsTheInteractionPanelsGoesAway) {
@@ -200,22 +199,22 @@ TEST_F(ConstructionTest, AGhostStillHeldWhenAnotherPanelClearsTheInteractionPane
   Seconds(0.5);
   engine::Ref<PlaceableObject> ghost(Held());
   ASSERT_TRUE(ghost);
-  UIController::Current()->ClearIntectionsUI();
+  UIController::Of(*world)->ClearIntectionsUI();
   Seconds(0.5);
   EXPECT_FALSE(ghost) << "a ghost is not placed yet: nothing to put back";
-  EXPECT_FALSE(DragController::Instance->Dragging());
+  EXPECT_FALSE(world->Service<DragController>()->Dragging());
   EXPECT_EQ(Player().Gold, gold);
   EXPECT_EQ(Site(), nullptr);
 }
 
 TEST_F(ConstructionTest, ARepeatedItemRaisesItsPopulationRequirementAndHubsAndBakeriesAreCounted) {
   DebugStoreEntry& hub = Entry("Energy Hub");
-  PlayerManager::Instance->SetData("Gold", 5000);
+  world->Service<PlayerManager>()->SetData("Gold", 5000);
   BuyAndPlace("Energy Hub");
   EXPECT_EQ(hub.needPopulation, 20) << "10 more for the next one";
-  EXPECT_EQ(Builds::Instance->GetData()->EnergyHubCount, 1);
+  EXPECT_EQ(world->Service<Builds>()->GetData()->EnergyHubCount, 1);
   DebugStoreEntry& coral = Entry("Coral");
-  DragController::Instance->DestroySelectedObject();
+  world->Service<DragController>()->DestroySelectedObject();
   Seconds(0.4);
   EXPECT_EQ(coral.needPopulation, 0);
 }
@@ -245,12 +244,12 @@ TEST_F(ConstructionTest, SkippingWithExactlyThePriceInHardCurrencyFinishesAndLea
   ASSERT_NE(site, nullptr);
   const int price = site->infoUI->HC;
   ASSERT_GT(price, 0);
-  PlayerManager::Instance->SetData("HC", price - 1);
+  world->Service<PlayerManager>()->SetData("HC", price - 1);
   site->SkipProcess();
   EXPECT_FALSE(site->done);
-  EXPECT_TRUE(UIController::Current()->HUD->showEnoughPanel) << "short by one";
-  UIController::Current()->HUD->HideEnoughHCPanel();
-  PlayerManager::Instance->SetData("HC", price);
+  EXPECT_TRUE(UIController::Of(*world)->HUD->showEnoughPanel) << "short by one";
+  UIController::Of(*world)->HUD->HideEnoughHCPanel();
+  world->Service<PlayerManager>()->SetData("HC", price);
   site->SkipProcess();
   EXPECT_EQ(Player().HC, 0);
   EXPECT_TRUE(site->done);
@@ -264,11 +263,11 @@ TEST_F(ConstructionTest, TheNotEnoughHCNoticeOpensAboveTheSkipDialogAndClosesAlo
   BuyAndPlace("House");
   Construction* site = Site();
   ASSERT_NE(site, nullptr);
-  PlayerManager::Instance->SetData("HC", 1);
+  world->Service<PlayerManager>()->SetData("HC", 1);
   site->Complete();
   Seconds(0.4);
-  CompleteUI* dialog = UIController::Current()->CompleteUI.get();
-  HUD* hud = UIController::Current()->HUD.get();
+  CompleteUI* dialog = UIController::Of(*world)->CompleteUI.get();
+  HUD* hud = UIController::Of(*world)->HUD.get();
   ASSERT_TRUE(dialog->isShow());
   const auto centreOf = [](const engine::GameObject& widget) {
     return widget.GetComponent<engine::RectTransform>()->GetScreenRect().center();

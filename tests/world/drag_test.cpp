@@ -24,11 +24,11 @@ class DragTest : public worldtest::GameWorld {
     StartGame();
     house = Find<PlaceableObject>("Builds/House A");
     ASSERT_NE(house, nullptr);
-    ASSERT_TRUE(CameraController::Instance->move);
-    ASSERT_FALSE(CameraController::Instance->pause);
+    ASSERT_TRUE(world->Service<CameraController>()->move);
+    ASSERT_FALSE(world->Service<CameraController>()->pause);
   }
-  DragController& Drag() { return *DragController::Instance; }
-  BuildingUI* EditPanel() { return dynamic_cast<BuildingUI*>(UIController::Current()->BuildingUI.get()); }
+  DragController& Drag() { return *world->Service<DragController>(); }
+  BuildingUI* EditPanel() { return UIController::Of(*world)->Screen<BuildingUI>(); }
   // Picks the house up with a long press and lifts the finger.
   void PickUp(PlaceableObject& obj) {
     Press(ScreenOf(obj), 0.65);
@@ -76,7 +76,7 @@ TEST_F(DragTest, TheMouseHeldOnABuildingPicksItUpAndDraggedOnTheGroundPansTheVie
   Drag().ResetDrag();
   Seconds(0.6);
 
-  const engine::Vector3 rig = CameraController::Instance->transform().position();
+  const engine::Vector3 rig = world->Service<CameraController>()->transform().position();
   const engine::Vector2 ground = Screen(CellCenter(6, 6));
   In().MouseDown(ground);
   Frame();
@@ -86,7 +86,7 @@ TEST_F(DragTest, TheMouseHeldOnABuildingPicksItUpAndDraggedOnTheGroundPansTheVie
   }
   In().MouseUp(ground + engine::Vector2{200, 0});
   Frame();
-  EXPECT_NE(CameraController::Instance->transform().position(), rig);
+  EXPECT_NE(world->Service<CameraController>()->transform().position(), rig);
 }
 
 TEST_F(DragTest, LockedObjectsCannotBePickedUp) {
@@ -101,16 +101,17 @@ TEST_F(DragTest, DraggingMovesTheObjectFromCellCentreToCellCentreKeepingTheFinge
   const engine::Vector2 grip = ScreenOf(*house);
   Down(grip);
   // Three cells along x on the ground: the finger's ground point moves that far.
-  const engine::Vector3 ground = BuildingSystem::Instance->GetMouseWorldPosition();
+  const engine::Vector3 ground = world->Service<BuildingSystem>()->GetMouseWorldPosition();
   MoveTo(Screen(ground + engine::Vector3{3 * worldtest::kCell, 0, 0}), 12);
   EXPECT_TRUE(Find<PlacementController>("Controllers")->dragging);
-  EXPECT_FALSE(CameraController::Instance->move) << "the world stays still under a dragged object";
+  EXPECT_FALSE(world->Service<CameraController>()->move) << "the world stays still under a dragged object";
   const engine::Vector3 moved = house->transform().position();
-  EXPECT_EQ(moved, BuildingSystem::Instance->SnapCoordinateToGrid(moved)) << "always on a cell centre";
+  EXPECT_EQ(moved, world->Service<BuildingSystem>()->SnapCoordinateToGrid(moved))
+      << "always on a cell centre";
   EXPECT_NEAR(moved.x - start.x, 3 * worldtest::kCell, 0.01);
   EXPECT_NEAR(moved.z, start.z, 0.01);
   Up(ScreenOf(*house));
-  EXPECT_TRUE(CameraController::Instance->move);
+  EXPECT_TRUE(world->Service<CameraController>()->move);
 }
 
 TEST_F(DragTest, AShortTapOnTheGroundMovesTheHeldObjectThereAndALongerOneDoesNot) {
@@ -121,7 +122,8 @@ TEST_F(DragTest, AShortTapOnTheGroundMovesTheHeldObjectThereAndALongerOneDoesNot
   // well inside a cell, away from any edge.
   const engine::Vector3 target{0, 0, 5 * worldtest::kCell};
   Tap(Screen(target));
-  EXPECT_EQ(house->transform().position(), BuildingSystem::Instance->SnapCoordinateToGrid(target + offset));
+  EXPECT_EQ(house->transform().position(),
+            world->Service<BuildingSystem>()->SnapCoordinateToGrid(target + offset));
   EXPECT_NE(house->transform().position(), before);
 
   // A tap whose finger moved (within the threshold) for longer than 0.3 s is not a move.
@@ -196,14 +198,14 @@ TEST_F(DragTest, ClearingTheInteractionPanelsPutsAHeldBuildingBackInsteadOfDestr
   Tap(Screen(CellCenter(-1, 4)));
   engine::Ref<PlaceableObject> ref(house);
   // What a level-up or a reward opening does.
-  UIController::Current()->ClearIntectionsUI();
+  UIController::Of(*world)->ClearIntectionsUI();
   Seconds(0.6);
   ASSERT_TRUE(ref) << "the building is still in the scene";
   EXPECT_EQ(house->transform().position(), home);
   EXPECT_FALSE(Drag().Dragging());
   EXPECT_FALSE(house->Editing);
-  EXPECT_TRUE(BuildingSystem::Instance->IsDead(BuildingSystem::Instance->mainTilemap->GetTile(
-      BuildingSystem::Instance->CellOf(house->GetStartPosition()))))
+  EXPECT_TRUE(world->Service<BuildingSystem>()->IsDead(world->Service<BuildingSystem>()->mainTilemap->GetTile(
+      world->Service<BuildingSystem>()->CellOf(house->GetStartPosition()))))
       << "it stands on its cells again";
   EXPECT_FALSE(EditPanel()->isShow());
   // It can be picked up again, and its listeners still hear it.
@@ -219,11 +221,11 @@ TEST_F(DragTest, ADefaultBuildingTakenToTheInventoryIsGoneAfterARestart) {
   Drag().TakeToInventory();
   Seconds(0.5);
   EXPECT_EQ(Find("Builds/House B"), nullptr);
-  EXPECT_EQ(StoreInventory::Instance->FindItem("House")->Amount, 1);
+  EXPECT_EQ(world->Service<StoreInventory>()->FindItem("House")->Amount, 1);
   Restart();
   EXPECT_EQ(Find("Builds/House B"), nullptr);
   EXPECT_EQ(Find<PlaceableObject>("Builds/House C")->name, "House_2") << "the others keep their ids";
-  EXPECT_EQ(StoreInventory::Instance->FindItem("House")->Amount, 1);
+  EXPECT_EQ(world->Service<StoreInventory>()->FindItem("House")->Amount, 1);
 }
 
 }  // namespace

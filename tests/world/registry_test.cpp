@@ -35,36 +35,37 @@ TEST_F(RegistryTest, DefaultObjectsAreNumberedInSceneOrderAndNewOnesGoOnFromTher
   EXPECT_EQ(Obj("House B")->name, "House_1");
   EXPECT_EQ(Obj("House C")->name, "House_2");
   EXPECT_EQ(Obj("Storage")->name, "Storage_0");
-  EXPECT_EQ(Builds::Instance->GetBuildId("House"), 3);
-  EXPECT_EQ(Builds::Instance->GetBuildId("House"), 4);
-  EXPECT_EQ(Builds::Instance->GetBuildId("Small_House"), 0);
-  EXPECT_EQ(Builds::Instance->allBuild.size(), 9u);  // three houses, the storage, five decorations
+  EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 3);
+  EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 4);
+  EXPECT_EQ(world->Service<Builds>()->GetBuildId("Small_House"), 0);
+  EXPECT_EQ(world->Service<Builds>()->allBuild.size(), 9u);  // three houses, the storage, five decorations
 }
 
 TEST_F(RegistryTest, SavedObjectsAreRecreatedAndTheNextIdFollowsTheHighestSavedOne) {
   SaveEntries({{"House", "House_7"}, {"Small_House", "Small_House_0"}, {"Windmill", "Windmill_2"}});
   StartGame();
-  PlaceableObject* seven = Builds::Instance->FindBuildInObject("House_7");
+  PlaceableObject* seven = world->Service<Builds>()->FindBuildInObject("House_7");
   ASSERT_NE(seven, nullptr);
   EXPECT_TRUE(seven->hasBuildData);
   EXPECT_EQ(seven->transform().position(), CellCenter(6, 6));
-  EXPECT_NE(Builds::Instance->FindBuildInObject("Small_House_0"), nullptr);
-  EXPECT_FALSE(Builds::Instance->IsLoadedBuild("Windmill_2")) << "not in the catalogue: not recreated";
+  EXPECT_NE(world->Service<Builds>()->FindBuildInObject("Small_House_0"), nullptr);
+  EXPECT_FALSE(world->Service<Builds>()->IsLoadedBuild("Windmill_2"))
+      << "not in the catalogue: not recreated";
   EXPECT_EQ(Obj("House A")->name, "House_0");
-  EXPECT_EQ(Builds::Instance->GetBuildId("House"), 8);
-  EXPECT_EQ(Builds::Instance->GetBuildId("Small_House"), 1);
+  EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 8);
+  EXPECT_EQ(world->Service<Builds>()->GetBuildId("Small_House"), 1);
 }
 
 TEST_F(RegistryTest, RecreatedObjectsTakeExactlyTheirOwnCells) {
   SaveEntries({{"Small_House", "Small_House_0"}, {"House", "House_7"}});
   StartGame();
-  PlaceableObject* small = Builds::Instance->FindBuildInObject("Small_House_0");
-  PlaceableObject* house = Builds::Instance->FindBuildInObject("House_7");
+  PlaceableObject* small = world->Service<Builds>()->FindBuildInObject("Small_House_0");
+  PlaceableObject* house = world->Service<Builds>()->FindBuildInObject("House_7");
   ASSERT_NE(small, nullptr);
   ASSERT_NE(house, nullptr);
   EXPECT_EQ(small->Size, (engine::Vector3Int{0, 0, 1})) << "one cell";
   EXPECT_EQ(house->Size, (engine::Vector3Int{1, 1, 1})) << "2 x 2 cells";
-  BuildingSystem& grid = *BuildingSystem::Instance;
+  BuildingSystem& grid = *world->Service<BuildingSystem>();
   EXPECT_FALSE(grid.CanBePlaced(CellCenter(6, 6), {0, 0, 1}));
   EXPECT_TRUE(grid.CanBePlaced(CellCenter(7, 6), {0, 0, 1})) << "the small house's neighbour is free";
   EXPECT_TRUE(grid.CanBePlaced(CellCenter(6, 7), {0, 0, 1}));
@@ -82,26 +83,26 @@ TEST_F(RegistryTest, AnEntryIsNamedByItsIdWithoutTheLastNumber) {
 
 TEST_F(RegistryTest, AddingSettingAndRemovingAnEntrySaveTheRecordEachTime) {
   StartGame();
-  PlaceableObject* made =
-      Builds::Instance->Create(*Builds::Instance->FindBuild("Small_House"), CellCenter(12, 12), {});
+  PlaceableObject* made = world->Service<Builds>()->Create(
+      *world->Service<Builds>()->FindBuild("Small_House"), CellCenter(12, 12), {});
   ASSERT_NE(made, nullptr);
-  made->name = "Small_House_" + std::to_string(Builds::Instance->GetBuildId("Small_House"));
+  made->name = "Small_House_" + std::to_string(world->Service<Builds>()->GetBuildId("Small_House"));
   made->LoadBuild(DataStructures::PlacementData(made->name, CellCenter(12, 12), false));
-  Builds::Instance->AddBuild(*made);
+  world->Service<Builds>()->AddBuild(*made);
   auto saved = OnDisk<DataStructures::BuildData>("Builds");
   ASSERT_EQ(saved->Builds.size(), 1u);
   EXPECT_EQ(*saved->Builds[0]->Name, "Small_House");
   EXPECT_EQ(*saved->Builds[0]->Data->Id, "Small_House_0");
 
   made->data->Position = std::vector<float>{1, 2, 3};
-  Builds::Instance->SetBuild(*made);
+  world->Service<Builds>()->SetBuild(*made);
   saved = OnDisk<DataStructures::BuildData>("Builds");
   EXPECT_FLOAT_EQ((*saved->Builds[0]->Data->Position)[2], 3);
 
-  Builds::Instance->AddEnergyHub();
-  Builds::Instance->AddBakery();
-  Builds::Instance->AddBakery();
-  Builds::Instance->RemoveBuild(*made);
+  world->Service<Builds>()->AddEnergyHub();
+  world->Service<Builds>()->AddBakery();
+  world->Service<Builds>()->AddBakery();
+  world->Service<Builds>()->RemoveBuild(*made);
   saved = OnDisk<DataStructures::BuildData>("Builds");
   EXPECT_TRUE(saved->Builds.empty());
   EXPECT_EQ(saved->EnergyHubCount, 1);
@@ -125,10 +126,10 @@ TEST_F(RegistryTest, ARandomHouseIsOneThatIsNeitherProcessingNorDone) {
   a->processing = true;
   c->done = true;
   for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(Builds::Instance->GetRandomHouse(), b);
-  EXPECT_EQ(Builds::Instance->houses.size(), 3u);
+    EXPECT_EQ(world->Service<Builds>()->GetRandomHouse(), b);
+  EXPECT_EQ(world->Service<Builds>()->houses.size(), 3u);
   b->done = true;
-  EXPECT_EQ(Builds::Instance->GetRandomHouse(), nullptr);
+  EXPECT_EQ(world->Service<Builds>()->GetRandomHouse(), nullptr);
 }
 
 }  // namespace

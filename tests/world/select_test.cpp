@@ -65,13 +65,13 @@ class SelectTest : public worldtest::GameWorld {
 TEST_F(SelectTest, ATapChoosesABuildingAndTheNextTapMovesTheSelectionOrEndsIt) {
   TapOn("House A");
   EXPECT_EQ(a->heard, (std::vector<std::string>{"Choose"}));
-  EXPECT_EQ(SelectController::Instance->selectedObj.get(), a);
+  EXPECT_EQ(world->Service<SelectController>()->selectedObj.get(), a);
   TapOn("House B");
   EXPECT_EQ(a->heard.back(), "Leave(false)");
   EXPECT_EQ(b->heard, (std::vector<std::string>{"Choose"}));
   Tap(Screen(CellCenter(6, 6)));  // empty ground
   EXPECT_EQ(b->heard.back(), "Leave(true)");
-  EXPECT_EQ(SelectController::Instance->selectedObj.get(), nullptr);
+  EXPECT_EQ(world->Service<SelectController>()->selectedObj.get(), nullptr);
 }
 
 TEST_F(SelectTest, PanningSendsCutFocusWithoutEndingTheSelectionAndALongTouchIsNoTap) {
@@ -81,7 +81,7 @@ TEST_F(SelectTest, PanningSendsCutFocusWithoutEndingTheSelectionAndALongTouchIsN
   MoveTo(at + engine::Vector2{200, 0}, 4);
   Up(at + engine::Vector2{200, 0});
   EXPECT_NE(std::find(a->heard.begin(), a->heard.end(), "CutFocus"), a->heard.end());
-  EXPECT_EQ(SelectController::Instance->selectedObj.get(), a);
+  EXPECT_EQ(world->Service<SelectController>()->selectedObj.get(), a);
 
   // A touch on empty ground that keeps moving (within the threshold) for over a second is no
   // tap: the selection stays.
@@ -92,13 +92,13 @@ TEST_F(SelectTest, PanningSendsCutFocusWithoutEndingTheSelectionAndALongTouchIsN
     MoveTo(ground + engine::Vector2{static_cast<float>(1 + i % 2), 0});
   Up(ground);
   EXPECT_TRUE(a->heard.empty());
-  EXPECT_EQ(SelectController::Instance->selectedObj.get(), a);
+  EXPECT_EQ(world->Service<SelectController>()->selectedObj.get(), a);
 }
 
 TEST_F(SelectTest, PickingABuildingUpEndsItsSelection) {
   TapOn("House A");
   Press(ScreenOf(*a->placeableObject), 0.7);
-  ASSERT_TRUE(DragController::Instance->Dragging());
+  ASSERT_TRUE(world->Service<DragController>()->Dragging());
   ASSERT_GE(a->heard.size(), 2u);
   EXPECT_EQ(a->heard[1], "Leave(true)");
   EXPECT_TRUE(a->IsEditing()) << "so building types ignore the taps that reach them now";
@@ -116,7 +116,7 @@ TEST_F(SelectTest, WhileTheTutorialPointsAtSomethingOnlyThatCanBeChosen) {
   EXPECT_EQ(b->heard, (std::vector<std::string>{"Choose"}));
   // And no building can be picked up while it runs.
   Press(ScreenOf(*a->placeableObject), 0.8);
-  EXPECT_FALSE(DragController::Instance->Dragging());
+  EXPECT_FALSE(world->Service<DragController>()->Dragging());
 }
 
 class TutorialPlacementTest : public worldtest::GameWorld {
@@ -126,9 +126,7 @@ class TutorialPlacementTest : public worldtest::GameWorld {
     tutorial.Install(*world, world->CreateObject("Tutorial"));
     tutorial.action = "Buying";
   }
-  ConstructionUI& Panel() {
-    return *dynamic_cast<ConstructionUI*>(UIController::Current()->ConstructionUI.get());
-  }
+  ConstructionUI& Panel() { return *UIController::Of(*world)->Screen<ConstructionUI>(); }
   bool Placed() {
     return Find("Builds/Construction Medium") != nullptr || Find("Builds/Construction Small") != nullptr;
   }
@@ -145,7 +143,8 @@ TEST_F(TutorialPlacementTest, TheAlgaeFarmStepCountsItsThirdPlacementRefusesMore
   EXPECT_FALSE(Placed()) << "more than the step asks for";
   tutorial.count = 1;
   Panel().Cancel();
-  EXPECT_TRUE(DragController::Instance->Dragging()) << "cancelling is held while the step needs farms";
+  EXPECT_TRUE(world->Service<DragController>()->Dragging())
+      << "cancelling is held while the step needs farms";
   Seconds(0.3);
   Panel().Place();
   Seconds(0.6);
@@ -192,7 +191,7 @@ TEST_F(TutorialPlacementTest, TheSignOpensOnlyAtTheConstructionStepAndReportsAnE
   EXPECT_EQ(tutorial.calls.back(), "SetAction(true)");
   EXPECT_TRUE(site->action);
   Seconds(1);
-  EXPECT_NE(Builds::Instance->FindBuildInObject("EnergyHub_0"), nullptr);
+  EXPECT_NE(world->Service<Builds>()->FindBuildInObject("EnergyHub_0"), nullptr);
 }
 
 }  // namespace

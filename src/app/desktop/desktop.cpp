@@ -22,6 +22,7 @@
 #include "app/desktop/input_map.h"
 #include "app/desktop/sound.h"
 #include "app/desktop/text_cache.h"
+#include "app/desktop/window_placement.h"
 #include "app/game_host.h"
 #include "app/headless.h"
 #include "app/scenario_runner.h"
@@ -52,6 +53,8 @@ constexpr double kMaxFrameSeconds = 0.1;
 // When the game asks for no particular rate, the window still rests between frames.
 constexpr int kFastestFrameRate = 240;
 constexpr const char* kMuteSetting = "Mute";
+// --wheel-widget turns the wheel this far: down a list, towards the player.
+constexpr int kShotWheelNotches = -3;
 
 // The window: SDL's objects, closed in reverse order.
 struct Window {
@@ -71,14 +74,6 @@ std::string PathOf(const engine::GameObject* object) {
   for (const engine::GameObject* o = object; o; o = o->parent())
     path = "/" + o->name + path;
   return path;
-}
-
-// The phone-shaped window the game is laid out for, as large as fits the display.
-std::pair<int, int> DefaultWindowSize() {
-  SDL_Rect usable{0, 0, 1280, 800};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  const int height = std::max(480, usable.h * 9 / 10);
-  return {height * 9 / 16, height};
 }
 
 nlohmann::json ReadTones(const fs::path& contentDir) {
@@ -137,36 +132,50 @@ void WriteWidgetRects(const fs::path& file, const std::vector<engine::UiDrawItem
                       << "\n";
 }
 
-// The scripted part of a run with --screenshot: clicks at the given time, the picture after.
+// The scripted part of a run with --screenshot: clicks at the given time, then a turn of the
+// wheel once the screens they open are in place, then the picture.
 struct ShotPlan {
   bool active = false;
   double clickAt = 0;
+  double wheelAt = 0;
   double shootAt = 0;
   bool clicked = false;
+  bool wheeled = false;
 };
 
-// Clicks the widget at `path` by sending the window the mouse events a player's click makes.
-bool ClickWidget(engine::World& world, const std::string& path, const desktop::WindowScale& scale,
-                 Uint32 windowId, std::string& error) {
+// The widget at `path` in window points, where a player's pointer would be over it.
+std::optional<SDL_Point> WidgetPoint(engine::World& world, const std::string& path,
+                                     const desktop::WindowScale& scale, std::string& error) {
   engine::GameObject* object = world.FindObject(path);
   if (!object || !object->activeInHierarchy()) {
     error = "no widget is showing at \"" + path + "\"";
-    return false;
+    return std::nullopt;
   }
   auto* rect = object->GetComponent<engine::RectTransform>();
   const engine::Rect r = rect ? rect->GetScreenRect() : engine::Rect{};
   if (r.width <= 0 || r.height <= 0) {
     error = "the widget \"" + path + "\" has no rectangle on the screen";
-    return false;
+    return std::nullopt;
   }
   const engine::Vector2 at = scale.ScreenToPoint(r.center());
-  const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+  return SDL_Point{static_cast<int>(at.x), static_cast<int>(at.y)};
+}
+
+void PushMotion(SDL_Point at, Uint32 windowId) {
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.windowID = windowId;
-  motion.motion.x = x;
-  motion.motion.y = y;
+  motion.motion.x = at.x;
+  motion.motion.y = at.y;
   SDL_PushEvent(&motion);
+}
+
+// Clicks the widget at `path` by sending the window the mouse events a player's click makes.
+bool ClickWidget(engine::World& world, const std::string& path, const desktop::WindowScale& scale,
+                 Uint32 windowId, std::string& error) {
+  const std::optional<SDL_Point> at = WidgetPoint(world, path, scale, error);
+  if (!at) return false;
+  PushMotion(*at, windowId);
   for (Uint32 type : {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN), static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
     SDL_Event e{};
     e.type = type;
@@ -174,10 +183,31 @@ bool ClickWidget(engine::World& world, const std::string& path, const desktop::W
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
+    e.button.x = at->x;
+    e.button.y = at->y;
     SDL_PushEvent(&e);
   }
+  return true;
+}
+
+// Turns the wheel over the widget at `path`, as a player's mouse would, by `notches` (negative:
+// towards the player, down a list).
+bool WheelOverWidget(engine::World& world, const std::string& path, int notches,
+                     const desktop::WindowScale& scale, Uint32 windowId, std::string& error) {
+  const std::optional<SDL_Point> at = WidgetPoint(world, path, scale, error);
+  if (!at) return false;
+  PushMotion(*at, windowId);
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = windowId;
+  e.wheel.y = notches;
+  e.wheel.preciseY = static_cast<float>(notches);
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  e.wheel.mouseX = at->x;
+  e.wheel.mouseY = at->y;
+#endif
+  SDL_PushEvent(&e);
   return true;
 }
 
@@ -203,20 +233,65 @@ std::vector<engine::UiDrawItem> DrawFrame(engine::World& world, desktop::FrameDr
   return items;
 }
 
-bool OpenWindow(Window& win, std::pair<int, int> points, std::string& error) {
+constexpr const char* kTryHeadless = "; to play without a window, try: seabed --headless --frames N";
+
+// Whether SDL was told which video driver to use (SDL_VIDEODRIVER), as a test asking for the
+// offscreen one does.
+bool VideoDriverChosen() {
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  return chosen && *chosen;
+}
+
+// Without a display SDL falls back to a driver that draws nowhere, and the game would run unseen:
+// a window is only opened on a display, unless a driver was asked for by name.
+bool CheckDisplay(std::string& error) {
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!VideoDriverChosen() && !(x11 && *x11) && !(wayland && *wayland)) {
+    error = std::string("no display to open a window on (DISPLAY is not set)") + kTryHeadless;
+    return false;
+  }
+#endif
+  (void)error;
+  return true;
+}
+
+// The displays' usable areas, once SDL's video has started.
+std::vector<desktop::DisplayArea> UsableDisplays() {
+  std::vector<desktop::DisplayArea> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displays;
+}
+
+// Starts SDL's video on a display: false with the one line to tell the player when there is none.
+bool StartVideo(std::string& error) {
+  if (!CheckDisplay(error)) return false;
   // Touch screens are read as fingers and the mouse as the mouse: neither pretends to be the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError() +
-            "\n(without a display, try: seabed --headless --frames N)";
+    error = std::string("cannot open a window: ") + SDL_GetError() + kTryHeadless;
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!VideoDriverChosen() && (driver == "offscreen" || driver == "dummy")) {
+    error = "no display to open a window on (only SDL's " + driver + " driver started)" + kTryHeadless;
     return false;
   }
   if (TTF_Init() != 0) engine::Log::Line(std::string("no text: ") + TTF_GetError());
   IMG_Init(IMG_INIT_PNG);
-  win.window = SDL_CreateWindow("Seabed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, points.first,
-                                points.second, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  return true;
+}
+
+bool OpenWindow(Window& win, const desktop::WindowPlacement& place, std::string& error) {
+  win.window = SDL_CreateWindow(
+      "Seabed", place.x, place.y, place.width, place.height,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (place.maximized ? SDL_WINDOW_MAXIMIZED : 0));
   if (!win.window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -236,6 +311,35 @@ void MeasureWindow(const Window& win, desktop::WindowScale& scale) {
   SDL_GetRendererOutputSize(win.renderer, &scale.pixelWidth, &scale.pixelHeight);
 }
 
+// The window's place as the player left it: position and size while it was neither maximized
+// nor minimized, so a maximized window comes back maximized and restores to where it was.
+class PlacementKeeper {
+ public:
+  PlacementKeeper(SDL_Window* window, const desktop::WindowPlacement& opened)
+      : window_(window), normal_(opened) {
+    Measure();
+  }
+
+  void Heard(const SDL_WindowEvent& e) {
+    if (e.event == SDL_WINDOWEVENT_MOVED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) Measure();
+  }
+  desktop::WindowPlacement Closing() {
+    Measure();
+    normal_.maximized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+    return normal_;
+  }
+
+ private:
+  void Measure() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+    SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
+  }
+  SDL_Window* window_;
+  desktop::WindowPlacement normal_;
+};
+
 std::vector<fs::path> PictureRoots(const fs::path& contentDir) {
   std::vector<fs::path> roots{contentDir};
   if (!GeneratedDirSlot().empty()) roots.push_back(GeneratedDirSlot());
@@ -252,10 +356,9 @@ class DesktopScenarioWindow : public ScenarioWindow {
 
   bool Open(HostOptions& options, std::string& error) override {
     if (!win_.window) {
-      const std::pair<int, int> points = options.screen ? *options.screen
-                                         : size_        ? *size_
-                                                        : DefaultWindowSize();
-      if (!OpenWindow(win_, points, error)) return false;
+      if (!StartVideo(error)) return false;
+      const auto size = options.screen ? options.screen : size_;
+      if (!OpenWindow(win_, desktop::PlaceWindow(std::nullopt, size, UsableDisplays()), error)) return false;
       MeasureWindow(win_, scale_);
       images_ = std::make_unique<desktop::ImageStore>(win_.renderer, PictureRoots(options.contentDir));
       texts_ = std::make_unique<desktop::TextCache>(win_.renderer, desktop::FontFiles::Find());
@@ -311,12 +414,20 @@ int RunDesktop(const AppOptions& options) {
   host.simulatedTime = false;
   if (!options.seed) host.seed = std::random_device{}();
 
-  const auto points = options.windowSize ? *options.windowSize : DefaultWindowSize();
   Window win;
-  if (!OpenWindow(win, points, error)) {
+  if (!StartVideo(error)) {
     std::cerr << "seabed: " << error << "\n";
     return 1;
   }
+  engine::DataDirectory data(host.dataDir);
+  desktop::WindowPlacementFile placementFile(data);
+  const desktop::WindowPlacement place =
+      desktop::PlaceWindow(placementFile.saved(), options.windowSize, UsableDisplays());
+  if (!OpenWindow(win, place, error)) {
+    std::cerr << "seabed: " << error << "\n";
+    return 1;
+  }
+  PlacementKeeper placement(win.window, place);
 
   desktop::WindowScale scale;
   auto measureWindow = [&] { MeasureWindow(win, scale); };
@@ -343,8 +454,10 @@ int RunDesktop(const AppOptions& options) {
     shot.active = true;
     shot.clickAt = options.screenshotAfter;
     // With clicks the picture waits for the screens they open to finish their entrance.
-    shot.shootAt = options.screenshotAfter + (options.clickWidgets.empty() ? 0.0 : 1.0);
+    shot.wheelAt = options.screenshotAfter + (options.clickWidgets.empty() ? 0.0 : 1.0);
+    shot.shootAt = shot.wheelAt + (options.wheelWidget.empty() ? 0.0 : 0.5);
     shot.clicked = options.clickWidgets.empty();
+    shot.wheeled = options.wheelWidget.empty();
   }
   int exitCode = 0;
   desktop::FingerIds fingers;
@@ -372,6 +485,7 @@ int RunDesktop(const AppOptions& options) {
           running = false;
           break;
         case SDL_WINDOWEVENT:
+          placement.Heard(e.window);
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             measureWindow();
             world.Get<engine::Screen>().Resize(scale.pixelWidth, scale.pixelHeight);
@@ -407,8 +521,14 @@ int RunDesktop(const AppOptions& options) {
           }
           break;
         case SDL_MOUSEWHEEL: {
+          // Where the pointer was when the wheel turned (SDL 2.26 puts it in the event).
           int mx = 0, my = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+          mx = e.wheel.mouseX;
+          my = e.wheel.mouseY;
+#else
           SDL_GetMouseState(&mx, &my);
+#endif
           const float notches =
               e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
           if (notches != 0)
@@ -476,7 +596,15 @@ int RunDesktop(const AppOptions& options) {
             running = false;
           }
         }
-      } else if (shot.clicked && played >= shot.shootAt) {
+      } else if (shot.clicked && !shot.wheeled && played >= shot.wheelAt) {
+        shot.wheeled = true;
+        if (!WheelOverWidget(world, options.wheelWidget, kShotWheelNotches, scale,
+                             SDL_GetWindowID(win.window), error)) {
+          std::cerr << "seabed: " << error << "\n";
+          exitCode = 1;
+          running = false;
+        }
+      } else if (shot.clicked && shot.wheeled && played >= shot.shootAt) {
         if (SavePng(win.renderer, scale.pixelWidth, scale.pixelHeight, options.screenshotFile, error)) {
           WriteWidgetRects(fs::path(options.screenshotFile.string() + ".json"), uiItems, scale.pixelWidth,
                            scale.pixelHeight);
@@ -502,6 +630,7 @@ int RunDesktop(const AppOptions& options) {
   // saved), then it quits.
   if (engine::World* world = game.world()) world->SetApplicationPaused(true);
   game.Stop();
+  placementFile.Save(placement.Closing());
   return exitCode;
 }
 

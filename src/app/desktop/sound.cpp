@@ -1,6 +1,11 @@
 #include "app/desktop/sound.h"
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 
 #include "app/desktop/tones.h"
 #include "platform/data_dir.h"
@@ -11,6 +16,29 @@ namespace desktop {
 namespace fs = std::filesystem;
 
 namespace {
+
+#if defined(__linux__)
+// ALSA reports each step of a failed search for a sound card on standard error (eight lines at
+// every start on a machine without one). Its handler is set to drop them before SDL loads the
+// library; the game says in one line that it plays silently. The library stays loaded for good,
+// so the handler holds whenever SDL opens it.
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(ErrorHandler);
+  void* symbol = dlsym(alsa, "snd_lib_error_set_handler");
+  if (!symbol) return;
+  SetHandler set = nullptr;
+  std::memcpy(&set, &symbol, sizeof set);
+  set(DropAlsaError);
+}
+#else
+void QuietAlsa() {}
+#endif
+
 constexpr int kRate = 44100;
 // How far ahead of the device the mix runs: more than the slowest frame the game asks for
 // (the loader runs at 15 frames a second).
@@ -71,8 +99,15 @@ void Mixer::Mix(float* out, size_t count, float gain) {
 
 Sound::Sound(std::vector<fs::path> roots, const nlohmann::json& tones, bool muted)
     : roots_(std::move(roots)), tones_(tones), muted_(muted) {
+  // With --verbose the libraries' own words stay, and so does SDL's reason.
+  const bool verbose = engine::Log::verbose();
+  if (!verbose) QuietAlsa();
+  auto playSilently = [&] {
+    engine::Log::Line(std::string("no sound device found; the game plays silently") +
+                      (verbose ? std::string(" (") + SDL_GetError() + ")" : ""));
+  };
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    engine::Log::Line(std::string("no sound: ") + SDL_GetError());
+    playSilently();
     return;
   }
   SDL_AudioSpec want{};
@@ -83,7 +118,7 @@ Sound::Sound(std::vector<fs::path> roots, const nlohmann::json& tones, bool mute
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    engine::Log::Line(std::string("no sound device (") + SDL_GetError() + "); the game plays silently");
+    playSilently();
     return;
   }
   mixer_ = std::make_unique<Mixer>(kRate);

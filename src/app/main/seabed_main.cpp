@@ -9,6 +9,7 @@
 #include "app/desktop.h"
 #endif
 #include "app/records_tool.h"
+#include "platform/log.h"
 
 #ifndef SEABED_CONTENT_DIR
 #define SEABED_CONTENT_DIR "content"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     std::cerr << "seabed: " << error << "\n";
     return 2;
   }
+  engine::Log::SetVerbose(options.verbose);
   SetDefaultContentDir(SEABED_CONTENT_DIR);
 #if SEABED_HAVE_DESKTOP && defined(SEABED_GENERATED_DIR)
   SetDefaultGeneratedDir(SEABED_GENERATED_DIR);

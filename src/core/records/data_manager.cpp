@@ -8,8 +8,6 @@
 
 using DS = DataStructures;
 
-DataManager* DataManager::Instance = nullptr;
-
 void DataManager::Describe(engine::Fields<DataManager>& f) {
   f.add("maxBuilds", &DataManager::maxBuilds);
 }
@@ -28,29 +26,30 @@ constexpr const char* kCannotStart =
 // Reads every record through `s`, changing nothing; false with the message when one cannot
 // be read, or when the building registry holds more than `maxBuilds` entries (0: no bound).
 bool ReadRecords(SaveManagerLocal& s, RecordSet& out, int maxBuilds, std::string& error) {
-  out.placements = s.ReadFolderAtStart<DS::PlacementData>("Placements");
-  out.processes = s.ReadFolderAtStart<DS::ProcessData>("Processes");
-  out.creaturesInfo = s.ReadFolderAtStart<DS::CreatureInfoData>("CreaturesInfo");
-  out.fields = s.ReadFolderAtStart<DS::FieldData>("Fields");
-  out.constructions = s.ReadFolderAtStart<DS::ConstructionData>("Constructions");
-  out.energyHubs = s.ReadFolderAtStart<DS::EnergyHubData>("EnergyHubs");
-  out.bakeries = s.ReadFolderAtStart<DS::BakeryData>("Bakeries");
-  out.creatureCenters = s.ReadFolderAtStart<DS::CreatureCenterData>("CreatureCenters");
-  out.creatureTokens = s.ReadFolderAtStart<DS::CreatureTokenData>("CreatureTokens");
-  out.PlayerData = s.ReadAtStart<DS::PlayerData>("Player");
-  out.InventoryData = s.ReadAtStart<DS::InventoryData>("Inventory");
-  out.StoreInventoryData = s.ReadAtStart<DS::InventoryData>("StoreInventory");
-  out.StoreData = s.ReadAtStart<DS::StoreData>("Store");
-  out.StorageData = s.ReadAtStart<DS::StorageData>("Storage");
-  out.OrderData = s.ReadAtStart<DS::OrderData>("Orders");
-  out.TradeData = s.ReadAtStart<DS::TradeData>("Trades");
-  out.BuildData = s.ReadAtStart<DS::BuildData>("Builds");
-  out.CreaturesData = s.ReadAtStart<DS::CreaturesData>("Creatures");
-  out.FieldVariableData = s.ReadAtStart<DS::FieldVariableData>("FieldsVar");
-  out.ElixirRewardData = s.ReadAtStart<DS::ElixirRewardData>("ElixirReward");
-  out.TutorialData = s.ReadAtStart<DS::TutorialData>("Tutorial");
-  out.ObstacleSpawnerData = s.ReadAtStart<DS::ObstacleSpawnerData>("ObstacleSpawner");
-  out.DailyTasksData = s.ReadAtStart<DS::DailyTasksData>("DailyTasks");
+  using namespace RecordKeys;
+  out.placements = s.ReadFolderAtStart(kPlacements);
+  out.processes = s.ReadFolderAtStart(kProcesses);
+  out.creaturesInfo = s.ReadFolderAtStart(kCreaturesInfo);
+  out.fields = s.ReadFolderAtStart(kFields);
+  out.constructions = s.ReadFolderAtStart(kConstructions);
+  out.energyHubs = s.ReadFolderAtStart(kEnergyHubs);
+  out.bakeries = s.ReadFolderAtStart(kBakeries);
+  out.creatureCenters = s.ReadFolderAtStart(kCreatureCenters);
+  out.creatureTokens = s.ReadFolderAtStart(kCreatureTokens);
+  out.PlayerData = s.ReadAtStart(kPlayer);
+  out.InventoryData = s.ReadAtStart(kInventory);
+  out.StoreInventoryData = s.ReadAtStart(kStoreInventory);
+  out.StoreData = s.ReadAtStart(kStore);
+  out.StorageData = s.ReadAtStart(kStorage);
+  out.OrderData = s.ReadAtStart(kOrders);
+  out.TradeData = s.ReadAtStart(kTrades);
+  out.BuildData = s.ReadAtStart(kBuilds);
+  out.CreaturesData = s.ReadAtStart(kCreatures);
+  out.FieldVariableData = s.ReadAtStart(kFieldsVar);
+  out.ElixirRewardData = s.ReadAtStart(kElixirReward);
+  out.TutorialData = s.ReadAtStart(kTutorial);
+  out.ObstacleSpawnerData = s.ReadAtStart(kObstacleSpawner);
+  out.DailyTasksData = s.ReadAtStart(kDailyTasks);
   if (!s.startFailure().empty()) {
     error = kCannotStart + s.startFailure();
   } else if (maxBuilds > 0 && out.BuildData &&
@@ -102,7 +101,7 @@ bool DataManager::Preload(engine::World& world, std::string& error) {
 }
 
 void DataManager::Awake() {
-  Instance = this;
+  world().SetService(this);
   engine::World& w = world();
   settings_ = &w.Get<engine::Settings>();
   if (PreloadedRecords* loaded = w.Find<PreloadedRecords>(); loaded && loaded->files) {
@@ -116,10 +115,6 @@ void DataManager::Awake() {
     engine::Log::Line("DataManager: " + error);
     w.Get<engine::DataDirectory>().Freeze(error);
   }
-}
-
-void DataManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 bool DataManager::Load(engine::DataDirectory& directory, std::string& error) {
@@ -189,6 +184,8 @@ void DataManager::EndAction() {
 RecordAction::RecordAction(DataManager* store) : store_(store) {
   if (store) store->BeginAction();
 }
+
+RecordAction::RecordAction(engine::World& world) : RecordAction(world.Service<DataManager>()) {}
 
 RecordAction::~RecordAction() {
   if (DataManager* store = store_.get()) store->EndAction();

@@ -4,6 +4,7 @@
 // save them whole through SaveData. The store owns every record it hands out.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records/data_structures.h"
@@ -56,16 +57,13 @@ class DataManager : public engine::Component, public RecordSet {
   SEABED_COMPONENT(DataManager)
   static void Describe(engine::Fields<DataManager>& f);
 
-  static DataManager* Instance;
-
   // The most entries a saved building registry may hold (0: no bound). A registry far beyond any
   // town a player builds is no save of this game: the start refuses it rather than spend minutes
   // recreating it. Preload reads it from the content, before this object exists.
   int maxBuilds = 0;
 
-  // Sets Instance and takes the records Preload read; without them it reads them itself.
+  // Claims the world's store service and takes the records Preload read; without them it reads them itself.
   void Awake() override;
-  void OnDestroy() override;
 
   // Reads every record of the world's data directory before the game's scenes load, for the
   // store to take when it wakes, and changes nothing on disk. False with the message (naming the
@@ -97,7 +95,20 @@ class DataManager : public engine::Component, public RecordSet {
   T* SaveData(T* data, const std::string& key) {
     return save_ ? save_->SaveData(data, key) : data;
   }
+  // The same under a typed key (core/records/record_keys.h), as the game saves.
+  template <class T>
+  T* SaveData(T* data, const RecordKey<T>& key) {
+    return SaveData(data, std::string(key.name));
+  }
+  template <class T>
+  T* SaveData(T* data, const RecordFolder<T>& folder, std::string_view object) {
+    return SaveData(data, folder.Key(object));
+  }
   void RemoveData(const std::string& key);
+  template <class T>
+  void RemoveData(const RecordFolder<T>& folder, std::string_view object) {
+    RemoveData(folder.Key(object));
+  }
   // Deletes every record file and every stored setting. Records in memory are untouched.
   void ClearData();
 
@@ -121,6 +132,8 @@ class DataManager : public engine::Component, public RecordSet {
 class RecordAction {
  public:
   explicit RecordAction(DataManager* store);
+  // The action of the world's store (its DataManager service).
+  explicit RecordAction(engine::World& world);
   ~RecordAction();
   RecordAction(const RecordAction&) = delete;
   RecordAction& operator=(const RecordAction&) = delete;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/records/record_keys.h"
 #include "core/records/record_schema.h"
 #include "platform/data_dir.h"
 #include "platform/nrbf/schema.h"
@@ -31,6 +32,10 @@ class SaveManagerLocal {
     engine::nrbf::AnyObject record = Load(key, records::ClassOf<T>());
     return record ? record.Release<T>() : nullptr;
   }
+  template <class T>
+  std::unique_ptr<T> LoadData(const RecordKey<T>& key) const {
+    return LoadData<T>(key.name);
+  }
 
   // Every record in the folder `key` ("*.data" directly in it), in file-name order. A missing
   // folder is created and gives an empty list.
@@ -41,6 +46,10 @@ class SaveManagerLocal {
       if (auto record = LoadData<T>(recordKey)) out.push_back(std::move(record));
     }
     return out;
+  }
+  template <class T>
+  std::vector<std::unique_ptr<T>> LoadAllData(const RecordFolder<T>& folder) const {
+    return LoadAllData<T>(folder.name);
   }
 
   // Writes the whole record under `key`, creating the folders on the way; returns `data`. A save
@@ -76,9 +85,13 @@ class SaveManagerLocal {
     return record ? record.Release<T>() : nullptr;
   }
   template <class T>
-  std::vector<std::unique_ptr<T>> ReadFolderAtStart(const std::string& folder) {
+  std::unique_ptr<T> ReadAtStart(const RecordKey<T>& key) {
+    return ReadAtStart<T>(std::string(key.name));
+  }
+  template <class T>
+  std::vector<std::unique_ptr<T>> ReadFolderAtStart(const RecordFolder<T>& folder) {
     std::vector<std::unique_ptr<T>> out;
-    for (const std::string& recordKey : StartFolderKeys(folder)) {
+    for (const std::string& recordKey : StartFolderKeys(folder.name)) {
       if (auto record = ReadAtStart<T>(recordKey)) out.push_back(std::move(record));
     }
     return out;

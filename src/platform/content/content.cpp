@@ -633,9 +633,11 @@ class ContentReader {
 };
 
 // The scene's objects with their components but none of their values: enough for a template's
-// references into the scene to resolve while the templates are checked on their own.
+// references into the scene to resolve while the templates are checked on their own. Parts are
+// left empty too: the scene's own check finds them.
 TemplateNode Skeleton(const TemplateNode& node) {
   TemplateNode s = node;
+  s.skeleton = true;
   for (ComponentSpec& c : s.components)
     c.fields = json::object();
   s.children.clear();

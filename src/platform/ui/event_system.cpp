@@ -52,8 +52,24 @@ bool Execute(GameObject* object, F call) {
 
 EventSystem::EventSystem(World& world) : world_(world) {
   // Touches are read by the input service's hook; ours must run after it in the same frame.
-  world.Get<Input>();
+  // Both are services of the one world and go with it, as the hooks do.
+  world.Get<Input>().takeWheel = [this](float notches, Vector2 position) {
+    return Scroll(notches, position);
+  };
   world.beforeUpdate.Add([this] { Process(); });
+}
+
+bool EventSystem::Scroll(float notches, Vector2 position) {
+  GameObject* hit = Raycast(position);
+  GameObject* target = HandlerFor<IScrollHandler>(hit);
+  if (!target) return false;
+  PointerEventData data;
+  data.fingerId = Input::kMouseFinger;
+  data.position = data.pressPosition = position;
+  data.scrollDelta = {0, notches};
+  data.pointerCurrentRaycast = hit;
+  Execute<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(data); });
+  return true;
 }
 
 GameObject* EventSystem::Raycast(Vector2 screen) const {

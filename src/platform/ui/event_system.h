@@ -7,6 +7,9 @@
 //   drag, end drag   the first object from the hit upwards with a drag handler
 //   pointer up     - to the object that took the press, wherever the touch is released
 //   click          - when the release is over the pressed object and no drag began
+//   scroll         - a turn of the mouse wheel, to the first object from the hit under the
+//                    pointer upwards with a scroll handler (a scroll view): it does not reach
+//                    the world behind as a pinch
 // Top-most: overlay canvases above world-space ones, higher sortingOrder above lower, then
 // later in the hierarchy (later siblings, children) above earlier. Inactive objects, disabled
 // canvases and graphics, and groups that do not block raycasts are not hit.
@@ -25,7 +28,8 @@ class World;
 struct PointerEventData {
   int fingerId = 0;
   Vector2 position{};
-  Vector2 delta{};  // since the last event of this touch
+  Vector2 delta{};        // since the last event of this touch
+  Vector2 scrollDelta{};  // scroll: notches of the wheel in y (positive: turned away from the player)
   Vector2 pressPosition{};
   Ref<GameObject> pointerCurrentRaycast;  // the raycast target under the touch now
   Ref<GameObject> pointerPress;           // the object that took the press
@@ -65,6 +69,12 @@ class IEndDragHandler {
   virtual void OnEndDrag(const PointerEventData& data) = 0;
 };
 
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(const PointerEventData& data) = 0;
+};
+
 class EventSystem {
  public:
   explicit EventSystem(World& world);
@@ -97,6 +107,8 @@ class EventSystem {
   void Press(Pointer& p);
   void Move(Pointer& p);
   void Release(Pointer& p, bool canClick);
+  // A wheel turn at a screen point: true when a scroll handler under it took it.
+  bool Scroll(float notches, Vector2 position);
 
   World& world_;
   std::vector<Pointer> pointers_;

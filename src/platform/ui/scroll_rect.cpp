@@ -26,6 +26,7 @@ void ScrollRect::Describe(Fields<ScrollRect>& f) {
   f.add("viewport", &ScrollRect::viewport);
   f.add("horizontal", &ScrollRect::horizontal);
   f.add("vertical", &ScrollRect::vertical);
+  f.add("scrollSensitivity", &ScrollRect::scrollSensitivity);
   f.property("normalizedPosition", [](const ScrollRect& s) { return s.normalizedPosition(); });
   f.method("SetNormalizedPosition", &ScrollRect::SetNormalizedPosition);
 }
@@ -152,6 +153,15 @@ void ScrollRect::OnDrag(const PointerEventData& data) {
   if (!horizontal) moved.x = 0;
   if (!vertical) moved.y = 0;
   MoveContent(moved);
+}
+
+void ScrollRect::OnScroll(const PointerEventData& data) {
+  const float step = data.scrollDelta.y * scrollSensitivity;
+  if (vertical) {
+    MoveContent({0, -step});
+  } else if (horizontal) {
+    MoveContent({step, 0});
+  }
 }
 
 void ScrollRect::MoveContent(Vector2 viewportDelta) {

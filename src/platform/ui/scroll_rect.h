@@ -1,6 +1,7 @@
 #pragma once
 // Scrolling lists. A ScrollRect shows its content rectangle through a viewport (itself when not
-// set), clips what lies outside, and moves the content with a drag, never past its edges.
+// set), clips what lies outside, and moves the content with a drag or the mouse wheel, never
+// past its edges.
 // A LayoutGroup stacks the active children of its object (a vertical or horizontal list, or a
 // grid of cells) and can size its object to fit them, which is what a scrolled content needs.
 #include "platform/component.h"
@@ -14,7 +15,11 @@ class RectTransform;
 template <class S>
 class StructFields;
 
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   SEABED_COMPONENT(ScrollRect)
   static void Describe(Fields<ScrollRect>& f);
@@ -23,6 +28,9 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   Ref<RectTransform> viewport;
   bool horizontal = true;
   bool vertical = true;
+  // How far one notch of the wheel moves the content, in the viewport's units: along the list
+  // when it scrolls vertically, else across.
+  float scrollSensitivity = 80;
   Event<Vector2> onValueChanged;  // the normalized position after a move
 
   // (0, 0): content's left and bottom edges at the viewport's; (1, 1): right and top edges.
@@ -39,6 +47,8 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   void OnBeginDrag(const PointerEventData& data) override;
   void OnDrag(const PointerEventData& data) override;
   void OnEndDrag(const PointerEventData&) override {}
+  // Turned away from the player the wheel goes towards the list's top (or its start).
+  void OnScroll(const PointerEventData& data) override;
 
  private:
   // Moves the content by a step in the viewport's space, kept inside the edges.

@@ -1,0 +1,82 @@
+# The include walls, checked: every file under SOURCE_DIR/<folder>/ may include its own folder
+# and the folders its library depends on (WALLS, written by cmake/Folders.cmake), nothing else.
+# The files directly in SOURCE_DIR belong to the library "game". A folder with sources that has
+# no library is a fault too: it would be built into nothing.
+#
+#   cmake -DSOURCE_DIR=src -DWALLS=build/debug/include-walls.txt -P cmake/CheckIncludes.cmake
+#
+# Prints every crossing as "file:line: includes X, but <folder> does not depend on <X>" and
+# fails when there is one.
+cmake_minimum_required(VERSION 3.25)
+if(NOT SOURCE_DIR OR NOT WALLS)
+  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=DIR -DWALLS=FILE -P CheckIncludes.cmake")
+endif()
+get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
+
+file(STRINGS ${WALLS} lines)
+set(folders "")
+foreach(line ${lines})
+  if(line MATCHES "^([a-z_]+):(.*)$")
+    set(folder ${CMAKE_MATCH_1})
+    string(STRIP "${CMAKE_MATCH_2}" dependencies)
+    separate_arguments(dependencies)
+    list(APPEND folders ${folder})
+    set(allowed_${folder} ${folder} ${dependencies})
+  endif()
+endforeach()
+
+set(faults 0)
+file(GLOB entries RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+foreach(entry ${entries})
+  if(IS_DIRECTORY ${SOURCE_DIR}/${entry})
+    file(GLOB_RECURSE sources ${SOURCE_DIR}/${entry}/*.cpp ${SOURCE_DIR}/${entry}/*.h)
+    if(sources AND NOT entry IN_LIST folders)
+      message("src/${entry}/ has sources but no library: give it a line in src/CMakeLists.txt")
+      math(EXPR faults "${faults} + 1")
+      continue()
+    endif()
+    set(owner ${entry})
+  else()
+    set(sources "")
+  endif()
+  foreach(file ${sources})
+    file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    foreach(include ${includes})
+      if(NOT include MATCHES "\"([^\"]+)\"")
+        continue()
+      endif()
+      set(path ${CMAKE_MATCH_1})
+      if(path MATCHES "^([a-z_]+)/")
+        set(target ${CMAKE_MATCH_1})
+      elseif(EXISTS ${SOURCE_DIR}/${path})
+        set(target game)
+      else()
+        continue()  # beside the file, or not ours
+      endif()
+      if(NOT target IN_LIST folders OR target IN_LIST allowed_${owner})
+        continue()
+      endif()
+      message("src/${shown}: includes \"${path}\", but ${owner} does not depend on ${target}")
+      math(EXPR faults "${faults} + 1")
+    endforeach()
+  endforeach()
+endforeach()
+
+# The files at the top of the tree are the game's own.
+file(GLOB top ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+foreach(file ${top})
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"([a-z_]+)/")
+  foreach(include ${includes})
+    if(include MATCHES "\"([a-z_]+)/" AND NOT CMAKE_MATCH_1 IN_LIST allowed_game AND CMAKE_MATCH_1 IN_LIST folders)
+      get_filename_component(name ${file} NAME)
+      message("src/${name}: includes a file of ${CMAKE_MATCH_1}, but game does not depend on it")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} fault(s) in the include walls")
+endif()
+message("every include stays within its library's dependencies")

@@ -1,0 +1,4 @@
+#include "core/core.h"
+#include "world/storage.h"
+
+int Hud() { return Core() + Storage(); }
