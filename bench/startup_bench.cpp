@@ -20,6 +20,7 @@
 #include "core/records/save_manager_local.h"
 #include "platform/data_dir.h"
 #include "platform/log.h"
+#include "platform/world.h"
 #include "world/builds.h"
 
 namespace {

@@ -90,9 +90,7 @@ Scene* World::FindScene(const std::string& name) const {
 }
 
 GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
-  auto owned = std::make_unique<GameObject>(*this, name);
-  GameObject* raw = owned.get();
-  objects_.emplace(raw, std::move(owned));
+  GameObject* raw = Adopt(std::make_unique<GameObject>(*this, name));
   if (parent) {
     raw->parent_ = parent;
     raw->scene_ = parent->scene_;
@@ -143,8 +141,7 @@ void World::Detach(GameObject& object) {
 }
 
 void World::Destroy(GameObject* object) {
-  if (!object || object->destroying_ || tearingDown_) return;
-  if (objects_.find(object) == objects_.end()) return;
+  if (!object || object->destroying_ || tearingDown_ || !Owns(object)) return;
   std::vector<GameObject*> tree;
   CollectAll(*object, tree);
   for (GameObject* o : tree)
@@ -325,7 +322,7 @@ void World::DestroyComponentNow(Component* component) {
 }
 
 void World::DestroyNow(GameObject* object) {
-  if (objects_.find(object) == objects_.end()) return;
+  if (!Owns(object)) return;
   if (object->activeInHierarchy()) Sleep(*object);
   std::vector<GameObject*> tree;
   CollectAll(*object, tree);
@@ -350,7 +347,25 @@ void World::DestroyNow(GameObject* object) {
     o->Expire();
   }
   for (GameObject* o : tree)
-    objects_.erase(o);
+    destroyed_.push_back(Release(o));
+}
+
+GameObject* World::Adopt(std::unique_ptr<GameObject> object) {
+  object->slot_ = objects_.size();
+  objects_.push_back(std::move(object));
+  return objects_.back().get();
+}
+
+std::unique_ptr<GameObject> World::Release(GameObject* object) {
+  const size_t slot = object->slot_;
+  std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
+  if (slot + 1 != objects_.size()) {
+    objects_[slot] = std::move(objects_.back());
+    objects_[slot]->slot_ = slot;
+  }
+  objects_.pop_back();
+  owned->slot_ = SIZE_MAX;
+  return owned;
 }
 
 void World::FlushDestroyed() {
@@ -359,7 +374,7 @@ void World::FlushDestroyed() {
     components.swap(componentDestroyQueue_);
     for (Component* c : components) {
       // Skip components whose object went away with an object destroyed this frame.
-      if (objects_.count(c->gameObject) && !c->gameObject->destroying_) DestroyComponentNow(c);
+      if (Owns(c->gameObject) && !c->gameObject->destroying_) DestroyComponentNow(c);
     }
     std::vector<GameObject*> objects;
     objects.swap(destroyQueue_);
@@ -367,6 +382,7 @@ void World::FlushDestroyed() {
       DestroyNow(o);
   }
   std::erase(updateList_, nullptr);
+  destroyed_.clear();
 }
 
 void World::TearDown() {
@@ -385,7 +401,7 @@ void World::TearDown() {
     }
   }
   tweens.KillAll();
-  for (auto& [ptr, owned] : objects_) {
+  for (const auto& owned : objects_) {
     for (const auto& c : owned->components_)
       c->Expire();
     owned->Expire();
@@ -393,6 +409,7 @@ void World::TearDown() {
   updateList_.clear();
   pendingStart_.clear();
   objects_.clear();
+  destroyed_.clear();
   scenes_.clear();
   services_.clear();
   componentServices_.clear();
@@ -570,9 +587,7 @@ class TemplateContext final : public FieldContext {
 
 GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene,
                                 TemplateContext& ctx) {
-  auto owned = std::make_unique<GameObject>(*this, node.name);
-  GameObject* object = owned.get();
-  objects_.emplace(object, std::move(owned));
+  GameObject* object = Adopt(std::make_unique<GameObject>(*this, node.name));
   object->activeSelf_ = node.active;
   object->tag = node.tag;
   object->layer = node.layer;
@@ -638,7 +653,7 @@ void World::DiscardDormant(GameObject* root) {
     o->Expire();
   }
   for (GameObject* o : tree)
-    objects_.erase(o);
+    Release(o);
 }
 
 GameObject* World::Instantiate(const TemplateNode& node, GameObject* parent, std::string* error) {
