@@ -603,7 +603,9 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
     scene->roots.push_back(object);
   }
   for (const ComponentSpec& described : node.components) {
-    const TypeInfo* info = TypeRegistry::Global().Find(described.type);
+    if (!described.boundType || described.boundType->name != described.type)
+      described.boundType = TypeRegistry::Global().Find(described.type);
+    const TypeInfo* info = described.boundType;
     ctx.At(node, *object);
     if (!info) {
       ctx.errors.push_back(ctx.Location() + ": unknown component \"" + described.type + "\"");
@@ -622,9 +624,13 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
       ctx.errors.push_back(ctx.Location() + ": fields must be an object");
       continue;
     }
-    for (auto it = described.fields.begin(); it != described.fields.end(); ++it) {
+    described.boundFields.resize(described.fields.size());
+    size_t index = 0;
+    for (auto it = described.fields.begin(); it != described.fields.end(); ++it, ++index) {
       ctx.At(node, *object, &described.type, &it.key());
-      const FieldInfo* field = info->FindField(it.key());
+      const FieldInfo*& bound = described.boundFields[index];
+      if (!bound || bound->name != it.key()) bound = info->FindField(it.key());
+      const FieldInfo* field = bound;
       if (!field) {
         ctx.errors.push_back(ctx.Location() + ": unknown field");
         continue;
