@@ -504,10 +504,12 @@ class TemplateContext final : public FieldContext {
     return self ? self->Find(path) : nullptr;
   }
   bool HasTemplate(const std::string& name) override { return world_.FindTemplate(name) != nullptr; }
-  void Defer(std::function<void()> fn) override { deferred_.push_back({self, Location(), std::move(fn)}); }
+  void Defer(std::function<void()> fn) override {
+    deferred_.push_back({self, node, object, type, field, std::move(fn)});
+  }
   void NoteAsset(const char* kind, const std::string& name) override {
     if (AssetUsage* usage = world_.Find<AssetUsage>()) {
-      (std::string(kind) == "sprite" ? usage->sprites : usage->clips).insert(name);
+      (std::string_view(kind) == "sprite" ? usage->sprites : usage->clips).insert(name);
     }
   }
 
@@ -526,12 +528,11 @@ class TemplateContext final : public FieldContext {
   void ResolveDeferred() {
     for (auto& d : deferred_) {
       self = d.self;
-      resolvedAt = &d.location;
+      node = d.node, object = d.object, type = d.type, field = d.field;
       error.clear();
       d.fn();
       Note(true);
     }
-    resolvedAt = nullptr;
     deferred_.clear();
     // The message is made only for a part that is not there.
     for (const Part& p : parts_) {
@@ -552,7 +553,6 @@ class TemplateContext final : public FieldContext {
     field = fieldName;
   }
   std::string Location() const {
-    if (resolvedAt) return *resolvedAt;
     if (!node || !object) return {};
     std::string where = Where(*node, object);
     if (type) where += ", " + *type;
@@ -563,9 +563,13 @@ class TemplateContext final : public FieldContext {
   std::vector<std::string> errors;
 
  private:
+  // A read run once the tree is there, with the place it came from (spelled out only for a message).
   struct Deferred {
     GameObject* self;
-    std::string location;
+    const TemplateNode* node;
+    const GameObject* object;
+    const std::string* type;
+    const std::string* field;
     std::function<void()> fn;
   };
   struct Part {
@@ -582,7 +586,6 @@ class TemplateContext final : public FieldContext {
   const GameObject* object = nullptr;
   const std::string* type = nullptr;
   const std::string* field = nullptr;
-  const std::string* resolvedAt = nullptr;  // a deferred read's place, while it runs
 };
 
 GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene,
