@@ -50,6 +50,7 @@ bool ReadRecords(SaveManagerLocal& s, RecordSet& out, int maxBuilds, std::string
   out.TutorialData = s.ReadAtStart(kTutorial);
   out.ObstacleSpawnerData = s.ReadAtStart(kObstacleSpawner);
   out.DailyTasksData = s.ReadAtStart(kDailyTasks);
+  out.PurchaseData = s.ReadAtStart(kPurchases);
   if (!s.startFailure().empty()) {
     error = kCannotStart + s.startFailure();
   } else if (maxBuilds > 0 && out.BuildData &&

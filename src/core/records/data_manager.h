@@ -50,6 +50,7 @@ struct RecordSet {
   std::unique_ptr<DataStructures::TutorialData> TutorialData;
   std::unique_ptr<DataStructures::ObstacleSpawnerData> ObstacleSpawnerData;
   std::unique_ptr<DataStructures::DailyTasksData> DailyTasksData;
+  std::unique_ptr<DataStructures::PurchaseData> PurchaseData;
 };
 
 class DataManager : public engine::Component, public RecordSet {
