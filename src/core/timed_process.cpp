@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/away_summary.h"
+#include "core/records/data_manager.h"
 #include "core/wallet.h"
 #include "platform/component.h"
 #include "platform/world.h"
@@ -136,6 +137,8 @@ void TimedProcess::Finish() {
 
 TimedProcess::SkipResult TimedProcess::Skip(bool clearFree) {
   if (CurrentState() != State::Running) return SkipResult::NotRunning;
+  // The HC paid and the finished process are saved as one action.
+  RecordAction skip(owner_->world());
   if (!Wallet::Of(owner_->world()).Spend(Resource::HC, CurrentSkipCost())) return SkipResult::TooLittleHC;
   data_->Skipped = true;
   if (clearFree) data_->IsFree = false;

@@ -5,6 +5,7 @@
 #include "core/extensions.h"
 #include "core/inventory.h"
 #include "core/object_pooler.h"
+#include "core/records/data_manager.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
 #include "platform/log.h"
@@ -137,13 +138,19 @@ void StorageSell::Sell() {
   StorageProductItem* entry = item.get();
   if (!entry) return;
   const int gold = Price();
+  // The products and their price change hands in one action: a crash never keeps one without
+  // the other. The coin that flies to the gold panel only shows the gold already paid.
+  RecordAction sale(world());
   if (Inventory* inventory = world().Service<Inventory>()) inventory->RemoveItem(entry->Name, amountRemaning);
   ObjectPooler* pooler = world().Service<ObjectPooler>();
   engine::GameObject* pickup =
       pooler
           ? pooler->SpawnFromPool("Gold", Item::WorldPointOf(entry->ScreenCenter()), engine::Vector3::zero())
           : nullptr;
-  if (Item* coin = pickup ? pickup->GetComponent<Item>() : nullptr) coin->SetData(kPickupSpeed, gold);
+  if (Item* coin = pickup ? pickup->GetComponent<Item>() : nullptr) {
+    coin->SetData(kPickupSpeed, gold);
+    coin->CreditNow();
+  }
 }
 
 // StorageContent -------------------------------------------------------------------------------------

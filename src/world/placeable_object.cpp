@@ -170,12 +170,12 @@ void PlaceableObject::SaveData() {
   data = store->SaveData(data, RecordKeys::kPlacements, name);
 }
 
-void PlaceableObject::LoadBuild(const DataStructures::PlacementData& placementData) {
+void PlaceableObject::LoadBuild(const DataStructures::PlacementData& placementData, bool save) {
   ownData_ = std::make_unique<DataStructures::PlacementData>(placementData);
   data = ownData_.get();
   hasBuildData = true;
   if (data->IsFlip && !Flipped()) Rotate(false);
-  SaveData();
+  if (save) SaveData();
 }
 
 bool PlaceableObject::Flipped() const {

@@ -103,8 +103,9 @@ class PlaceableObject : public engine::Component {
   std::string MoveTag() const { return "Placeable_" + std::to_string(GetInstanceID()); }
 
   bool Flipped() const;
-  // Takes a registry entry's placement (copied) and saves it under "Placements/" + name.
-  void LoadBuild(const DataStructures::PlacementData& placementData);
+  // Takes a registry entry's placement (copied) and, with `save`, saves it under "Placements/" +
+  // name. A building recreated from the registry at start saves nothing: its entry is its save.
+  void LoadBuild(const DataStructures::PlacementData& placementData, bool save = true);
   void Rotate(bool withCells);
   void OpenEditMode();
   void CloseEditMode(bool cancel, bool save);

@@ -258,7 +258,7 @@ TEST_F(ContentTest, EachFaultStopsWithOneMessageNamingFileObjectAndField) {
       {"missing scene file",
        {{"settings.json", R"({"scenes": ["scenes/game.json", "scenes/extra.json"]})"},
         {"scenes/game.json", Scene("")}},
-       R"(scenes/extra.json: cannot read the file)"},
+       R"(cannot open scenes/extra.json: No such file or directory)"},
       {"unknown key in a scene",
        {{"scenes/game.json", R"({"name": "Game", "object": []})"}},
        R"(scenes/game.json: unknown key "object" (a scene has name, objects, include))"},

@@ -223,7 +223,7 @@ TEST_F(StorageScreenTest, TheSalePopupOpensWhereTheEntryWasTappedInsideTheList) 
   expectNearestInside("Algae");
 }
 
-TEST_F(StorageScreenTest, SellingTakesTheProductsAndTheGoldLandsOnTheGoldPanel) {
+TEST_F(StorageScreenTest, SellingTakesTheProductsAndPaysAtOnceWhileTheCoinFlies) {
   Hold("Kelp", 7);
   OpenSale("Kelp");
   ASSERT_EQ(sell->amountRemaning, 3);
@@ -233,9 +233,11 @@ TEST_F(StorageScreenTest, SellingTakesTheProductsAndTheGoldLandsOnTheGoldPanel) 
   EXPECT_EQ(storage->count, 4);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Kelp 4"})) << "the list is rebuilt";
   EXPECT_EQ(list->amountText->text, "CAPACITY: 4/50");
-  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->Gold, 3000) << "the gold is still flying";
-  Seconds(3);
+  // Paid with the sale, on disk too: a crash while the coin flies loses neither side.
   EXPECT_EQ(world->Service<PlayerManager>()->GetData()->Gold, 3054);
+  EXPECT_EQ(OnDisk<DataStructures::PlayerData>("Player")->Gold, 3054);
+  Seconds(3);
+  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->Gold, 3054) << "the coin's landing pays nothing more";
   EXPECT_EQ(Panel<GoldPanel>("GoldPanel")->gold, 3054);
   EXPECT_EQ(OnDisk<DataStructures::StorageData>("Storage")->Count, 4);
   auto inventory = OnDisk<DataStructures::InventoryData>("Inventory");

@@ -77,9 +77,10 @@ std::string PathOf(const engine::GameObject* object) {
 }
 
 nlohmann::json ReadTones(const fs::path& contentDir) {
-  std::ifstream in(contentDir / "tones.json");
-  if (!in) return nullptr;
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!engine::ReadFileBytes(contentDir / "tones.json", size_t{1} << 20, bytes, error)) return nullptr;
+  nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     engine::Log::Line("tones.json is not a JSON object; the interface is silent");
     return nullptr;
@@ -434,10 +435,7 @@ void SetDefaultGeneratedDir(std::filesystem::path dir) {
 int RunDesktop(const AppOptions& options) {
   HostOptions host;
   std::string error;
-  if (!HostOptionsFrom(options, host, error)) {
-    std::cerr << "seabed: " << error << "\n";
-    return 1;
-  }
+  HostOptionsFrom(options, host);
   // A player's game: the machine's clocks, and a new random sequence each time unless asked.
   host.simulatedTime = false;
   if (!options.seed) host.seed = std::random_device{}();
@@ -661,11 +659,7 @@ int RunDesktop(const AppOptions& options) {
 
 int RunDesktopScenario(const AppOptions& options, std::ostream& out, std::ostream& err) {
   HostOptions host;
-  std::string error;
-  if (!HostOptionsFrom(options, host, error)) {
-    err << "seabed: " << error << "\n";
-    return 1;
-  }
+  HostOptionsFrom(options, host);
   // The scenario's clocks, input and seed, as headless; the sound stays off.
   DesktopScenarioWindow window(options.windowSize);
   return RunScenarioFile(options.scenarioFile, std::move(host), out, err, &window);

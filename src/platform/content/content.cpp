@@ -1,12 +1,12 @@
 #include "platform/content/content.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio.h"
+#include "platform/data_dir.h"
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/purchases/purchase_service.h"
@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
 
 namespace {
+
+// A content file is a few hundred kilobytes at most; the limit only keeps a wrong path from
+// reading something huge.
+constexpr size_t kMaxContentFileBytes = size_t{64} << 20;
 
 // Layers the engine names itself; content adds its own from 6 up (or any free number).
 const std::vector<std::pair<int, const char*>> kBuiltInLayers = {
@@ -179,11 +183,16 @@ class ContentReader {
   }
 
   bool ReadFile(const std::string& relative, ojson& out) {
-    const fs::path path = root_ / relative;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(relative + ": cannot read the file");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    const std::string path = (root_ / relative).string();
+    if (!ReadFileBytes(path, kMaxContentFileBytes, bytes, problem)) {
+      // Named as every content message names its file.
+      if (const size_t at = problem.find(path); at != std::string::npos)
+        problem.replace(at, path.size(), relative);
+      return Fail(problem);
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // A key written twice in one object would silently keep only one of the two values.
     std::vector<std::set<std::string>> keys;
     std::string duplicate;
@@ -198,7 +207,7 @@ class ContentReader {
     };
     // The JSON library reports syntax faults by exception; they stop here, at the file.
     try {
-      out = ojson::parse(text.str(), watch);
+      out = ojson::parse(text, watch);
     } catch (const ojson::parse_error& e) {
       std::string what = e.what();
       if (const size_t end = what.find("] ");
