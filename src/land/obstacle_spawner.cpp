@@ -142,7 +142,10 @@ void ObstacleSpawner::CheckProcess() {
   DataStructures::ProcessData& process = *data->Process;
   const engine::DateTime now = world().clock.UtcNow();
   if (!process.Time) {
-    process.Time = now;  // saved with the next spawn
+    // Saved at once: an interval that begins in a short first session runs on while the game
+    // is closed, as every later one does.
+    process.Time = now;
+    SaveData();
     return;
   }
   if (totalSeconds <= 0) return;
