@@ -297,4 +297,35 @@ TEST_F(LandTest, AClearedObstacleIsRemovedWithItsPickupsAndStaysRemovedAfterARes
   EXPECT_FALSE(Blocked(cell.x, cell.y));
 }
 
+TEST_F(LandTest, EntriesOfAnEditedSaveAreSkippedOrMadeFromTheFirstTemplateAndLogged) {
+  auto& list = Spawner().data->obstaclesData;
+  list.Emplace("s_obstacle_40", "Rock", worldtest::CellCenter(1, 3), false);
+  list.Emplace("s_obstacle_41", "Dragon", worldtest::CellCenter(2, 3), false);  // no such template
+  list.Emplace("s_obstacle_40", "Rock", worldtest::CellCenter(-3, 4), false);   // listed twice
+  list.Emplace("obstacle_0", "Rock", worldtest::CellCenter(-3, 4), false);      // a scene obstacle's
+  list.Emplace("s_obstacle_", "Rock", worldtest::CellCenter(-3, 4), false);     // no number
+  list.Emplace("s_obstacle_42", "Rock", engine::Vector3{1e9f, 0, 0}, false);
+  list.Emplace()->Id = std::string("s_obstacle_43");                            // no position
+  list.Emplace();                                                                // nothing at all
+  Spawner().SaveData();
+  Container().data->Gold = -5;
+  Container().SaveData();
+  engine::Log::ClearRecent();
+  RestartAway(1);
+  Seconds(0.5);
+  ASSERT_NE(Find("Fields/s_obstacle_40"), nullptr);
+  Obstacle* unknown = Find<Obstacle>("Fields/s_obstacle_41");
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(unknown->gameObject->name, "s_obstacle_41");
+  EXPECT_EQ(unknown->totalSeconds, Find<Obstacle>("Fields/s_obstacle_40")->totalSeconds) << "the first template";
+  EXPECT_EQ(SpawnedObstacles(), 2);
+  EXPECT_EQ(Find("Fields/s_obstacle_42"), nullptr);
+  EXPECT_EQ(Find("Fields/s_obstacle_43"), nullptr);
+  int skipped = 0;
+  for (const std::string& line : engine::Log::Recent())
+    if (line.rfind("ObstacleSpawner: skipped", 0) == 0) ++skipped;
+  EXPECT_EQ(skipped, 6);
+  EXPECT_EQ(Container().Price(), 400) << "a negative price is back at the default";
+}
+
 }  // namespace
