@@ -20,6 +20,7 @@
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/ui_controller.h"
+#include "world/note_popup.h"
 #include "world/building_system.h"
 #include "world/camera_controller.h"
 #include "world/pickups.h"
@@ -273,26 +274,7 @@ void Field::ShowSignboard(bool shown) {
 }
 
 void Field::ShowPopup() {
-  engine::RectTransform* view = popupView.get();
-  if (!view) return;
-  world().tweens.Kill(PopupTag());
-  view->gameObject->SetActive(true);
-  if (popupCanvas) popupCanvas->alpha = 1;
-  view->anchoredPosition = {0, 8};
-  engine::Ref<engine::RectTransform> ref(view);
-  auto rise = engine::TweenAnchoredPosition(*view, {0, 20}, 1.5f);
-  rise->SetEase(engine::Ease::OutQuad).SetId(PopupTag());
-  if (engine::CanvasGroup* group = popupCanvas.get()) {
-    auto fade = engine::TweenAlpha(*group, 0, 0.5f);
-    fade->SetId(PopupTag()).OnComplete([ref] {
-      if (ref) ref->gameObject->SetActive(false);
-    });
-    rise->Then(fade);
-  } else {
-    rise->OnComplete([ref] {
-      if (ref) ref->gameObject->SetActive(false);
-    });
-  }
+  ShowRisingNote(world(), popupView.get(), popupCanvas.get(), PopupTag(), {0, 8}, {0, 20});
 }
 
 void Field::Choose() {
@@ -307,15 +289,7 @@ void Field::Choose() {
     ShowPopup();
     return;
   }
-  if (engine::SpriteRenderer* sprite = spriteRenderer.get()) {
-    engine::Transform& s = sprite->transform();
-    const int id = GetInstanceID();
-    world().tweens.Kill(id);
-    s.localScale = restScale;
-    const engine::Vector3 squashed{restScale.x * 1.1f, restScale.y * 0.9f, restScale.z};
-    WorldTweens::Tagged(engine::ScaleTo(s, squashed, 0.15f), id)
-        ->Then(WorldTweens::Tagged(engine::ScaleTo(s, restScale, 0.2f), id));
-  }
+  TapSquash();
   if (done) return;
   if (FieldUI* panel = ui ? ui->Screen<FieldUI>() : nullptr) {
     panel->SetContent(this);

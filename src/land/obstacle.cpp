@@ -18,6 +18,7 @@
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/ui_controller.h"
+#include "world/note_popup.h"
 #include "world/building_system.h"
 #include "world/pickups.h"
 #include "world/select_controller.h"
@@ -168,15 +169,7 @@ void Obstacle::Choose() {
     panel->SetContent(this);
     panel->Show();
   }
-  if (engine::SpriteRenderer* sprite = spriteRenderer.get()) {
-    engine::Transform& s = sprite->transform();
-    const int tag = GetInstanceID();
-    world().tweens.Kill(tag);
-    s.localScale = restScale;
-    const engine::Vector3 squashed{restScale.x * 1.1f, restScale.y * 0.9f, restScale.z};
-    WorldTweens::Tagged(engine::ScaleTo(s, squashed, 0.15f), tag)
-        ->Then(WorldTweens::Tagged(engine::ScaleTo(s, restScale, 0.2f), tag));
-  }
+  TapSquash();
 }
 
 void Obstacle::Leave(bool /*hideUI*/) {
@@ -267,25 +260,7 @@ void Obstacle::ClearObstacle() {
 }
 
 void Obstacle::ShowPopup() {
-  engine::RectTransform* view = popupView.get();
-  if (!view) return;
-  world().tweens.Kill(PopupTag());
-  view->gameObject->SetActive(true);
-  if (popupCanvas) popupCanvas->alpha = 1;
-  view->anchoredPosition = {0, 0};
-  engine::Ref<engine::RectTransform> ref(view);
-  auto rise = engine::TweenAnchoredPosition(*view, {0, 8}, 1.5f);
-  rise->SetEase(engine::Ease::OutQuad).SetId(PopupTag());
-  const auto hide = [ref] {
-    if (ref) ref->gameObject->SetActive(false);
-  };
-  if (engine::CanvasGroup* group = popupCanvas.get()) {
-    auto fade = engine::TweenAlpha(*group, 0, 0.5f);
-    fade->SetId(PopupTag()).OnComplete(hide);
-    rise->Then(fade);
-  } else {
-    rise->OnComplete(hide);
-  }
+  ShowRisingNote(world(), popupView.get(), popupCanvas.get(), PopupTag(), {0, 0}, {0, 8});
 }
 
 void Obstacle::InvokeEffect() {

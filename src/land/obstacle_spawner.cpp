@@ -159,10 +159,8 @@ void ObstacleSpawner::CheckProcess() {
   DataStructures::ProcessData& process = *data->Process;
   const engine::DateTime now = world().clock.UtcNow();
   if (!process.Time) {
-    // Saved at once: an interval that begins in a short first session runs on while the game
-    // is closed, as every later one does.
+    // Saved with the next spawn: a first start writes nothing of its own.
     process.Time = now;
-    SaveData();
     return;
   }
   if (totalSeconds <= 0) return;

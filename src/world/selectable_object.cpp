@@ -2,7 +2,10 @@
 
 #include "platform/fields.h"
 #include "platform/render/sprite.h"
+#include "platform/anim/transform_tweens.h"
+#include "platform/world.h"
 #include "world/placeable_object.h"
+#include "world/tween_tags.h"
 
 void SelectableObject::Describe(engine::Fields<SelectableObject>& f) {
   DescribeBase(f);
@@ -20,4 +23,16 @@ void SelectableObject::Awake() {
 
 bool SelectableObject::IsEditing() const {
   return placeableObject && placeableObject->Editing;
+}
+
+void SelectableObject::TapSquash() {
+  engine::SpriteRenderer* sprite = spriteRenderer.get();
+  if (!sprite) return;
+  engine::Transform& s = sprite->transform();
+  const int id = GetInstanceID();
+  world().tweens.Kill(id);
+  s.localScale = restScale;
+  const engine::Vector3 squashed{restScale.x * 1.1f, restScale.y * 0.9f, restScale.z};
+  WorldTweens::Tagged(engine::ScaleTo(s, squashed, 0.15f), id)
+      ->Then(WorldTweens::Tagged(engine::ScaleTo(s, restScale, 0.2f), id));
 }

@@ -42,6 +42,9 @@ class SelectableObject : public engine::Component {
   // The building is being moved (its PlaceableObject is in edit mode): building types ignore
   // taps then.
   bool IsEditing() const;
+  // The answer to a tap: the picture squashes (x 1.1, y 0.9 in 0.15 s) and comes back to its
+  // resting size in 0.2 s, from the resting size, so taps in a row do not add up.
+  void TapSquash();
 
   void Awake() override;
 };
