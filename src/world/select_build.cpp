@@ -1,5 +1,5 @@
-#include "world/note_popup.h"
 #include "world/select_build.h"
+#include "world/note_popup.h"
 
 #include <cmath>
 
@@ -180,8 +180,8 @@ void SelectBuild::Complete() {
   // Once: the record says unlocked for good from the first tap on.
   if (!done || !data || data->Skipped) return;
   const engine::Transform& from = spriteRenderer ? spriteRenderer->transform() : transform();
-  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * world().random.Range(2.0f, 4.0f), kPickupSpeed,
-                      xpAmount);
+  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * world().random.Range(2.0f, 4.0f),
+                      kPickupSpeed, xpAmount);
   if (engine::GameObject* sign = completedView.get()) sign->SetActive(false);
   if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();
   data->Time.reset();

@@ -1,8 +1,8 @@
 #include "world/selectable_object.h"
 
+#include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
 #include "platform/render/sprite.h"
-#include "platform/anim/transform_tweens.h"
 #include "platform/world.h"
 #include "world/placeable_object.h"
 #include "world/tween_tags.h"
