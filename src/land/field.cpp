@@ -227,7 +227,7 @@ void Field::Choose() {
     ShowPopup();
     return;
   }
-  TapSquash();
+  Squash();
   if (done) return;
   if (FieldUI* panel = ui ? ui->Screen<FieldUI>() : nullptr) {
     panel->SetContent(this);

@@ -124,7 +124,7 @@ void Obstacle::Choose() {
     panel->SetContent(this);
     panel->Show();
   }
-  TapSquash();
+  Squash();
 }
 
 void Obstacle::Leave(bool /*hideUI*/) {

@@ -276,7 +276,7 @@ void Construction::Choose() {
       camera && !Hooks(*this).tutorialRunning())
     camera->FocusTarget(transform().position() - transform().up() * 5.0f, 0.3f);
   if (processing && infoUI) infoUI->Show();
-  TapSquash();
+  Squash();
 }
 
 void Construction::Leave(bool /*hideUI*/) {

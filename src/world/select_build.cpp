@@ -138,7 +138,7 @@ void SelectBuild::Choose() {
     return;
   }
   if (!Unlocked()) return;
-  TapSquash();
+  Squash();
 }
 
 void SelectBuild::ShowUnlockPopup() {

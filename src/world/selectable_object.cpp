@@ -5,7 +5,6 @@
 #include "platform/render/sprite.h"
 #include "platform/world.h"
 #include "world/placeable_object.h"
-#include "world/tween_tags.h"
 
 void SelectableObject::Describe(engine::Fields<SelectableObject>& f) {
   DescribeBase(f);
@@ -25,14 +24,18 @@ bool SelectableObject::IsEditing() const {
   return placeableObject && placeableObject->Editing;
 }
 
-void SelectableObject::TapSquash() {
+void SelectableObject::Squash() {
   engine::SpriteRenderer* sprite = spriteRenderer.get();
   if (!sprite) return;
-  engine::Transform& s = sprite->transform();
-  const int id = GetInstanceID();
-  world().tweens.Kill(id);
-  s.localScale = restScale;
-  const engine::Vector3 squashed{restScale.x * 1.1f, restScale.y * 0.9f, restScale.z};
-  WorldTweens::Tagged(engine::ScaleTo(s, squashed, 0.15f), id)
-      ->Then(WorldTweens::Tagged(engine::ScaleTo(s, restScale, 0.2f), id));
+  engine::Transform& t = sprite->transform();
+  const std::string tag = "Squash_" + std::to_string(GetInstanceID());
+  world().tweens.Kill(tag);
+  t.localScale = restScale;
+  const auto squash = [&](auto scaleTo, float rest, float squashed) {
+    engine::TweenPtr back = scaleTo(t, rest, kUnsquashSeconds);
+    back->SetId(tag);
+    scaleTo(t, squashed, kSquashSeconds)->SetId(tag).Then(back);
+  };
+  squash(engine::ScaleXTo, restScale.x, restScale.x * 1.1f);
+  squash(engine::ScaleYTo, restScale.y, restScale.y * 0.9f);
 }

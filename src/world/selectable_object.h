@@ -42,9 +42,11 @@ class SelectableObject : public engine::Component {
   // The building is being moved (its PlaceableObject is in edit mode): building types ignore
   // taps then.
   bool IsEditing() const;
-  // The answer to a tap: the picture squashes (x 1.1, y 0.9 in 0.15 s) and comes back to its
-  // resting size in 0.2 s, from the resting size, so taps in a row do not add up.
-  void TapSquash();
+  // The squash of a tap on the picture, about its resting size: x to 1.1 and y to 0.9 over
+  // 0.15 s, each back over 0.2 s. A tap while it squashes starts it again from rest.
+  void Squash();
+  static constexpr float kSquashSeconds = 0.15f;
+  static constexpr float kUnsquashSeconds = 0.2f;
 
   void Awake() override;
 };
