@@ -1,5 +1,6 @@
 #include "land/fields.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/records/data_manager.h"
@@ -59,13 +60,14 @@ void Fields::LoadData() {
     data = made_.get();
     return;
   }
-  // An edited save: a price below nothing would never be payable.
-  if (data->Gold < 0 || data->Population < 0) {
-    engine::Log::Line("FieldsVar: negative price " + std::to_string(data->Gold) + "/" +
-                      std::to_string(data->Population) + ", back to " + std::to_string(defaultGold) + "/" +
+  // An edited save: the price only ever rises from the default, so one below it (the store reads a
+  // negative amount as 0) was not earned and would make expansions cheap or free.
+  if (data->Gold < defaultGold || data->Population < defaultPopulation) {
+    engine::Log::Line("FieldsVar: price " + std::to_string(data->Gold) + "/" + std::to_string(data->Population) +
+                      " below the first one, back to at least " + std::to_string(defaultGold) + "/" +
                       std::to_string(defaultPopulation));
-    if (data->Gold < 0) data->Gold = defaultGold;
-    if (data->Population < 0) data->Population = defaultPopulation;
+    data->Gold = std::max(data->Gold, defaultGold);
+    data->Population = std::max(data->Population, defaultPopulation);
   }
 }
 
