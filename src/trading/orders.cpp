@@ -316,7 +316,7 @@ void Orders::GenerateOrder() {
   const int level = ProductionCommon::PlayerLevel(world());
   engine::Random& random = world().random;
   int newCount = random.Range(0, 3);
-  if (currentOrders.empty()) newCount = 2;
+  if (data->Orders.empty()) newCount = 2;
   std::vector<const Products::Product*> pool;
   if (const Products* catalogue = world().Service<Products>()) {
     for (const Products::Product& p : catalogue->products) {
