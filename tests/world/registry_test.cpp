@@ -38,7 +38,7 @@ TEST_F(RegistryTest, DefaultObjectsAreNumberedInSceneOrderAndNewOnesGoOnFromTher
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 3);
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 4);
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("Small_House"), 0);
-  EXPECT_EQ(world->Service<Builds>()->allBuild.size(), 9u);  // three houses, the storage, five decorations
+  EXPECT_EQ(world->Service<Builds>()->allBuild.size(), 11u);  // three houses, the storage, five decorations, the two centers
 }
 
 TEST_F(RegistryTest, SavedObjectsAreRecreatedAndTheNextIdFollowsTheHighestSavedOne) {
