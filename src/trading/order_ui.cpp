@@ -345,7 +345,6 @@ void OrderUI::CheckOrders() {
 void OrderUI::CheckReward() {
   Orders* board = Board();
   if (!board) return;
-  board->SaveData();
   if (OrderCenter* center = Center()) center->ShowChest(board->CheckReward() && !center->Locked());
 }
 
@@ -356,6 +355,7 @@ void OrderUI::OpenReward() {
   board->data->RewardSize = board->data->RewardSize > std::numeric_limits<int32_t>::max() / 2
                                 ? std::numeric_limits<int32_t>::max()
                                 : 2 * board->data->RewardSize;
+  board->SaveData();
   CheckReward();
   UIController* ui = UIController::Of(world());
   if (auto* reward = ui ? ui->Screen<IRewardUI>("RewardUI") : nullptr) reward->Show(true);

@@ -186,8 +186,11 @@ void Orders::Start() {
     ui = controller ? controller->Screen<OrderUI>() : nullptr;
     if (!ui) ui = world().FindObjectOfType<OrderUI>();
   }
-  LoadData();
+  const bool mended = LoadData();
   SetOrders();
+  // A new game's starting orders are the content's until the first delivery changes them, so
+  // only a record that had to be put right is written at start.
+  if (mended) SaveData();
 }
 
 int Orders::CalculateProductMinAmount(Status status) {
@@ -222,7 +225,7 @@ int Orders::ProductCount(int drawn, int level, int poolSize) {
   return std::clamp(drawn, 2, poolSize + 1);
 }
 
-void Orders::LoadData() {
+bool Orders::LoadData() {
   DataManager* store = world().Service<DataManager>();
   data = store ? store->OrderData.get() : nullptr;
   if (!data) {
@@ -233,11 +236,15 @@ void Orders::LoadData() {
       order->Products.emplace();
       for (const auto& p : start.Products) order->Products->emplace_back(p.Name, p.Amount);
     }
-    return;
+    return false;
   }
   // An older or edited save: what cannot be an order is left out, what is out of range clamped.
   const Products* catalogue = world().Service<Products>();
-  const auto note = [](const std::string& what) { engine::Log::Line("Orders: " + what); };
+  bool mended = false;
+  const auto note = [&mended](const std::string& what) {
+    engine::Log::Line("Orders: " + what);
+    mended = true;
+  };
   if (data->RewardSize < 1) {
     note("chest size " + std::to_string(data->RewardSize) + " raised to " + std::to_string(std::max(rewardSize, 1)));
     data->RewardSize = std::max(rewardSize, 1);
@@ -283,9 +290,10 @@ void Orders::LoadData() {
     if (before > 0 && products.empty()) dropped.push_back(order.get());
   }
   for (const DS::OrderData::Order* order : dropped) {
-    if (order) note("an order with nothing left to deliver dropped");
+    note(order ? "an order with nothing left to deliver dropped" : "an empty entry dropped");
     data->Orders.Remove(order);
   }
+  return mended;
 }
 
 Order* Orders::MakeCard(DS::OrderData::Order* order) {
@@ -309,7 +317,6 @@ Order* Orders::MakeCard(DS::OrderData::Order* order) {
 
 void Orders::SetOrders() {
   for (const auto& order : data->Orders.items()) MakeCard(order.get());
-  SaveData();
 }
 
 void Orders::GenerateOrder() {

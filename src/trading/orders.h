@@ -136,7 +136,8 @@ class Orders : public engine::Component {
   void Start() override;
 
  private:
-  void LoadData();
+  // False when the record is used as it was found (or the board is new).
+  bool LoadData();
   void SetOrders();
   Order* MakeCard(DataStructures::OrderData::Order* order);
   void DropCards();
