@@ -17,6 +17,7 @@
 #include "ui/info_ui.h"
 #include "world/pickups.h"
 #include "world/placeable_object.h"
+#include "ui/ui_controller.h"
 #include "world/select_controller.h"
 
 void LockedCenter::Awake() {
@@ -91,6 +92,25 @@ void LockedCenter::PlayerDataEvent() {
   const bool shown = ProductionCommon::PlayerLevel(world()) >= RequiredLevel() && !unlockData->Skipped &&
                      !unlockData->Time;
   if (unlockView) unlockView->SetActive(shown);
+}
+
+bool LockedCenter::Reachable() {
+  UIController* ui = UIController::Of(world());
+  if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return false;
+  GameHooks& hooks = GameHooks::Of(world());
+  if (!hooks.tutorialRunning()) return true;
+  const std::string step = hooks.tutorialAction();
+  return gameObject->name.find(hooks.tutorialFocusName()) != std::string::npos &&
+         (step == "Selecting" || step == "In_Clicking");
+}
+
+bool LockedCenter::TapOpens() {
+  if (!Reachable() || Unlocking() || UnlockDone()) return false;
+  if (ProductionCommon::PlayerLevel(world()) < RequiredLevel()) {
+    ShowUnlockPopup();
+    return false;
+  }
+  return !Locked();
 }
 
 bool LockedCenter::TutorialAllowsPopup(bool& reported) {

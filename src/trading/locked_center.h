@@ -80,6 +80,12 @@ class LockedCenter : public SelectableObject {
   // The tutorial lets a tap on this center's popup through (reporting it once); otherwise it
   // may be asked to point again.
   bool TutorialAllowsPopup(bool& reported);
+  // Taps and leaves reach the center: not while it is moved or a building panel is open, and
+  // while the tutorial runs only in a step about it ("Selecting" or "In_Clicking").
+  bool Reachable();
+  // A tap may open the center's panel: reachable, not unlocking, unlocked for good; below its
+  // level it shows "Unlock at Level N" instead.
+  bool TapOpens();
   // The unlock's bounce has ended: the center is open for business.
   virtual void Unlocked() = 0;
   // The countdown ended (the tutorial is asked to point at the next thing).

@@ -203,22 +203,9 @@ void OrderCenter::Unlocked() {
 }
 
 void OrderCenter::Choose() {
-  UIController* ui = UIController::Of(world());
-  if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return;
+  if (!TapOpens()) return;
   GameHooks& hooks = GameHooks::Of(world());
   const bool tutorial = hooks.tutorialRunning();
-  if (tutorial) {
-    const std::string step = hooks.tutorialAction();
-    if (gameObject->name.find(hooks.tutorialFocusName()) == std::string::npos ||
-        (step != "Selecting" && step != "In_Clicking"))
-      return;
-  }
-  if (Unlocking() || UnlockDone()) return;
-  if (ProductionCommon::PlayerLevel(world()) < RequiredLevel()) {
-    ShowUnlockPopup();
-    return;
-  }
-  if (Locked()) return;
   OrderUI* panel = PanelOf(world());
   if (tutorial) {
     if (!action) {
@@ -233,15 +220,7 @@ void OrderCenter::Choose() {
 }
 
 void OrderCenter::Leave(bool /*hideUI*/) {
-  UIController* ui = UIController::Of(world());
-  if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return;
-  GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    const std::string step = hooks.tutorialAction();
-    if (gameObject->name.find(hooks.tutorialFocusName()) == std::string::npos ||
-        (step != "Selecting" && step != "In_Clicking"))
-      return;
-  }
+  if (!Reachable()) return;
   action = false;
   deliverAction = false;
   if (OrderUI* panel = PanelOf(world())) panel->HideContent(true);

@@ -139,16 +139,11 @@ void OrderProduct::Buy() {
 
 void OrderUI::Describe(engine::Fields<OrderUI>& f) {
   ContentUI::DescribeBase(f);
+  TradingPanel::DescribeShortages(f);
   f.add("orderItemTemplate", &OrderUI::orderItemTemplate);
   f.part("product", &OrderUI::product, "Product");
   f.part("rewardBar", &OrderUI::rewardBar, "Content/Panel/OrderPanel/Reward/Bar");
   f.part("rewardAmountText", &OrderUI::rewardAmountText, "Content/Panel/OrderPanel/Reward/Amount");
-  f.part("enoughContent", &OrderUI::enoughContent, "EnoughPanel");
-  f.part("enoughPanel", &OrderUI::enoughPanel, "EnoughPanel/Panel");
-  f.part("enoughBackground", &OrderUI::enoughBackground, "EnoughPanel/Background");
-  f.part("enoughHCContent", &OrderUI::enoughHCContent, "EnoughHCPanel");
-  f.part("enoughHCPanel", &OrderUI::enoughHCPanel, "EnoughHCPanel/Panel");
-  f.part("enoughHCBackground", &OrderUI::enoughHCBackground, "EnoughHCPanel/Background");
   f.part("orderContent", &OrderUI::orderContent, "Content/Panel/OrderPanel/Orders");
   f.part("rewardPanel", &OrderUI::rewardPanel, "Content/Panel/DetailPanel/RewardPanel");
   f.part("buttonsPanel", &OrderUI::buttonsPanel, "Content/Panel/DetailPanel/Buttons");
@@ -163,15 +158,14 @@ void OrderUI::Describe(engine::Fields<OrderUI>& f) {
   f.part("detailPanel", &OrderUI::detailPanel, "Content/Panel/DetailPanel");
   f.property("selectedOrder", [](const OrderUI& u) { return u.selectedOrder; });
   f.property("rows", [](const OrderUI& u) { return static_cast<int>(u.selectItems.size()); });
-  f.property("showEnoughPanel", [](const OrderUI& u) { return u.showEnoughPanel; });
   f.method("ShowContent", &OrderUI::ShowContent);
   f.method("HideContent", &OrderUI::HideContent);
   f.method("Deliver", &OrderUI::Deliver);
   f.method("CheckOrders", &OrderUI::CheckOrders);
-  f.method("ShowEnoughPanel", &OrderUI::ShowEnoughPanel);
-  f.method("HideEnoughPanel", &OrderUI::HideEnoughPanel);
-  f.method("ShowEnoughHCPanel", &OrderUI::ShowEnoughHCPanel);
-  f.method("HideEnoughHCPanel", &OrderUI::HideEnoughHCPanel);
+  f.method("ShowEnoughPanel", &TradingPanel::ShowEnoughPanel);
+  f.method("HideEnoughPanel", &TradingPanel::HideEnoughPanel);
+  f.method("ShowEnoughHCPanel", &TradingPanel::ShowEnoughHCPanel);
+  f.method("HideEnoughHCPanel", &TradingPanel::HideEnoughHCPanel);
 }
 
 void OrderUI::Start() {
@@ -359,21 +353,4 @@ void OrderUI::OpenReward() {
   CheckReward();
   UIController* ui = UIController::Of(world());
   if (auto* reward = ui ? ui->Screen<IRewardUI>("RewardUI") : nullptr) reward->Show(true);
-}
-
-void OrderUI::ShowEnoughPanel() {
-  ProductionCommon::OpenShortage(*this, enoughContent.get(), enoughPanel.get(), enoughBackground.get(),
-                                 showEnoughPanel);
-}
-void OrderUI::HideEnoughPanel() {
-  ProductionCommon::CloseShortage(*this, enoughContent.get(), enoughPanel.get(), enoughBackground.get(),
-                                  showEnoughPanel);
-}
-void OrderUI::ShowEnoughHCPanel() {
-  ProductionCommon::OpenShortage(*this, enoughHCContent.get(), enoughHCPanel.get(), enoughHCBackground.get(),
-                                 showEnoughPanel);
-}
-void OrderUI::HideEnoughHCPanel() {
-  ProductionCommon::CloseShortage(*this, enoughHCContent.get(), enoughHCPanel.get(), enoughHCBackground.get(),
-                                  showEnoughPanel);
 }

@@ -64,12 +64,6 @@ class OrderUI : public TradingPanel, public IOrderUI {
   engine::Ref<OrderProduct> product;                   // "Product"
   engine::Ref<engine::Slider> rewardBar;               // "Content/Panel/OrderPanel/Reward/Bar"
   engine::Ref<engine::Text> rewardAmountText;          // "Content/Panel/OrderPanel/Reward/Amount"
-  engine::Ref<engine::GameObject> enoughContent;       // "EnoughPanel"
-  engine::Ref<engine::GameObject> enoughPanel;         // "EnoughPanel/Panel"
-  engine::Ref<engine::CanvasGroup> enoughBackground;   // "EnoughPanel/Background"
-  engine::Ref<engine::GameObject> enoughHCContent;     // "EnoughHCPanel"
-  engine::Ref<engine::GameObject> enoughHCPanel;       // "EnoughHCPanel/Panel"
-  engine::Ref<engine::CanvasGroup> enoughHCBackground; // "EnoughHCPanel/Background"
   engine::Ref<engine::GameObject> orderContent;        // "Content/Panel/OrderPanel/Orders"
   engine::Ref<engine::GameObject> rewardPanel;         // "Content/Panel/DetailPanel/RewardPanel"
   engine::Ref<engine::GameObject> buttonsPanel;        // "Content/Panel/DetailPanel/Buttons"
@@ -85,7 +79,6 @@ class OrderUI : public TradingPanel, public IOrderUI {
   engine::Ref<OrderCenter> orderCenter;
   engine::Ref<Order> selectedOrder;
   std::vector<engine::Ref<OrderItem>> selectItems;
-  bool showEnoughPanel = false;
 
   engine::GameObject* OrderContent() const { return orderContent.get(); }
 
@@ -103,10 +96,6 @@ class OrderUI : public TradingPanel, public IOrderUI {
   void CheckOrders();
   void CheckReward();
   void OpenReward();
-  void ShowEnoughPanel();
-  void HideEnoughPanel();
-  void ShowEnoughHCPanel();
-  void HideEnoughHCPanel();
 
   void Start() override;
 

@@ -330,22 +330,9 @@ void TradeCenter::CollectReward() {
 }
 
 void TradeCenter::Choose() {
-  UIController* ui = UIController::Of(world());
-  if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return;
+  if (!TapOpens() || trading || done) return;
   GameHooks& hooks = GameHooks::Of(world());
   const bool tutorial = hooks.tutorialRunning();
-  if (tutorial) {
-    const std::string step = hooks.tutorialAction();
-    if (gameObject->name.find(hooks.tutorialFocusName()) == std::string::npos ||
-        (step != "Selecting" && step != "In_Clicking"))
-      return;
-  }
-  if (Unlocking() || UnlockDone()) return;
-  if (ProductionCommon::PlayerLevel(world()) < RequiredLevel()) {
-    ShowUnlockPopup();
-    return;
-  }
-  if (Locked() || trading || done) return;
   if (tutorial && !action) {
     action = true;
     hooks.tutorialSetAction(false);

@@ -177,16 +177,11 @@ void TradeProduct::Buy() {
 
 void TradeUI::Describe(engine::Fields<TradeUI>& f) {
   ContentUI::DescribeBase(f);
+  TradingPanel::DescribeShortages(f);
   f.add("productItem", &TradeUI::productItem);
   f.add("tradeItem", &TradeUI::tradeItem);
   f.part("productsContent", &TradeUI::productsContent, "Content/Panel/Products/Items");
   f.part("centerContent", &TradeUI::centerContent, "Content/Panel/Center/Items");
-  f.part("enoughContent", &TradeUI::enoughContent, "EnoughPanel");
-  f.part("enoughPanel", &TradeUI::enoughPanel, "EnoughPanel/Panel");
-  f.part("enoughBackground", &TradeUI::enoughBackground, "EnoughPanel/Background");
-  f.part("enoughHCContent", &TradeUI::enoughHCContent, "EnoughHCPanel");
-  f.part("enoughHCPanel", &TradeUI::enoughHCPanel, "EnoughHCPanel/Panel");
-  f.part("enoughHCBackground", &TradeUI::enoughHCBackground, "EnoughHCPanel/Background");
   f.part("energyText", &TradeUI::energyText, "Content/Panel/Center/Balances/Energy/Amount");
   f.part("goldText", &TradeUI::goldText, "Content/Panel/Center/Balances/Gold/Amount");
   f.part("hcText", &TradeUI::hcText, "Content/Panel/Center/Balances/HC/Amount");
@@ -199,13 +194,12 @@ void TradeUI::Describe(engine::Fields<TradeUI>& f) {
   f.part("center", &TradeUI::center, "Content/Panel/Center");
   f.property("selectedProduct", [](const TradeUI& u) { return u.selectedProduct; });
   f.property("preview", [](const TradeUI& u) { return u.privewAmountText ? u.privewAmountText->text : std::string(); });
-  f.property("showEnoughPanel", [](const TradeUI& u) { return u.showEnoughPanel; });
   f.method("Show", &TradeUI::Show);
   f.method("Hide", &TradeUI::Hide);
-  f.method("ShowEnoughPanel", &TradeUI::ShowEnoughPanel);
-  f.method("HideEnoughPanel", &TradeUI::HideEnoughPanel);
-  f.method("ShowEnoughHCPanel", &TradeUI::ShowEnoughHCPanel);
-  f.method("HideEnoughHCPanel", &TradeUI::HideEnoughHCPanel);
+  f.method("ShowEnoughPanel", &TradingPanel::ShowEnoughPanel);
+  f.method("HideEnoughPanel", &TradingPanel::HideEnoughPanel);
+  f.method("ShowEnoughHCPanel", &TradingPanel::ShowEnoughHCPanel);
+  f.method("HideEnoughHCPanel", &TradingPanel::HideEnoughHCPanel);
 }
 
 TradeCenter* TradeUI::Center() {
@@ -332,21 +326,4 @@ void TradeUI::TradeEvent(const TradeElement& element) {
   }
   UIController::Sound(world(), kSoundTrade);
   tc->Trade(element, tile->Name);
-}
-
-void TradeUI::ShowEnoughPanel() {
-  ProductionCommon::OpenShortage(*this, enoughContent.get(), enoughPanel.get(), enoughBackground.get(),
-                                 showEnoughPanel);
-}
-void TradeUI::HideEnoughPanel() {
-  ProductionCommon::CloseShortage(*this, enoughContent.get(), enoughPanel.get(), enoughBackground.get(),
-                                  showEnoughPanel);
-}
-void TradeUI::ShowEnoughHCPanel() {
-  ProductionCommon::OpenShortage(*this, enoughHCContent.get(), enoughHCPanel.get(), enoughHCBackground.get(),
-                                 showEnoughPanel);
-}
-void TradeUI::HideEnoughHCPanel() {
-  ProductionCommon::CloseShortage(*this, enoughHCContent.get(), enoughHCPanel.get(), enoughHCBackground.get(),
-                                  showEnoughPanel);
 }

@@ -89,12 +89,6 @@ class TradeUI : public TradingPanel {
   engine::TemplateRef tradeItem;
   engine::Ref<engine::GameObject> productsContent;     // "Content/Panel/Products/Items"
   engine::Ref<engine::GameObject> centerContent;       // "Content/Panel/Center/Items"
-  engine::Ref<engine::GameObject> enoughContent;       // "EnoughPanel"
-  engine::Ref<engine::GameObject> enoughPanel;
-  engine::Ref<engine::CanvasGroup> enoughBackground;
-  engine::Ref<engine::GameObject> enoughHCContent;     // "EnoughHCPanel"
-  engine::Ref<engine::GameObject> enoughHCPanel;
-  engine::Ref<engine::CanvasGroup> enoughHCBackground;
   engine::Ref<engine::Text> energyText;
   engine::Ref<engine::Text> goldText;
   engine::Ref<engine::Text> hcText;
@@ -109,7 +103,6 @@ class TradeUI : public TradingPanel {
   engine::Ref<engine::CanvasGroup> background;         // "Content/Background"
   engine::Ref<engine::RectTransform> products;         // "Content/Panel/Products"
   engine::Ref<engine::RectTransform> center;           // "Content/Panel/Center"
-  bool showEnoughPanel = false;
 
   static constexpr const char* kEventName = "Trade";
   static constexpr int kSoundTrade = 21;
@@ -123,10 +116,6 @@ class TradeUI : public TradingPanel {
   void ClearContent();
   void ProductSelectEvent(TradeProductItem& item);
   void TradeEvent(const TradeElement& element);
-  void ShowEnoughPanel();
-  void HideEnoughPanel();
-  void ShowEnoughHCPanel();
-  void HideEnoughHCPanel();
 
  private:
   TradeCenter* Center();

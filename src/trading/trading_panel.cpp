@@ -5,6 +5,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
+#include "production/production_common.h"
 
 bool TradingPanel::SlideIn(engine::CanvasGroup* background, engine::RectTransform* left,
                            engine::RectTransform* right, const std::string& eventName, std::function<void()> slid) {
@@ -71,4 +72,21 @@ void CloseBuyPanel(engine::Component& owner, engine::CanvasGroup* background, en
   } else {
     off();
   }
+}
+
+void TradingPanel::ShowEnoughPanel() {
+  ProductionCommon::OpenShortage(*this, enoughContent.get(), enoughPanel.get(), enoughBackground.get(),
+                                 showEnoughPanel);
+}
+void TradingPanel::HideEnoughPanel() {
+  ProductionCommon::CloseShortage(*this, enoughContent.get(), enoughPanel.get(), enoughBackground.get(),
+                                  showEnoughPanel);
+}
+void TradingPanel::ShowEnoughHCPanel() {
+  ProductionCommon::OpenShortage(*this, enoughHCContent.get(), enoughHCPanel.get(), enoughHCBackground.get(),
+                                 showEnoughPanel);
+}
+void TradingPanel::HideEnoughHCPanel() {
+  ProductionCommon::CloseShortage(*this, enoughHCContent.get(), enoughHCPanel.get(), enoughHCBackground.get(),
+                                  showEnoughPanel);
 }

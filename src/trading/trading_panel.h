@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/math.h"
+#include "platform/ui/canvas.h"
 #include "ui/content_ui.h"
 
 namespace engine {
@@ -17,6 +18,31 @@ class RectTransform;
 
 class TradingPanel : public ContentUI {
  public:
+  // The two small pop-ups' parts, for the panels' descriptions.
+  template <class F>
+  static void DescribeShortages(F& f) {
+    f.part("enoughContent", &TradingPanel::enoughContent, "EnoughPanel");
+    f.part("enoughPanel", &TradingPanel::enoughPanel, "EnoughPanel/Panel");
+    f.part("enoughBackground", &TradingPanel::enoughBackground, "EnoughPanel/Background");
+    f.part("enoughHCContent", &TradingPanel::enoughHCContent, "EnoughHCPanel");
+    f.part("enoughHCPanel", &TradingPanel::enoughHCPanel, "EnoughHCPanel/Panel");
+    f.part("enoughHCBackground", &TradingPanel::enoughHCBackground, "EnoughHCPanel/Background");
+    f.property("showEnoughPanel", [](const TradingPanel& p) { return p.showEnoughPanel; });
+  }
+
+  engine::Ref<engine::GameObject> enoughContent;        // "EnoughPanel": nothing to deliver / no energy
+  engine::Ref<engine::GameObject> enoughPanel;
+  engine::Ref<engine::CanvasGroup> enoughBackground;
+  engine::Ref<engine::GameObject> enoughHCContent;      // "EnoughHCPanel"
+  engine::Ref<engine::GameObject> enoughHCPanel;
+  engine::Ref<engine::CanvasGroup> enoughHCBackground;
+  bool showEnoughPanel = false;
+
+  void ShowEnoughPanel();
+  void HideEnoughPanel();
+  void ShowEnoughHCPanel();
+  void HideEnoughHCPanel();
+
   static constexpr float kOpenSeconds = 0.3f;
   static constexpr int kSoundOpens = 12;
   static constexpr int kSoundCloses = 5;
