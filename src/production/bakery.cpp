@@ -12,7 +12,6 @@
 #include "platform/world.h"
 #include "production/bakery_ui.h"
 #include "production/production_common.h"
-#include "ui/complete_ui.h"
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/storage_ui.h"
@@ -55,10 +54,7 @@ void Bakery::Awake() {
     if (engine::GameObject* bubble = productView.get()) bubble->SetActive(false);
   };
   process.onProgress = [this](engine::TimeSpan elapsed, int seconds, bool /*isFree*/) {
-    InfoUI* info = infoUI.get();
-    if (!info) return;
-    if (!info->IsShown()) info->Show();
-    info->SetContent(elapsed, seconds, false);
+    ProductionCommon::ShowTimer(infoUI.get(), elapsed, seconds);
   };
   process.onFinish = [this] { FinishProduction(); };
 }
@@ -113,12 +109,13 @@ void Bakery::LoadData() {
     made_ = std::make_unique<DataStructures::BakeryData>(name);
     data = made_.get();
   }
-  std::unique_ptr<DataStructures::ProcessData>* slots[kSlots] = {&data->productionProcess, &data->qdOneProcess,
-                                                                 &data->qdTwoProcess};
+  std::unique_ptr<DataStructures::ProcessData>* slots[kSlots] = {&data->productionProcess,
+                                                                 &data->qdOneProcess, &data->qdTwoProcess};
   bool changed = false;
   for (int slot = 0; slot < kSlots; ++slot) {
     if (*slots[slot]) continue;
-    engine::Log::Line("Bakery " + name + ": the saved line has no slot " + std::to_string(slot) + "; it is empty");
+    engine::Log::Line("Bakery " + name + ": the saved line has no slot " + std::to_string(slot) +
+                      "; it is empty");
     *slots[slot] = std::make_unique<DataStructures::ProcessData>(name + kSlotSuffixes[slot], false);
     changed = true;
   }
@@ -169,7 +166,8 @@ void Bakery::SaveData() {
 }
 
 void Bakery::ShowData() {
-  if (data) engine::Log::Debug(engine::nrbf::ToCanonicalJson(records::ClassOf<DataStructures::BakeryData>(), data));
+  if (data)
+    engine::Log::Debug(engine::nrbf::ToCanonicalJson(records::ClassOf<DataStructures::BakeryData>(), data));
 }
 
 void Bakery::StartProduction(const std::string& name) {
@@ -219,8 +217,8 @@ void Bakery::StartProduction(const std::string& name) {
 void Bakery::CheckProcess() {
   currentProductionProduct = SlotProduct(0);
   process.duration = currentProductionProduct ? currentProductionProduct->TotalSeconds : 0;
-  if (BakeryUI* panel = Panel(); panel && panel->CurrentBakery() == this &&
-                                 process.CurrentState() == TimedProcess::State::Running)
+  if (BakeryUI* panel = Panel();
+      panel && panel->CurrentBakery() == this && process.CurrentState() == TimedProcess::State::Running)
     panel->SetTime(process.Elapsed(), process.duration);
   process.Check();
 }
@@ -254,8 +252,8 @@ void Bakery::Collecting() {
     return;
   }
   const Products::ProcessedProduct* made = currentProductionProduct;
-  ProductionCommon::ThrowPickups(world(), spriteRenderer ? spriteRenderer->transform() : transform(), made->Name, 1,
-                                 kPickupSpeed, made->XP, kPickupSpeed);
+  ProductionCommon::ThrowPickups(world(), spriteRenderer ? spriteRenderer->transform() : transform(),
+                                 made->Name, 1, kPickupSpeed, made->XP, kPickupSpeed);
   process.Collect();
   data->productionProcess->ProductName = std::string();
   currentProductionProduct = nullptr;
@@ -276,21 +274,13 @@ void Bakery::Complete() {
     SkipProduction();
     return;
   }
-  UIController* ui = UIController::Of(world());
-  if (!ui || !ui->CompleteUI) return;
-  ui->CompleteUI->SetContent(MakeAction("SkipProduction", [this] { SkipProduction(); }), price);
-  ui->CompleteUI->Show();
+  ProductionCommon::OfferSkip(*this, "SkipProduction", price, [this] { SkipProduction(); });
 }
 
 void Bakery::SkipProduction() {
-  UIController* ui = UIController::Of(world());
   if (currentProductionProduct) process.duration = currentProductionProduct->TotalSeconds;
-  if (process.Skip() == TimedProcess::SkipResult::TooLittleHC) {
-    if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
-    return;
-  }
+  if (!ProductionCommon::PaySkip(world(), process, /*clearFree=*/false)) return;
   if (BakeryUI* panel = Panel()) panel->Hide();
-  if (ui && ui->CompleteUI) ui->CompleteUI->Hide();
 }
 
 void Bakery::Choose() {

@@ -79,19 +79,20 @@ void BakeryProductView::SetupView(const Products::ProcessedProduct& product) {
   if (icon) icon->sprite = product.Icon;
   for (const auto& ingredient : product.requirements) {
     std::string error;
-    engine::GameObject* copy = requirementHolder
-                                   ? world().Instantiate(requirementPanelObject.name, requirementHolder.get(), &error)
-                                   : nullptr;
+    engine::GameObject* copy =
+        requirementHolder ? world().Instantiate(requirementPanelObject.name, requirementHolder.get(), &error)
+                          : nullptr;
     ProductItem* item = copy ? copy->GetComponent<ProductItem>() : nullptr;
     if (!item) {
-      engine::Log::Line("BakeryProductView: cannot make an ingredient row from \"" + requirementPanelObject.name +
-                        "\": " + error);
+      engine::Log::Line("BakeryProductView: cannot make an ingredient row from \"" +
+                        requirementPanelObject.name + "\": " + error);
       if (copy) world().Destroy(copy);
       continue;
     }
     const int held = Held(world(), ingredient.Name);
     item->SetContent(ingredient.Name, held);
-    if (item->amountText) item->amountText->text = std::to_string(held) + "/" + std::to_string(ingredient.Amount);
+    if (item->amountText)
+      item->amountText->text = std::to_string(held) + "/" + std::to_string(ingredient.Amount);
     rows.emplace_back(copy);
   }
   const bool unlocked = ProductionCommon::PlayerLevel(world()) >= product.RequiredLevel;
@@ -103,6 +104,8 @@ void BakeryProductView::SetupView(const Products::ProcessedProduct& product) {
   } else {
     if (lockedIcon) lockedIcon->sprite = product.disabledIcon;
     if (lockedText) lockedText->text = "Level " + std::to_string(product.RequiredLevel);
+    // The lock's level line stands where the amount is: a locked card shows no amount.
+    if (amount) amount->text.clear();
     if (lock) {
       lock->transform.localScale = engine::Vector3::zero();
       engine::ScaleTo(lock->transform, 1, kFocusSeconds);
@@ -155,7 +158,8 @@ void BakeryUI::Describe(engine::Fields<BakeryUI>& f) {
   f.property("Bakery", [](const BakeryUI& u) { return u.currentBakery; });
   f.property("showEnoughPanel", [](const BakeryUI& u) { return u.showEnoughPanel; });
   f.property("time", [](const BakeryUI& u) { return u.timeText ? u.timeText->text : std::string(); });
-  f.property("speedUp", [](const BakeryUI& u) { return u.speedUpText ? u.speedUpText->text : std::string(); });
+  f.property("speedUp",
+             [](const BakeryUI& u) { return u.speedUpText ? u.speedUpText->text : std::string(); });
   f.method("Hide", &BakeryUI::Hide);
   f.method("FocusProduct", &BakeryUI::FocusProduct);
   f.method("ProcessProduct", &BakeryUI::ProcessProduct);
@@ -215,8 +219,9 @@ void BakeryUI::SetContent(::Bakery* bakery) {
   for (size_t i = 0; i < productsView.size(); ++i) {
     BakeryProductView* card = productsView[i].get();
     if (!card) continue;
-    const Products::ProcessedProduct* product =
-        catalogue && i < bakery->productNames.size() ? catalogue->FindProcessed(bakery->productNames[i]) : nullptr;
+    const Products::ProcessedProduct* product = catalogue && i < bakery->productNames.size()
+                                                    ? catalogue->FindProcessed(bakery->productNames[i])
+                                                    : nullptr;
     if (product) {
       card->SetupView(*product);
     } else {
@@ -243,7 +248,8 @@ void BakeryUI::SetContent(::Bakery* bakery) {
   BakerySlotView* first = productions.empty() ? nullptr : productions.front().get();
   if (!first) return;
   if (first->finished) first->finished->SetActive(bakery->Done());
-  if (first->background) first->background->sprite = bakery->Done() ? productionCompleteIcon : productionIdleIcon;
+  if (first->background)
+    first->background->sprite = bakery->Done() ? productionCompleteIcon : productionIdleIcon;
 }
 
 void BakeryUI::SetTime(engine::TimeSpan time, int seconds) {
@@ -270,7 +276,8 @@ void BakeryUI::FocusProduct(int id) {
 
 void BakeryUI::ProcessProduct(int id) {
   ::Bakery* bakery = currentBakery.get();
-  if (!bakery || id < 0 || id >= static_cast<int>(productsView.size()) || !productsView[static_cast<size_t>(id)])
+  if (!bakery || id < 0 || id >= static_cast<int>(productsView.size()) ||
+      !productsView[static_cast<size_t>(id)])
     return;
   bakery->StartProduction(productsView[static_cast<size_t>(id)]->productName);
   SetContent(bakery);

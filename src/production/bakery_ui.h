@@ -28,9 +28,9 @@ class BakerySlotView : public engine::Component {
   SEABED_COMPONENT(BakerySlotView)
   static void Describe(engine::Fields<BakerySlotView>& f);
 
-  engine::Ref<engine::Image> icon;            // "prodItem/Icon"
-  engine::Ref<engine::Image> background;      // its own image
-  engine::Ref<engine::GameObject> finished;   // "finished", on the running slot only
+  engine::Ref<engine::Image> icon;           // "prodItem/Icon"
+  engine::Ref<engine::Image> background;     // its own image
+  engine::Ref<engine::GameObject> finished;  // "finished", on the running slot only
 };
 
 // A card: the product's icon and the amount in storage, or its lock ("Level " + its level) while
@@ -41,17 +41,17 @@ class BakeryProductView : public engine::Component {
   SEABED_COMPONENT(BakeryProductView)
   static void Describe(engine::Fields<BakeryProductView>& f);
 
-  engine::TemplateRef requirementPanelObject;          // one ingredient row (a ProductItem)
-  engine::Ref<engine::GameObject> infoPanel;           // "info-panel"
-  engine::Ref<engine::Button> buyButton;               // "produce-button"
-  engine::Ref<engine::Text> infoTitle;                 // "info-panel/title"
-  engine::Ref<engine::GameObject> requirementHolder;   // "info-panel/req-holder"
-  engine::Ref<engine::Button> button;                  // the card itself
-  engine::Ref<engine::Image> icon;                     // "icon"
-  engine::Ref<engine::Text> amount;                    // "amount"
-  engine::Ref<engine::GameObject> locked;              // "locked"
-  engine::Ref<engine::Image> lockedIcon;               // "locked/icon"
-  engine::Ref<engine::Text> lockedText;                // "locked/Text"
+  engine::TemplateRef requirementPanelObject;         // one ingredient row (a ProductItem)
+  engine::Ref<engine::GameObject> infoPanel;          // "info-panel"
+  engine::Ref<engine::Button> buyButton;              // "produce-button"
+  engine::Ref<engine::Text> infoTitle;                // "info-panel/title"
+  engine::Ref<engine::GameObject> requirementHolder;  // "info-panel/req-holder"
+  engine::Ref<engine::Button> button;                 // the card itself
+  engine::Ref<engine::Image> icon;                    // "icon"
+  engine::Ref<engine::Text> amount;                   // "amount"
+  engine::Ref<engine::GameObject> locked;             // "locked"
+  engine::Ref<engine::Image> lockedIcon;              // "locked/icon"
+  engine::Ref<engine::Text> lockedText;               // "locked/Text"
   bool isFocused = false;
   std::string productName;
   std::vector<engine::Ref<engine::GameObject>> rows;
@@ -73,8 +73,8 @@ class BakeryUI : public ContentUI {
   SEABED_COMPONENT(BakeryUI)
   static void Describe(engine::Fields<BakeryUI>& f);
 
-  engine::SpriteRef productionDefaultSprite;  // the running slot's icon when idle
-  engine::SpriteRef qdDefaultSprite;          // a queued slot's icon when empty
+  engine::SpriteRef productionDefaultSprite;             // the running slot's icon when idle
+  engine::SpriteRef qdDefaultSprite;                     // a queued slot's icon when empty
   std::vector<engine::Ref<BakerySlotView>> productions;  // running first
   engine::Ref<engine::Text> timeText;
   engine::Ref<engine::GameObject> enoughContent;      // "EnoughPanel"

@@ -13,7 +13,6 @@
 #include "platform/world.h"
 #include "production/energy_hub_ui.h"
 #include "production/production_common.h"
-#include "ui/complete_ui.h"
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/ui_controller.h"
@@ -52,10 +51,7 @@ void EnergyHub::Awake() {
     if (engine::GameObject* view = productView.get()) view->SetActive(false);
   };
   process.onProgress = [this](engine::TimeSpan elapsed, int seconds, bool /*isFree*/) {
-    InfoUI* info = infoUI.get();
-    if (!info) return;
-    if (!info->IsShown()) info->Show();
-    info->SetContent(elapsed, seconds, false);
+    ProductionCommon::ShowTimer(infoUI.get(), elapsed, seconds);
   };
   process.onFinish = [this] { FinishGenerateEnergy(); };
 }
@@ -83,8 +79,8 @@ void EnergyHub::LoadData() {
     data->Process = std::make_unique<DataStructures::ProcessData>(name, false);
   }
   if (data->EnergyAmount < 0) {
-    engine::Log::Line("EnergyHub " + name + ": a negative amount of energy (" + std::to_string(data->EnergyAmount) +
-                      ") is read as 0");
+    engine::Log::Line("EnergyHub " + name + ": a negative amount of energy (" +
+                      std::to_string(data->EnergyAmount) + ") is read as 0");
     data->EnergyAmount = 0;
   }
   process.Bind(*this, data->Process.get());
@@ -174,8 +170,9 @@ void EnergyHub::CollectEnergy() {
   if (!data || process.CurrentState() != TimedProcess::State::Finished) return;
   if (!TutorialAllowsCollecting()) return;
   const int energy = data->EnergyAmount;
-  ProductionCommon::ThrowPickups(world(), productIcon ? productIcon->transform : transform(), "Energy", energy,
-                                 kEnergySpeed, Saturated(static_cast<int64_t>(xpMultiplier) * energy), kXPSpeed);
+  ProductionCommon::ThrowPickups(world(), productIcon ? productIcon->transform : transform(), "Energy",
+                                 energy, kEnergySpeed, Saturated(static_cast<int64_t>(xpMultiplier) * energy),
+                                 kXPSpeed);
   if (engine::GameObject* view = productView.get()) view->SetActive(false);
   process.Collect();
   data->EnergyAmount = 0;
@@ -187,20 +184,13 @@ void EnergyHub::CollectEnergy() {
 
 void EnergyHub::Complete() {
   if (GameHooks::Of(world()).tutorialRunning()) return;
-  UIController* ui = UIController::Of(world());
-  if (!ui || !ui->CompleteUI || process.CurrentState() != TimedProcess::State::Running) return;
-  ui->CompleteUI->SetContent(MakeAction("SkipProcess", [this] { SkipProcess(); }), process.CurrentSkipCost());
-  ui->CompleteUI->Show();
+  if (process.CurrentState() != TimedProcess::State::Running) return;
+  ProductionCommon::OfferSkip(*this, "SkipProcess", process.CurrentSkipCost(), [this] { SkipProcess(); });
 }
 
 void EnergyHub::SkipProcess() {
-  UIController* ui = UIController::Of(world());
   process.duration = Duration();
-  if (process.Skip() == TimedProcess::SkipResult::TooLittleHC) {
-    if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
-    return;
-  }
-  if (ui && ui->CompleteUI) ui->CompleteUI->Hide();
+  ProductionCommon::PaySkip(world(), process, /*clearFree=*/false);
 }
 
 void EnergyHub::Choose() {

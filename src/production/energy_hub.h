@@ -31,14 +31,14 @@ class EnergyHub : public SelectableObject, public IWorkingBuilding {
   SEABED_COMPONENT(EnergyHub)
   static void Describe(engine::Fields<EnergyHub>& f);
 
-  int energyMultiplier = 1;   // energy per unit of waste
+  int energyMultiplier = 1;    // energy per unit of waste
   int secondsMultiplier = 10;  // seconds of burning per unit of energy
   int xpMultiplier = 1;        // experience per unit of energy
   DataStructures::EnergyHubData* data = nullptr;
-  engine::Ref<AudioManager> sfx;                 // clip 0 on collection
-  engine::Ref<InfoUI> infoUI;                    // "HUD/ProcessPanel"
-  engine::Ref<engine::GameObject> productView;   // "HUD/EnergyProduct": the energy button
-  engine::Ref<engine::GameObject> productIcon;   // "HUD/EnergyProduct/Icon": where pickups start
+  engine::Ref<AudioManager> sfx;                // clip 0 on collection
+  engine::Ref<InfoUI> infoUI;                   // "HUD/ProcessPanel"
+  engine::Ref<engine::GameObject> productView;  // "HUD/EnergyProduct": the energy button
+  engine::Ref<engine::GameObject> productIcon;  // "HUD/EnergyProduct/Icon": where pickups start
   // Tutorial bookkeeping: the selection and the collection were reported.
   bool action = false;
   bool collectAction = false;

@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kEventName = "EnergyHub";
 // The tutorial step that holds the panel open: the recycle button.
 bool TutorialHoldsPanel(GameHooks& hooks) {
-  return hooks.tutorialRunning() && hooks.tutorialFocusName() == "EnergyHub" && hooks.tutorialAction() == "Clicking";
+  return hooks.tutorialRunning() && hooks.tutorialFocusName() == "EnergyHub" &&
+         hooks.tutorialAction() == "Clicking";
 }
 }  // namespace
 
@@ -39,7 +40,8 @@ void EnergyHubUI::Describe(engine::Fields<EnergyHubUI>& f) {
   f.property("hub", [](const EnergyHubUI& u) { return u.hub; });
   f.property("timing", [](const EnergyHubUI& u) { return u.timing; });
   f.property("showEnoughPanel", [](const EnergyHubUI& u) { return u.showEnoughPanel; });
-  f.property("fillAmount", [](const EnergyHubUI& u) { return u.loadingFill ? u.loadingFill->fillAmount : 0.0f; });
+  f.property("fillAmount",
+             [](const EnergyHubUI& u) { return u.loadingFill ? u.loadingFill->fillAmount : 0.0f; });
   f.method("Hide", &EnergyHubUI::Hide);
   f.method("GenerateEnergy", &EnergyHubUI::GenerateEnergy);
   f.method("CollectEnergy", &EnergyHubUI::CollectEnergy);
@@ -83,10 +85,11 @@ void EnergyHubUI::SetContent(EnergyHub* shownHub) {
   if (wasteText) wasteText->text = std::to_string(waste);
   if (energyText) energyText->text = std::to_string(wallet.Balance(Resource::Energy));
   if (!shownHub) return;
-  const int64_t preview = static_cast<int64_t>(std::max(waste, 0)) * shownHub->EnergyMultiplier() *
-                          kPreviewSecondsPerEnergy;
+  const int64_t preview =
+      static_cast<int64_t>(std::max(waste, 0)) * shownHub->EnergyMultiplier() * kPreviewSecondsPerEnergy;
   if (timeText)
-    timeText->text = ProductionCommon::MinutesSeconds(engine::TimeSpan::FromSeconds(static_cast<double>(preview)));
+    timeText->text =
+        ProductionCommon::MinutesSeconds(engine::TimeSpan::FromSeconds(static_cast<double>(preview)));
   RestartBar();
   switch (shownHub->State()) {
     case TimedProcess::State::Finished:

@@ -23,21 +23,21 @@ class EnergyHubUI : public ContentUI {
   SEABED_COMPONENT(EnergyHubUI)
   static void Describe(engine::Fields<EnergyHubUI>& f);
 
-  engine::Ref<engine::Text> wasteText;               // "Content/Panel/Waste/Amount"
-  engine::Ref<engine::Text> energyText;              // "Content/Panel/Energy/Amount"
-  engine::Ref<engine::Text> timeText;                // "Content/Panel/Time/Text"
-  engine::Ref<engine::GameObject> recycleView;       // "Content/Panel/RecycleView"
-  engine::Ref<engine::GameObject> loadingView;       // "Content/Panel/LoadingView"
-  engine::Ref<engine::GameObject> collectView;       // "Content/Panel/CollectView"
-  engine::Ref<engine::GameObject> enoughContent;     // "EnoughPanel"
-  engine::Ref<engine::GameObject> enoughPanel;       // "EnoughPanel/Panel"
-  engine::Ref<engine::CanvasGroup> enoughBackground; // "EnoughPanel/Background"
-  engine::Ref<engine::Image> loadingFill;            // "Content/Panel/LoadingView/Fill"
-  engine::Ref<engine::CanvasGroup> background;       // "Content/Background"
-  engine::Ref<engine::GameObject> panel;             // "Content/Panel"
-  engine::Ref<EnergyHub> hub;                        // the hub shown, or none
-  bool timing = false;                               // the bar fills
-  bool action = false;                               // tutorial bookkeeping
+  engine::Ref<engine::Text> wasteText;                // "Content/Panel/Waste/Amount"
+  engine::Ref<engine::Text> energyText;               // "Content/Panel/Energy/Amount"
+  engine::Ref<engine::Text> timeText;                 // "Content/Panel/Time/Text"
+  engine::Ref<engine::GameObject> recycleView;        // "Content/Panel/RecycleView"
+  engine::Ref<engine::GameObject> loadingView;        // "Content/Panel/LoadingView"
+  engine::Ref<engine::GameObject> collectView;        // "Content/Panel/CollectView"
+  engine::Ref<engine::GameObject> enoughContent;      // "EnoughPanel"
+  engine::Ref<engine::GameObject> enoughPanel;        // "EnoughPanel/Panel"
+  engine::Ref<engine::CanvasGroup> enoughBackground;  // "EnoughPanel/Background"
+  engine::Ref<engine::Image> loadingFill;             // "Content/Panel/LoadingView/Fill"
+  engine::Ref<engine::CanvasGroup> background;        // "Content/Background"
+  engine::Ref<engine::GameObject> panel;              // "Content/Panel"
+  engine::Ref<EnergyHub> hub;                         // the hub shown, or none
+  bool timing = false;                                // the bar fills
+  bool action = false;                                // tutorial bookkeeping
   bool showEnoughPanel = false;
 
   // The preview assumes this many seconds of burning per unit of energy.

@@ -13,7 +13,7 @@
 #include "platform/render/sprite.h"
 #include "platform/world.h"
 #include "production/farming_ui.h"
-#include "ui/complete_ui.h"
+#include "production/production_common.h"
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/item.h"
@@ -235,19 +235,11 @@ void Farmland::Complete() {
     SkipHarvesting();
     return;
   }
-  UIController* ui = UIController::Of(world());
-  if (!ui || !ui->CompleteUI) return;
-  ui->CompleteUI->SetContent(MakeAction("SkipHarvesting", [this] { SkipHarvesting(); }), price);
-  ui->CompleteUI->Show();
+  ProductionCommon::OfferSkip(*this, "SkipHarvesting", price, [this] { SkipHarvesting(); });
 }
 
 void Farmland::SkipHarvesting() {
-  UIController* ui = UIController::Of(world());
-  if (process.Skip(/*clearFree=*/true) == TimedProcess::SkipResult::TooLittleHC) {
-    if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
-    return;
-  }
-  if (ui && ui->CompleteUI) ui->CompleteUI->Hide();
+  ProductionCommon::PaySkip(world(), process, /*clearFree=*/true);
 }
 
 void Farmland::Choose() {

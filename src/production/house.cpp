@@ -8,7 +8,6 @@
 #include "platform/world.h"
 #include "production/energy_hub.h"
 #include "production/production_common.h"
-#include "ui/complete_ui.h"
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/ui_controller.h"
@@ -41,11 +40,7 @@ void House::Awake() {
     ShowButton(false);
   };
   process.onProgress = [this](engine::TimeSpan elapsed, int seconds, bool /*isFree*/) {
-    InfoUI* info = infoUI.get();
-    if (!info) return;
-    if (!info->IsShown()) info->Show();
-    // The skip is priced even for a free record: the timer of a free one never runs.
-    info->SetContent(elapsed, seconds, false);
+    ProductionCommon::ShowTimer(infoUI.get(), elapsed, seconds);
   };
   process.onFinish = [this] { FinishWaste(); };
 }
@@ -132,8 +127,8 @@ void House::CollectWaste() {
     }
     return;
   }
-  ProductionCommon::ThrowPickups(world(), wasteIcon ? wasteIcon->transform : transform(), "Waste", wasteAmount,
-                                 kPickupSpeed, xpAmount, kPickupSpeed);
+  ProductionCommon::ThrowPickups(world(), wasteIcon ? wasteIcon->transform : transform(), "Waste",
+                                 wasteAmount, kPickupSpeed, xpAmount, kPickupSpeed);
   if (AudioManager* a = sfx.get()) a->PlayOneShot(kSoundCollect);
   ShowButton(false);
   process.Collect();
@@ -143,17 +138,10 @@ void House::CollectWaste() {
 
 void House::Complete() {
   if (GameHooks::Of(world()).tutorialRunning()) return;
-  UIController* ui = UIController::Of(world());
-  if (!ui || !ui->CompleteUI || !process.processing) return;
-  ui->CompleteUI->SetContent(MakeAction("SkipWaste", [this] { SkipWaste(); }), process.CurrentSkipCost());
-  ui->CompleteUI->Show();
+  if (!process.processing) return;
+  ProductionCommon::OfferSkip(*this, "SkipWaste", process.CurrentSkipCost(), [this] { SkipWaste(); });
 }
 
 void House::SkipWaste() {
-  UIController* ui = UIController::Of(world());
-  if (process.Skip(/*clearFree=*/true) == TimedProcess::SkipResult::TooLittleHC) {
-    if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
-    return;
-  }
-  if (ui && ui->CompleteUI) ui->CompleteUI->Hide();
+  ProductionCommon::PaySkip(world(), process, /*clearFree=*/true);
 }

@@ -5,7 +5,10 @@
 #include "core/player_manager.h"
 #include "platform/game_object.h"
 #include "platform/world.h"
+#include "ui/complete_ui.h"
 #include "ui/content_ui.h"
+#include "ui/hud.h"
+#include "ui/info_ui.h"
 #include "ui/ui_controller.h"
 #include "world/camera_controller.h"
 #include "world/pickups.h"
@@ -43,6 +46,30 @@ bool LevelUpShown(const engine::World& world) {
   return levelUp && levelUp->isShow();
 }
 
+void ShowTimer(InfoUI* info, engine::TimeSpan elapsed, int seconds) {
+  if (!info) return;
+  if (!info->IsShown()) info->Show();
+  info->SetContent(elapsed, seconds, false);
+}
+
+void OfferSkip(engine::Component& owner, const std::string& method, int price, std::function<void()> skip) {
+  UIController* ui = UIController::Of(owner.world());
+  if (!ui || !ui->CompleteUI) return;
+  ui->CompleteUI->SetContent(owner.MakeAction(method, std::move(skip)), price);
+  ui->CompleteUI->Show();
+}
+
+bool PaySkip(engine::World& world, TimedProcess& process, bool clearFree) {
+  UIController* ui = UIController::Of(world);
+  const TimedProcess::SkipResult paid = process.Skip(clearFree);
+  if (paid == TimedProcess::SkipResult::TooLittleHC) {
+    if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
+    return false;
+  }
+  if (ui && ui->CompleteUI) ui->CompleteUI->Hide();
+  return paid == TimedProcess::SkipResult::Skipped;
+}
+
 namespace {
 constexpr float kShortageSeconds = 0.3f;
 constexpr int kSoundShortageOpens = 10;
@@ -59,7 +86,8 @@ void OpenShortage(engine::Component& owner, engine::GameObject* content, engine:
   UIController::Sound(owner.world(), kSoundShortageOpens);
   owner.world().tweens.Kill(ShortageTag(owner));
   if (content) content->SetActive(true);
-  OpenPanelTweens(owner, background, panel ? &panel->transform : nullptr, kShortageSeconds, ShortageTag(owner));
+  OpenPanelTweens(owner, background, panel ? &panel->transform : nullptr, kShortageSeconds,
+                  ShortageTag(owner));
 }
 
 void CloseShortage(engine::Component& owner, engine::GameObject* content, engine::GameObject* panel,
@@ -69,8 +97,8 @@ void CloseShortage(engine::Component& owner, engine::GameObject* content, engine
   UIController::Sound(owner.world(), kSoundShortageCloses);
   owner.world().tweens.Kill(ShortageTag(owner));
   engine::Ref<engine::GameObject> closing = content;
-  ClosePanelTweens(owner, background, panel ? &panel->transform : nullptr, kShortageSeconds, ShortageTag(owner),
-                   [closing] {
+  ClosePanelTweens(owner, background, panel ? &panel->transform : nullptr, kShortageSeconds,
+                   ShortageTag(owner), [closing] {
                      if (engine::GameObject* c = closing.get()) c->SetActive(false);
                    });
 }

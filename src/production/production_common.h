@@ -1,8 +1,10 @@
 #pragma once
 // What the production buildings share: the gains thrown from a building, the player's level,
 // the clock text of their panels, and when a building's panel may open.
+#include <functional>
 #include <string>
 
+#include "core/timed_process.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -12,6 +14,7 @@ class GameObject;
 class Transform;
 class World;
 }  // namespace engine
+class InfoUI;
 
 namespace ProductionCommon {
 
@@ -28,6 +31,15 @@ std::string MinutesSeconds(engine::TimeSpan time);
 bool PanelMayOpen(const engine::World& world);
 // The level-up screen is open (the tutorial ignores collections then).
 bool LevelUpShown(const engine::World& world);
+
+// The timer panel over a building while its process runs: shown, with the time left and the
+// skip price (a free record's is priced too: its timer never runs).
+void ShowTimer(InfoUI* info, engine::TimeSpan elapsed, int seconds);
+// The confirmation dialog for finishing `owner`'s process now at `price`; confirming runs `skip`.
+void OfferSkip(engine::Component& owner, const std::string& method, int price, std::function<void()> skip);
+// The dialog's confirmation: pays the skip once. Too little HC opens the HUD's not-enough-HC
+// panel and leaves the dialog open; paid, the dialog closes. True when it was paid.
+bool PaySkip(engine::World& world, TimedProcess& process, bool clearFree);
 
 // The pop-up a building's panel opens over itself when something is short (waste to burn,
 // ingredients to bake): activated, its background fades in and its panel grows over 0.3 s with

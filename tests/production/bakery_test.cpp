@@ -125,6 +125,7 @@ TEST_F(BakeryTest, MissingIngredientsOrTooLowALevelTakeNothing) {
   BakeryProductView* wrap = Panel()->productsView[3].get();
   EXPECT_EQ(wrap->productName, "Seaweed Wrap");
   EXPECT_EQ(wrap->lockedText->text, "Level 4");
+  EXPECT_EQ(wrap->amount->text, "") << "the lock's line stands where the amount would";
   EXPECT_FALSE(wrap->button->interactable);
   EXPECT_TRUE(Panel()->productsView[0]->button->interactable);
 }

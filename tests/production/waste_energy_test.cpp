@@ -3,12 +3,16 @@
 // panel that only the hub it shows drives, and a working building kept off the inventory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/hooks.h"
+#include "core/player_manager.h"
 #include "core/records/data_manager.h"
+#include "core/records/save_manager_local.h"
 #include "core/wallet.h"
+#include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "production/energy_hub.h"
@@ -270,6 +274,38 @@ TEST_F(WasteEnergyTest, ABurnAndAWasteTimerGoOnAcrossARestart) {
   EXPECT_EQ(again->data->EnergyAmount, 6);
   EXPECT_TRUE(HouseAt("House A")->Done());
   EXPECT_EQ(Balance(Resource::Waste), 0);
+}
+
+TEST_F(WasteEnergyTest, AHubFromAnEditedSaveStartsIdleOrWithNoNegativeEnergy) {
+  const std::string name = Place<EnergyHub>("EnergyHub", 12, 12)->UniqueName();
+  const engine::DateTime now = world->clock.UtcNow();
+  for (bool withBurn : {false, true}) {
+    SCOPED_TRACE(withBurn);
+    DataStructures::EnergyHubData edited(name);
+    edited.EnergyAmount = -50;
+    if (withBurn) {
+      edited.Process->Time = now;
+    } else {
+      edited.Process.reset();
+    }
+    NewWorld();
+    world->clock.SetUtc(now + engine::TimeSpan::FromSeconds(5));
+    SaveManagerLocal(*directory).SaveData(&edited, "EnergyHubs/" + name);
+    engine::Log::ClearRecent();
+    Begin();
+    EnergyHub* hub = world->Service<Builds>()->FindBuildInObject(name)->GetComponent<EnergyHub>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->data->EnergyAmount, 0);
+    const auto& log = engine::Log::Recent();
+    const std::string expected =
+        withBurn ? "EnergyHub " + name + ": a negative amount of energy (-50) is read as 0"
+                 : "EnergyHub " + name + ": the saved hub has no burn; it starts idle";
+    EXPECT_NE(std::find(log.begin(), log.end(), expected), log.end()) << expected;
+    EXPECT_EQ(hub->Processing(), false) << "a burn of nothing is over at once";
+    hub->CollectEnergy();
+    Seconds(3);
+    EXPECT_EQ(Balance(Resource::Energy), world->Service<PlayerManager>()->defaultEnergy);
+  }
 }
 
 // A house as the zeppelin sees it: the random choice skips the producing and the ready ones.
