@@ -172,7 +172,7 @@ void TradeCenter::Awake() {
     }
     trading = true;
     done = false;
-    if (InfoUI* timer = info.get()) timer->SetContent(elapsed, seconds, false);
+    ProductionCommon::ShowTimer(info.get(), elapsed, seconds);
   };
   trade.onFinish = [this] { FinishTrading(); };
 }
@@ -290,19 +290,12 @@ void TradeCenter::FinishTrading() {
 }
 
 void TradeCenter::Complete() {
-  UIController* ui = UIController::Of(world());
-  if (!ui || !ui->CompleteUI || !trade.processing) return;
-  ui->CompleteUI->SetContent(MakeAction("SkipTrading", [this] { SkipTrading(); }), trade.CurrentSkipCost());
-  ui->CompleteUI->Show();
+  if (!trade.processing) return;
+  ProductionCommon::OfferSkip(*this, "SkipTrading", trade.CurrentSkipCost(), [this] { SkipTrading(); });
 }
 
 void TradeCenter::SkipTrading() {
-  UIController* ui = UIController::Of(world());
-  if (trade.Skip() == TimedProcess::SkipResult::TooLittleHC) {
-    if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
-    return;
-  }
-  if (ui && ui->CompleteUI) ui->CompleteUI->Hide();
+  ProductionCommon::PaySkip(world(), trade, /*clearFree=*/false);
 }
 
 void TradeCenter::CollectReward() {
