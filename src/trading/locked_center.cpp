@@ -15,9 +15,9 @@
 #include "platform/world.h"
 #include "production/production_common.h"
 #include "ui/info_ui.h"
+#include "ui/ui_controller.h"
 #include "world/pickups.h"
 #include "world/placeable_object.h"
-#include "ui/ui_controller.h"
 #include "world/select_controller.h"
 
 void LockedCenter::Awake() {
@@ -33,7 +33,8 @@ void LockedCenter::Awake() {
       time->gameObject->SetActive(true);
       // The bar stands where the unlock is (after a restart too) and fills over the time left.
       const double total = std::max(seconds, 1);
-      if (time->fill) time->fill->fillAmount = static_cast<float>(std::clamp(elapsed.TotalSeconds() / total, 0.0, 1.0));
+      if (time->fill)
+        time->fill->fillAmount = static_cast<float>(std::clamp(elapsed.TotalSeconds() / total, 0.0, 1.0));
       time->SetContent(static_cast<float>(TimedProcess::Remaining(elapsed, seconds).TotalSeconds()));
     }
   };
@@ -41,7 +42,8 @@ void LockedCenter::Awake() {
 }
 
 void LockedCenter::OnEnable() {
-  Wallet::Of(world()).Changed.Add(this, [this](const ResourceChange&) { PlayerDataEvent(); }, "PlayerDataEvent");
+  Wallet::Of(world()).Changed.Add(
+      this, [this](const ResourceChange&) { PlayerDataEvent(); }, "PlayerDataEvent");
 }
 
 void LockedCenter::OnDisable() {
@@ -89,8 +91,8 @@ void LockedCenter::ShowUnlocked(bool unlocked) {
 
 void LockedCenter::PlayerDataEvent() {
   if (!unlockData) return;
-  const bool shown = ProductionCommon::PlayerLevel(world()) >= RequiredLevel() && !unlockData->Skipped &&
-                     !unlockData->Time;
+  const bool shown =
+      ProductionCommon::PlayerLevel(world()) >= RequiredLevel() && !unlockData->Skipped && !unlockData->Time;
   if (unlockView) unlockView->SetActive(shown);
 }
 
@@ -164,8 +166,8 @@ void LockedCenter::CompleteUnlock() {
   if (!unlock.done || !unlockData || unlockData->Skipped) return;
   if (!TutorialAllowsPopup(completedAction)) return;
   engine::Transform& from = spriteRenderer ? spriteRenderer->transform() : transform();
-  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * world().random.Range(2.0f, 4.0f), kXPSpeed,
-                      kUnlockXP);
+  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * world().random.Range(2.0f, 4.0f),
+                      kXPSpeed, kUnlockXP);
   if (AudioManager* a = sfx.get()) a->PlayOneShot(kSoundComplete);
   if (completedView) completedView->SetActive(false);
   if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();

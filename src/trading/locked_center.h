@@ -44,7 +44,7 @@ class LockedCenter : public SelectableObject {
   engine::Ref<engine::Text> popupText;
   engine::Ref<TimeUI> timeUI;
   DataStructures::ProcessData* unlockData = nullptr;
-  bool openAction = false;       // tutorial bookkeeping
+  bool openAction = false;  // tutorial bookkeeping
   bool completedAction = false;
 
   bool Unlocking() const { return unlock.processing; }

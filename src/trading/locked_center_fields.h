@@ -1,11 +1,11 @@
 #pragma once
 // The unlock's fields, described once for both centers.
+#include "core/audio_manager.h"
 #include "platform/fields.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "core/audio_manager.h"
 #include "trading/locked_center.h"
 #include "ui/info_ui.h"
 
@@ -27,4 +27,3 @@ void LockedCenter::DescribeUnlock(F& f) {
   f.property("Locked", [](const LockedCenter& c) { return c.Locked(); });
   f.property("uniqueName", [](const LockedCenter& c) { return c.UniqueName(); });
 }
-

@@ -6,7 +6,6 @@
 #include "core/hooks.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
-#include "trading/locked_center_fields.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -14,6 +13,7 @@
 #include "platform/world.h"
 #include "production/house.h"
 #include "production/production_common.h"
+#include "trading/locked_center_fields.h"
 #include "trading/order_ui.h"
 #include "trading/orders.h"
 #include "ui/ui_controller.h"
@@ -57,7 +57,8 @@ void Zeppelin::TurnTowards(engine::Vector3 point, float seconds) {
   engine::RotateTo(transform(), {0, yaw, 0}, seconds)->SetId(FlightTag());
 }
 
-void Zeppelin::MoveToTarget(::House* house, engine::GameObject* deliverView, engine::GameObject* loadingView) {
+void Zeppelin::MoveToTarget(::House* house, engine::GameObject* deliverView,
+                            engine::GameObject* loadingView) {
   if (!house || Moving) return;
   targetHouse = house;
   houseName = house->UniqueName();
@@ -135,8 +136,8 @@ void Zeppelin::StartWasteNow() {
 void Zeppelin::GoToTheCenter() {
   engine::Transform* mooring = transform().parent();
   const engine::Vector3 center = orderCenter ? orderCenter->transform().position()
-                                 : mooring    ? mooring->position()
-                                              : engine::Vector3::zero();
+                                 : mooring   ? mooring->position()
+                                             : engine::Vector3::zero();
   TurnTowards(center, 1);
   engine::Ref<Zeppelin> self = this;
   engine::TweenPtr back = engine::LocalMoveTo(transform(), {0, kReturnHeight, 0}, 4);
@@ -186,13 +187,14 @@ void OrderCenter::Describe(engine::Fields<OrderCenter>& f) {
 
 void OrderCenter::Start() {
   if (::PlaceableObject* placed = PlaceableObject()) {
-    placed->EditEvent.Add(this, [this] { EditEvent(); }, "EditEvent");
-    placed->PlaceEvent.Add(this, [this] { PlaceEvent(); }, "PlaceEvent");
+    placed->EditEvent.Add(
+        this, [this] { EditEvent(); }, "EditEvent");
+    placed->PlaceEvent.Add(
+        this, [this] { PlaceEvent(); }, "PlaceEvent");
   }
   LoadUnlock();
   PlaceEvent();
 }
-
 
 void OrderCenter::Unlocked() {
   if (OrderUI* panel = PanelOf(world())) {
@@ -229,8 +231,8 @@ void OrderCenter::Leave(bool /*hideUI*/) {
 void OrderCenter::Deliver(::House* house, engine::GameObject* deliverView, engine::GameObject* loadingView) {
   GameHooks& hooks = GameHooks::Of(world());
   if (hooks.tutorialRunning()) {
-    if (deliverAction || hooks.tutorialFocusName() != "OrderCenter" || hooks.tutorialAction() != "In_Clicking" ||
-        hooks.tutorialActionCount() != 1)
+    if (deliverAction || hooks.tutorialFocusName() != "OrderCenter" ||
+        hooks.tutorialAction() != "In_Clicking" || hooks.tutorialActionCount() != 1)
       return;
     deliverAction = true;
     hooks.tutorialSetAction(false);
@@ -242,7 +244,8 @@ void OrderCenter::Deliver(::House* house, engine::GameObject* deliverView, engin
 void OrderCenter::OpenReward() {
   GameHooks& hooks = GameHooks::Of(world());
   if (hooks.tutorialRunning()) {
-    if (rewardAction || hooks.tutorialFocusName() != "OrderCenter" || hooks.tutorialAction() != "RewardOpening")
+    if (rewardAction || hooks.tutorialFocusName() != "OrderCenter" ||
+        hooks.tutorialAction() != "RewardOpening")
       return;
     rewardAction = true;
     hooks.tutorialSetAction(true);
@@ -261,9 +264,11 @@ void OrderCenter::PlaceEvent() {
   if (engine::SpriteRenderer* chest = Chest.get()) {
     chest->flipX = flipped;
     engine::Vector3 at = chest->transform().localPosition;
-    chest->transform().localPosition = flipped ? engine::Vector3{-5, at.y, 2.9f} : engine::Vector3{2.9f, at.y, -5};
+    chest->transform().localPosition =
+        flipped ? engine::Vector3{-5, at.y, 2.9f} : engine::Vector3{2.9f, at.y, -5};
   }
-  if (RewardView) RewardView->anchoredPosition = flipped ? engine::Vector2{-9.25f, 14} : engine::Vector2{9.25f, 14};
+  if (RewardView)
+    RewardView->anchoredPosition = flipped ? engine::Vector2{-9.25f, 14} : engine::Vector2{9.25f, 14};
   if (OrderUI* panel = PanelOf(world())) panel->CheckReward();
 }
 

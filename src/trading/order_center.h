@@ -67,11 +67,11 @@ class OrderCenter : public LockedCenter {
   SEABED_COMPONENT(OrderCenter)
   static void Describe(engine::Fields<OrderCenter>& f);
 
-  engine::Ref<::Zeppelin> Zeppelin;                 // "Soket/Zeppelin"
-  engine::Ref<engine::SpriteRenderer> Chest;        // "Chest"
-  engine::Ref<engine::RectTransform> RewardView;    // "HUD/RewardPopup"
-  engine::Ref<engine::GameObject> SpawnPoint;       // "SpawnPoint"
-  bool action = false;  // tutorial bookkeeping
+  engine::Ref<::Zeppelin> Zeppelin;               // "Soket/Zeppelin"
+  engine::Ref<engine::SpriteRenderer> Chest;      // "Chest"
+  engine::Ref<engine::RectTransform> RewardView;  // "HUD/RewardPopup"
+  engine::Ref<engine::GameObject> SpawnPoint;     // "SpawnPoint"
+  bool action = false;                            // tutorial bookkeeping
   bool rewardAction = false;
   bool deliverAction = false;
 

@@ -96,7 +96,8 @@ void OrderProduct::SetProducts() {
     amount += short_ + Surcharge(known ? static_cast<int>(known->Status) : 0);
     missing += short_;
     std::string error;
-    engine::GameObject* copy = content ? world().Instantiate(productItem.name, content.get(), &error) : nullptr;
+    engine::GameObject* copy =
+        content ? world().Instantiate(productItem.name, content.get(), &error) : nullptr;
     if (ProductItem* row = copy ? copy->GetComponent<ProductItem>() : nullptr) {
       row->SetContent(name, short_);
       selectedItems.emplace_back(copy);
@@ -169,7 +170,8 @@ void OrderUI::Describe(engine::Fields<OrderUI>& f) {
 }
 
 void OrderUI::Start() {
-  Invoke("CheckOrders", [this] { CheckOrders(); }, 0.3f);
+  Invoke(
+      "CheckOrders", [this] { CheckOrders(); }, 0.3f);
 }
 
 Orders* OrderUI::Board() const {
@@ -206,7 +208,8 @@ void OrderUI::ShowContent() {
     self->rewardBar->SetMaxValue(static_cast<float>(max));
     engine::TweenValue(*self->rewardBar, static_cast<float>(value), 0.5f)->OnComplete([self, value, max] {
       if (!self) return;
-      if (self->rewardAmountText) self->rewardAmountText->text = std::to_string(value) + "/" + std::to_string(max);
+      if (self->rewardAmountText)
+        self->rewardAmountText->text = std::to_string(value) + "/" + std::to_string(max);
       Orders* now = self->Board();
       if (now && now->CheckReward() && self->isShow()) {
         self->OpenReward();
@@ -225,7 +228,8 @@ void OrderUI::HideContent(bool tutorial) {
   if (!isShow()) return;
   if (hooks.tutorialRunning()) hooks.tutorialClearTools();
   UIController::Sound(world(), kSoundCloses);
-  SlideOut(background.get(), orderPanel.get(), {-1100, 0}, detailPanel.get(), {1100, 0}, 0.3f, 0.2f, kEventName);
+  SlideOut(background.get(), orderPanel.get(), {-1100, 0}, detailPanel.get(), {1100, 0}, 0.3f, 0.2f,
+           kEventName);
 }
 
 void OrderUI::SelectOrder(Order* order) {
@@ -258,7 +262,8 @@ void OrderUI::SetContent() {
     engine::GameObject* copy = world().Instantiate(orderItemTemplate.name, itemsPoint.get(), &error);
     OrderItem* row = copy ? copy->GetComponent<OrderItem>() : nullptr;
     if (!row) {
-      engine::Log::Line("OrderUI: cannot make a product row from \"" + orderItemTemplate.name + "\": " + error);
+      engine::Log::Line("OrderUI: cannot make a product row from \"" + orderItemTemplate.name +
+                        "\": " + error);
       if (copy) world().Destroy(copy);
       continue;
     }
@@ -300,8 +305,10 @@ void OrderUI::Deliver() {
   // orders drawn, so no part of a delivery can land without the others.
   engine::Transform& from = order->transform();
   engine::Random& random = world().random;
-  WorldPickups::Spawn(world(), "Gold", from.position(), from.right() * random.Range(2.0f, 4.0f), kPickupSpeed, 0);
-  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * random.Range(2.0f, 4.0f), kPickupSpeed, 0);
+  WorldPickups::Spawn(world(), "Gold", from.position(), from.right() * random.Range(2.0f, 4.0f), kPickupSpeed,
+                      0);
+  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * random.Range(2.0f, 4.0f), kPickupSpeed,
+                      0);
   UIController::Sound(world(), kSoundDeliver);
   if (deliverView) deliverView->SetActive(false);
   if (loadingView) loadingView->SetActive(true);

@@ -34,11 +34,11 @@ class OrderProduct : public engine::Component {
   SEABED_COMPONENT(OrderProduct)
   static void Describe(engine::Fields<OrderProduct>& f);
 
-  engine::TemplateRef productItem;                 // one missing-product row (a ProductItem)
-  engine::Ref<engine::GameObject> content;         // "Panel/Items"
-  engine::Ref<engine::Text> moneyAmountText;       // "Panel/BuyBtn/Text"
-  engine::Ref<engine::CanvasGroup> background;     // "Background"
-  engine::Ref<engine::GameObject> panel;           // "Panel"
+  engine::TemplateRef productItem;              // one missing-product row (a ProductItem)
+  engine::Ref<engine::GameObject> content;      // "Panel/Items"
+  engine::Ref<engine::Text> moneyAmountText;    // "Panel/BuyBtn/Text"
+  engine::Ref<engine::CanvasGroup> background;  // "Background"
+  engine::Ref<engine::GameObject> panel;        // "Panel"
   engine::Ref<Order> selectedOrder;
   std::vector<engine::Ref<engine::GameObject>> selectedItems;
   int amount = 0;   // the price in HC
@@ -61,21 +61,21 @@ class OrderUI : public TradingPanel, public IOrderUI {
   static void Describe(engine::Fields<OrderUI>& f);
 
   engine::TemplateRef orderItemTemplate;
-  engine::Ref<OrderProduct> product;                   // "Product"
-  engine::Ref<engine::Slider> rewardBar;               // "Content/Panel/OrderPanel/Reward/Bar"
-  engine::Ref<engine::Text> rewardAmountText;          // "Content/Panel/OrderPanel/Reward/Amount"
-  engine::Ref<engine::GameObject> orderContent;        // "Content/Panel/OrderPanel/Orders"
-  engine::Ref<engine::GameObject> rewardPanel;         // "Content/Panel/DetailPanel/RewardPanel"
-  engine::Ref<engine::GameObject> buttonsPanel;        // "Content/Panel/DetailPanel/Buttons"
-  engine::Ref<engine::GameObject> context;             // "Content/Panel/DetailPanel/Context"
-  engine::Ref<engine::GameObject> itemsPoint;          // "Content/Panel/DetailPanel/Items"
-  engine::Ref<engine::Text> goldAmount;                // ".../RewardPanel/Gold/Amount"
-  engine::Ref<engine::Text> xpAmount;                  // ".../RewardPanel/XP/Amount"
-  engine::Ref<engine::GameObject> deliverView;         // ".../Buttons/DeliverView"
-  engine::Ref<engine::GameObject> loadingView;         // ".../Buttons/LoadingView"
-  engine::Ref<engine::CanvasGroup> background;         // "Content/Background"
-  engine::Ref<engine::RectTransform> orderPanel;       // "Content/Panel/OrderPanel"
-  engine::Ref<engine::RectTransform> detailPanel;      // "Content/Panel/DetailPanel"
+  engine::Ref<OrderProduct> product;               // "Product"
+  engine::Ref<engine::Slider> rewardBar;           // "Content/Panel/OrderPanel/Reward/Bar"
+  engine::Ref<engine::Text> rewardAmountText;      // "Content/Panel/OrderPanel/Reward/Amount"
+  engine::Ref<engine::GameObject> orderContent;    // "Content/Panel/OrderPanel/Orders"
+  engine::Ref<engine::GameObject> rewardPanel;     // "Content/Panel/DetailPanel/RewardPanel"
+  engine::Ref<engine::GameObject> buttonsPanel;    // "Content/Panel/DetailPanel/Buttons"
+  engine::Ref<engine::GameObject> context;         // "Content/Panel/DetailPanel/Context"
+  engine::Ref<engine::GameObject> itemsPoint;      // "Content/Panel/DetailPanel/Items"
+  engine::Ref<engine::Text> goldAmount;            // ".../RewardPanel/Gold/Amount"
+  engine::Ref<engine::Text> xpAmount;              // ".../RewardPanel/XP/Amount"
+  engine::Ref<engine::GameObject> deliverView;     // ".../Buttons/DeliverView"
+  engine::Ref<engine::GameObject> loadingView;     // ".../Buttons/LoadingView"
+  engine::Ref<engine::CanvasGroup> background;     // "Content/Background"
+  engine::Ref<engine::RectTransform> orderPanel;   // "Content/Panel/OrderPanel"
+  engine::Ref<engine::RectTransform> detailPanel;  // "Content/Panel/DetailPanel"
   engine::Ref<OrderCenter> orderCenter;
   engine::Ref<Order> selectedOrder;
   std::vector<engine::Ref<OrderItem>> selectItems;

@@ -121,7 +121,8 @@ void Order::UnSelect() {
 void Order::Sell() {
   if (!Data) return;
   if (Inventory* inventory = world().Service<Inventory>(); inventory && Data->Products) {
-    for (const auto& product : *Data->Products) inventory->RemoveItem(product.Name.value_or(""), product.Amount);
+    for (const auto& product : *Data->Products)
+      inventory->RemoveItem(product.Name.value_or(""), product.Amount);
   }
   DeliverEvent(*this);
 }
@@ -137,8 +138,7 @@ void OrderItem::Describe(engine::Fields<OrderItem>& f) {
 }
 
 std::string OrderItem::AmountText(int held, int required) {
-  if (held < required)
-    return "<color=red>" + std::to_string(held) + "</color>/" + std::to_string(required);
+  if (held < required) return "<color=red>" + std::to_string(held) + "</color>/" + std::to_string(required);
   return std::to_string(held) + "/" + std::to_string(required);
 }
 
@@ -195,20 +195,33 @@ void Orders::Start() {
 
 int Orders::CalculateProductMinAmount(Status status) {
   switch (status) {
-    case Status::COMMON: return 4;
-    case Status::UNCOMMON: return 2;
-    default: return 1;
+    case Status::COMMON:
+      return 4;
+    case Status::UNCOMMON:
+      return 2;
+    default:
+      return 1;
   }
 }
 
 int Orders::CalculateProductAmount(Status status, int level) {
   int max = 1;
   switch (status) {
-    case Status::COMMON: max = 12; break;
-    case Status::UNCOMMON: max = 8; break;
-    case Status::RARE: max = 4; break;
-    case Status::EPIC: max = 2; break;
-    case Status::LEGENDARY: max = 1; break;
+    case Status::COMMON:
+      max = 12;
+      break;
+    case Status::UNCOMMON:
+      max = 8;
+      break;
+    case Status::RARE:
+      max = 4;
+      break;
+    case Status::EPIC:
+      max = 2;
+      break;
+    case Status::LEGENDARY:
+      max = 1;
+      break;
   }
   if (level <= 2 && max > 4) return 5;
   if (level >= 3 && level <= 5 && max > 6) return 7;
@@ -234,7 +247,8 @@ bool Orders::LoadData() {
     for (const StartingOrder& start : defaultOrders) {
       DS::OrderData::Order* order = data->Orders.Emplace(start.Gold, start.XP);
       order->Products.emplace();
-      for (const auto& p : start.Products) order->Products->emplace_back(p.Name, p.Amount);
+      for (const auto& p : start.Products)
+        order->Products->emplace_back(p.Name, p.Amount);
     }
     return false;
   }
@@ -246,7 +260,8 @@ bool Orders::LoadData() {
     mended = true;
   };
   if (data->RewardSize < 1) {
-    note("chest size " + std::to_string(data->RewardSize) + " raised to " + std::to_string(std::max(rewardSize, 1)));
+    note("chest size " + std::to_string(data->RewardSize) + " raised to " +
+         std::to_string(std::max(rewardSize, 1)));
     data->RewardSize = std::max(rewardSize, 1);
   }
   if (data->RewardAmount < 0 || data->RewardAmount > data->RewardSize) {
@@ -309,14 +324,17 @@ Order* Orders::MakeCard(DS::OrderData::Order* order) {
     return nullptr;
   }
   card->SetData(order);
-  card->OnItemSelected.Add(this, [this](Order& o) { ItemSelected(o); }, "ItemSelected");
-  card->DeliverEvent.Add(this, [this](Order& o) { ItemDeliverEvent(o); }, "ItemDeliverEvent");
+  card->OnItemSelected.Add(
+      this, [this](Order& o) { ItemSelected(o); }, "ItemSelected");
+  card->DeliverEvent.Add(
+      this, [this](Order& o) { ItemDeliverEvent(o); }, "ItemDeliverEvent");
   currentOrders.emplace_back(card);
   return card;
 }
 
 void Orders::SetOrders() {
-  for (const auto& order : data->Orders.items()) MakeCard(order.get());
+  for (const auto& order : data->Orders.items())
+    MakeCard(order.get());
 }
 
 void Orders::GenerateOrder() {
@@ -334,7 +352,8 @@ void Orders::GenerateOrder() {
     }
   }
   const int size = static_cast<int>(pool.size());
-  for (int i = 0; i < size; ++i) std::swap(pool[i], pool[random.Range(i, size)]);
+  for (int i = 0; i < size; ++i)
+    std::swap(pool[i], pool[random.Range(i, size)]);
   if (size == 0) newCount = 0;
   for (int n = 0; n < newCount; ++n) {
     const int drawn = random.Range(1, size + 1);

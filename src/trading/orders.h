@@ -85,9 +85,9 @@ class OrderItem : public engine::Component {
   SEABED_COMPONENT(OrderItem)
   static void Describe(engine::Fields<OrderItem>& f);
 
-  engine::Ref<engine::Image> icon;         // "Icon"
-  engine::Ref<engine::GameObject> check;   // "Check"
-  engine::Ref<engine::Text> amountText;    // "Amount"
+  engine::Ref<engine::Image> icon;        // "Icon"
+  engine::Ref<engine::GameObject> check;  // "Check"
+  engine::Ref<engine::Text> amountText;   // "Amount"
   int maxCount = 0;
   int amount = 0;
   bool Done = false;

@@ -10,11 +10,11 @@
 #include "core/wallet.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
-#include "trading/locked_center_fields.h"
 #include "platform/log.h"
 #include "platform/render/effects.h"
 #include "platform/world.h"
 #include "production/production_common.h"
+#include "trading/locked_center_fields.h"
 #include "trading/orders.h"
 #include "trading/trade_ui.h"
 #include "ui/complete_ui.h"
@@ -93,12 +93,16 @@ void Rocket::Fly() {
       .SetId(Tag("TakeOff"))
       .OnComplete([self] {
         if (!self) return;
-        self->world().tweens.Delay(self.get(), 1, [self] {
-          if (!self || !self->Flying) return;
-          self->Effects(false);
-          self->Flying = false;
-          self->gameObject->SetActive(false);
-        })->SetId(self->Tag("TakeOff"));
+        self->world()
+            .tweens
+            .Delay(self.get(), 1,
+                   [self] {
+                     if (!self || !self->Flying) return;
+                     self->Effects(false);
+                     self->Flying = false;
+                     self->gameObject->SetActive(false);
+                   })
+            ->SetId(self->Tag("TakeOff"));
       });
 }
 
@@ -107,9 +111,13 @@ void Rocket::Landing(std::function<void()> callback) {
   if (AudioManager* a = sfx.get()) a->Stop(3);
   engine::Ref<Rocket> self = this;
   const std::string tag = Tag("Landing");
-  world().tweens.Delay(this, 1, [self] {
-    if (self) self->Effects(true);
-  })->SetId(tag);
+  world()
+      .tweens
+      .Delay(this, 1,
+             [self] {
+               if (self) self->Effects(true);
+             })
+      ->SetId(tag);
   engine::Transform& t = transform();
   const float d = engine::Vector3::Distance(t.localPosition, engine::Vector3::zero());
   Flying = true;
@@ -126,9 +134,13 @@ void Rocket::Landing(std::function<void()> callback) {
         self->Flying = false;
         if (callback) callback();
       });
-  world().tweens.Delay(this, std::fabs(MoveSeconds(d) - 2), [self] {
-    if (self) self->Effects(false);
-  })->SetId(tag);
+  world()
+      .tweens
+      .Delay(this, std::fabs(MoveSeconds(d) - 2),
+             [self] {
+               if (self) self->Effects(false);
+             })
+      ->SetId(tag);
 }
 
 void Rocket::GoTargetPosition() {
@@ -315,8 +327,10 @@ void TradeCenter::CollectReward() {
   SaveData();
   engine::Transform& from = panel && panel->tick ? panel->tick->transform : transform();
   engine::Random& random = world().random;
-  WorldPickups::Spawn(world(), "Gold", from.position(), from.right() * random.Range(2.0f, 4.0f), kPickupSpeed, 0);
-  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * random.Range(2.0f, 4.0f), kPickupSpeed, 0);
+  WorldPickups::Spawn(world(), "Gold", from.position(), from.right() * random.Range(2.0f, 4.0f), kPickupSpeed,
+                      0);
+  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * random.Range(2.0f, 4.0f), kPickupSpeed,
+                      0);
   Wallet& wallet = Wallet::Of(world());
   wallet.Credit(Resource::Gold, pay);
   wallet.Credit(Resource::XP, kTradeXP);

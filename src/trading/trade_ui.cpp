@@ -9,10 +9,10 @@
 #include "core/products.h"
 #include "core/wallet.h"
 #include "platform/fields.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/log.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "production/production_common.h"
 #include "trading/orders.h"
@@ -76,7 +76,8 @@ void TradeItem::SetContent(const TradeElement& trade) {
   element = &trade;
   if (placeText) placeText->text = trade.Place;
   if (goldAmountText) goldAmountText->text = std::to_string(trade.Gold);
-  if (timeText) timeText->text = Extensions::ConvertTimeToStringV2(engine::TimeSpan::FromSeconds(trade.TotalSeconds));
+  if (timeText)
+    timeText->text = Extensions::ConvertTimeToStringV2(engine::TimeSpan::FromSeconds(trade.TotalSeconds));
   if (energyAmountText) energyAmountText->text = std::to_string(trade.Price);
 }
 
@@ -193,7 +194,8 @@ void TradeUI::Describe(engine::Fields<TradeUI>& f) {
   f.part("products", &TradeUI::products, "Content/Panel/Products");
   f.part("center", &TradeUI::center, "Content/Panel/Center");
   f.property("selectedProduct", [](const TradeUI& u) { return u.selectedProduct; });
-  f.property("preview", [](const TradeUI& u) { return u.privewAmountText ? u.privewAmountText->text : std::string(); });
+  f.property("preview",
+             [](const TradeUI& u) { return u.privewAmountText ? u.privewAmountText->text : std::string(); });
   f.method("Show", &TradeUI::Show);
   f.method("Hide", &TradeUI::Hide);
   f.method("ShowEnoughPanel", &TradingPanel::ShowEnoughPanel);
@@ -260,7 +262,8 @@ void TradeUI::SetProducts() {
       continue;
     }
     tile->SetContent(p.Name, HeldAmount(world(), p.Name));
-    tile->OnSelected.Add(this, [this](TradeProductItem& t) { ProductSelectEvent(t); }, "ProductSelectEvent");
+    tile->OnSelected.Add(
+        this, [this](TradeProductItem& t) { ProductSelectEvent(t); }, "ProductSelectEvent");
     productItems.emplace_back(tile);
   }
   if (!productItems.empty()) {
@@ -286,7 +289,8 @@ void TradeUI::SetTrades() {
       continue;
     }
     card->SetContent(element);
-    card->OnTrade.Add(this, [this](const TradeElement& e) { TradeEvent(e); }, "TradeEvent");
+    card->OnTrade.Add(
+        this, [this](const TradeElement& e) { TradeEvent(e); }, "TradeEvent");
     tradeItems.emplace_back(card);
   }
 }

@@ -27,8 +27,8 @@ class TradeProductItem : public ProductItem {
   static void Describe(engine::Fields<TradeProductItem>& f);
 
   engine::Event<TradeProductItem&> OnSelected;
-  engine::Ref<engine::Image> image;          // the tile's picture
-  engine::Ref<engine::GameObject> border;    // "Border"
+  engine::Ref<engine::Image> image;        // the tile's picture
+  engine::Ref<engine::GameObject> border;  // "Border"
   bool action = false;
   bool selected = false;
 
@@ -87,22 +87,22 @@ class TradeUI : public TradingPanel {
 
   engine::TemplateRef productItem;
   engine::TemplateRef tradeItem;
-  engine::Ref<engine::GameObject> productsContent;     // "Content/Panel/Products/Items"
-  engine::Ref<engine::GameObject> centerContent;       // "Content/Panel/Center/Items"
+  engine::Ref<engine::GameObject> productsContent;  // "Content/Panel/Products/Items"
+  engine::Ref<engine::GameObject> centerContent;    // "Content/Panel/Center/Items"
   engine::Ref<engine::Text> energyText;
   engine::Ref<engine::Text> goldText;
   engine::Ref<engine::Text> hcText;
-  engine::Ref<engine::Text> privewAmountText;          // "Content/Panel/Products/Preview/Amount"
-  engine::Ref<engine::Image> previewIcon;              // "Content/Panel/Products/Preview/Icon"
-  engine::Ref<engine::GameObject> tickIcon;            // "Content/Panel/Products/Preview/Tick"
+  engine::Ref<engine::Text> privewAmountText;  // "Content/Panel/Products/Preview/Amount"
+  engine::Ref<engine::Image> previewIcon;      // "Content/Panel/Products/Preview/Icon"
+  engine::Ref<engine::GameObject> tickIcon;    // "Content/Panel/Products/Preview/Tick"
   std::vector<engine::Ref<TradeItem>> tradeItems;
   std::vector<engine::Ref<TradeProductItem>> productItems;
   engine::Ref<TradeProductItem> selectedProduct;
-  engine::Ref<TradeProduct> productUI;                 // "Product"
+  engine::Ref<TradeProduct> productUI;  // "Product"
   engine::Ref<TradeCenter> tradeCenter;
-  engine::Ref<engine::CanvasGroup> background;         // "Content/Background"
-  engine::Ref<engine::RectTransform> products;         // "Content/Panel/Products"
-  engine::Ref<engine::RectTransform> center;           // "Content/Panel/Center"
+  engine::Ref<engine::CanvasGroup> background;  // "Content/Background"
+  engine::Ref<engine::RectTransform> products;  // "Content/Panel/Products"
+  engine::Ref<engine::RectTransform> center;    // "Content/Panel/Center"
 
   static constexpr const char* kEventName = "Trade";
   static constexpr int kSoundTrade = 21;

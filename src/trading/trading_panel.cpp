@@ -8,10 +8,12 @@
 #include "production/production_common.h"
 
 bool TradingPanel::SlideIn(engine::CanvasGroup* background, engine::RectTransform* left,
-                           engine::RectTransform* right, const std::string& eventName, std::function<void()> slid) {
+                           engine::RectTransform* right, const std::string& eventName,
+                           std::function<void()> slid) {
   if (!BeginSlideIn()) return false;
   PauseCameraControl(world(), true);
-  if (background) engine::TweenAlpha(*background, 1, kOpenSeconds)->SetEase(engine::Ease::Linear).SetId(ShowTag());
+  if (background)
+    engine::TweenAlpha(*background, 1, kOpenSeconds)->SetEase(engine::Ease::Linear).SetId(ShowTag());
   SlideBar(left, {0, 0}, kOpenSeconds, ShowTag());
   engine::TweenPtr last = right ? engine::TweenAnchoredPosition(*right, {0, 0}, kOpenSeconds) : nullptr;
   if (last) last->SetId(ShowTag());
@@ -26,9 +28,10 @@ bool TradingPanel::SlideIn(engine::CanvasGroup* background, engine::RectTransfor
   return true;
 }
 
-bool TradingPanel::SlideOut(engine::CanvasGroup* background, engine::RectTransform* left, engine::Vector2 leftTo,
-                            engine::RectTransform* right, engine::Vector2 rightTo, float fade, float slide,
-                            const std::string& eventName, std::function<void()> hidden) {
+bool TradingPanel::SlideOut(engine::CanvasGroup* background, engine::RectTransform* left,
+                            engine::Vector2 leftTo, engine::RectTransform* right, engine::Vector2 rightTo,
+                            float fade, float slide, const std::string& eventName,
+                            std::function<void()> hidden) {
   if (!isShow()) return false;
   SetIsShow(false);
   world().tweens.Kill(ShowTag());
@@ -56,7 +59,8 @@ void OpenBuyPanel(engine::Component& owner, engine::CanvasGroup* background, eng
   owner.world().tweens.Kill("HideProduct_" + id);
   owner.gameObject->SetActive(true);
   if (background) engine::TweenAlpha(*background, 1, 0.3f)->SetId("ShowProduct_" + id);
-  if (panel) engine::ScaleTo(panel->transform, 1.0f, 0.3f)->SetEase(engine::Ease::OutBack).SetId("ShowProduct_" + id);
+  if (panel)
+    engine::ScaleTo(panel->transform, 1.0f, 0.3f)->SetEase(engine::Ease::OutBack).SetId("ShowProduct_" + id);
 }
 
 void CloseBuyPanel(engine::Component& owner, engine::CanvasGroup* background, engine::GameObject* panel) {
@@ -68,7 +72,10 @@ void CloseBuyPanel(engine::Component& owner, engine::CanvasGroup* background, en
   };
   if (background) engine::TweenAlpha(*background, 0, 0.3f)->SetId("HideProduct_" + id);
   if (panel) {
-    engine::ScaleTo(panel->transform, 0.0f, 0.3f)->SetEase(engine::Ease::InBack).SetId("HideProduct_" + id).OnComplete(off);
+    engine::ScaleTo(panel->transform, 0.0f, 0.3f)
+        ->SetEase(engine::Ease::InBack)
+        .SetId("HideProduct_" + id)
+        .OnComplete(off);
   } else {
     off();
   }

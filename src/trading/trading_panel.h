@@ -30,10 +30,10 @@ class TradingPanel : public ContentUI {
     f.property("showEnoughPanel", [](const TradingPanel& p) { return p.showEnoughPanel; });
   }
 
-  engine::Ref<engine::GameObject> enoughContent;        // "EnoughPanel": nothing to deliver / no energy
+  engine::Ref<engine::GameObject> enoughContent;  // "EnoughPanel": nothing to deliver / no energy
   engine::Ref<engine::GameObject> enoughPanel;
   engine::Ref<engine::CanvasGroup> enoughBackground;
-  engine::Ref<engine::GameObject> enoughHCContent;      // "EnoughHCPanel"
+  engine::Ref<engine::GameObject> enoughHCContent;  // "EnoughHCPanel"
   engine::Ref<engine::GameObject> enoughHCPanel;
   engine::Ref<engine::CanvasGroup> enoughHCBackground;
   bool showEnoughPanel = false;

@@ -62,7 +62,8 @@ class OrdersTest : public prodtest::ProductionWorld {
     auto card = std::make_shared<engine::TemplateNode>();
     card->name = "Card";
     card->components.push_back({"Order", engine::json::object(), true});
-    for (const char* child : {"Selected", "Tick"}) card->children.push_back(Node(child));
+    for (const char* child : {"Selected", "Tick"})
+      card->children.push_back(Node(child));
     for (const char* child : {"Gold", "XP"}) {
       engine::TemplateNode holder = Node(child);
       engine::TemplateNode amount = Node("Amount");
@@ -90,13 +91,15 @@ class OrdersTest : public prodtest::ProductionWorld {
 
   // A new game on a new world: no board on disk.
   void Fresh() {
-    for (const char* key : {"Orders", "Inventory", "Storage", "Player"}) SaveManagerLocal(*directory).RemoveData(key);
+    for (const char* key : {"Orders", "Inventory", "Storage", "Player"})
+      SaveManagerLocal(*directory).RemoveData(key);
     NewWorld();
   }
 
   std::vector<std::string> Names(const DS::OrderData::Order& order) const {
     std::vector<std::string> names;
-    for (const auto& p : *order.Products) names.push_back(p.Name.value_or(""));
+    for (const auto& p : *order.Products)
+      names.push_back(p.Name.value_or(""));
     return names;
   }
 
@@ -158,7 +161,8 @@ TEST_F(OrdersTest, AmountRangesByRarityAndLevel) {
 
 TEST_F(OrdersTest, AtLevelOneACommonProductIsAskedForInFourAndAnEpicOrLegendaryOneInOne) {
   Start(1);
-  for (int round = 0; round < 30; ++round) board->GenerateOrder();
+  for (int round = 0; round < 30; ++round)
+    board->GenerateOrder();
   ASSERT_GT(board->data->Orders.size(), 10u);
   for (const auto& order : board->data->Orders) {
     ASSERT_LE(order->Products->size(), 3u);
@@ -272,7 +276,8 @@ TEST_F(OrdersTest, AnEditedSaveKeepsWhatCanBeDeliveredAndLogsTheRest) {
   EXPECT_EQ(board->data->RewardAmount, 1);
   EXPECT_EQ(board->currentOrders.size(), 1u);
   bool logged = false;
-  for (const std::string& line : engine::Log::Recent()) logged |= line.find("Unobtainium") != std::string::npos;
+  for (const std::string& line : engine::Log::Recent())
+    logged |= line.find("Unobtainium") != std::string::npos;
   EXPECT_TRUE(logged);
 }
 

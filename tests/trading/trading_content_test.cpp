@@ -31,12 +31,14 @@ const json* Fields(const engine::TemplateNode& node, const std::string& type) {
 const json* SceneFields(const std::string& type) {
   const engine::SceneAsset* scene = coretest::GameContent()->FindScene(1);
   std::vector<const engine::TemplateNode*> todo;
-  for (const auto& r : scene->roots) todo.push_back(&r);
+  for (const auto& r : scene->roots)
+    todo.push_back(&r);
   while (!todo.empty()) {
     const engine::TemplateNode* n = todo.back();
     todo.pop_back();
     if (const json* f = Fields(*n, type)) return f;
-    for (const auto& c : n->children) todo.push_back(&c);
+    for (const auto& c : n->children)
+      todo.push_back(&c);
   }
   return nullptr;
 }
