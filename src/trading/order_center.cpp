@@ -201,7 +201,6 @@ void OrderCenter::Unlocked() {
     panel->CheckReward();
     panel->CheckOrders();
   }
-  GameHooks::Of(world()).checkOrderReward();
 }
 
 void OrderCenter::Choose() {
