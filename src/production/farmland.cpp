@@ -95,6 +95,9 @@ void Farmland::Start() {
     done = false;
     SetAnimation(product ? product->PlantID : 0, GetStage(elapsed, seconds));
   };
+  process.awayText = [this] {
+    return (product ? product->Name : std::string("A crop")) + " is ready to harvest";
+  };
   process.onFinish = [this] {
     harvesting = false;
     done = true;

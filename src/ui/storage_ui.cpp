@@ -94,7 +94,7 @@ void StorageSell::RemoveAmount() {
   UpdateContent();
 }
 
-void StorageSell::Show(engine::Vector2 position) {
+void StorageSell::Show(engine::Vector2 position, const engine::RectTransform* area) {
   // An entry gone with the list it was in has nothing left to sell.
   if (isShow || !item) return;
   UIController::Sound(world(), kSoundOpens);
@@ -104,8 +104,12 @@ void StorageSell::Show(engine::Vector2 position) {
   if (!p) return;
   if (auto* rect = p->GetComponent<engine::RectTransform>()) {
     rect->SetScreenPosition(position);
-    // Above the entry, but whole: the first and last columns must not push it off the screen.
-    KeepOnScreen(*rect);
+    // Above the entry, but whole and inside the list: the first and last columns must not push
+    // it off the screen, nor the first row over the screen's title and the HUD.
+    if (area)
+      KeepInside(*rect, *area);
+    else
+      KeepOnScreen(*rect);
   }
   world().tweens.Kill(HideTag());
   engine::ScaleTo(p->transform, 1.0f, 0.3f)->SetEase(engine::Ease::OutBack).SetId(ShowTag());
@@ -152,6 +156,7 @@ void StorageContent::Describe(engine::Fields<StorageContent>& f) {
   f.part("canvas", &StorageContent::canvas, "..");
   f.part("background", &StorageContent::background, "Background");
   f.part("panel", &StorageContent::panel, "Panel");
+  f.part("listArea", &StorageContent::listArea, "Panel/List");
   f.property("isShow", [](const StorageContent& c) { return c.isShow; });
   f.property("currentItems", [](const StorageContent& c) { return c.currentItems; });
   f.property("capacityText",
@@ -248,7 +253,7 @@ void StorageContent::ShowSellPanel(StorageProductItem* entry, engine::Vector2 po
   // The entries stay under the finger while the screen closes: a tap then opens nothing.
   if (!sellPanel || !isShow) return;
   sellPanel->SetContent(entry);
-  sellPanel->Show(position);
+  sellPanel->Show(position, listArea.get());
 }
 
 void StorageContent::HideSellPanel() {

@@ -69,6 +69,7 @@ void Construction::Awake() {
     processing = true;
     done = false;
   };
+  process.awayText = [] { return std::string("A building is finished"); };
   process.onFinish = [this] {
     if (infoUI) infoUI->Hide();
     processing = false;

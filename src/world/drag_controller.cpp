@@ -271,6 +271,10 @@ void DragController::ShowPlacementPanel(const engine::World& world) {
   if (ConstructionUI* panel = PlacementPanel(world)) panel->Show();
 }
 
+void DragController::ReleaseBlockedBy(PlaceBlock block) {
+  if (ConstructionUI* panel = PlacementPanel(world())) panel->ShowBlock(block);
+}
+
 void DragController::ReleaseEnabled(bool value) {
   if (BuildingUI* panel = EditPanel(world())) panel->ReleaseEnabled(value);
   if (ConstructionUI* panel = PlacementPanel(world())) panel->PlaceEnabled(value);

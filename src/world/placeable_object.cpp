@@ -308,7 +308,12 @@ void PlaceableObject::Update() {
 void PlaceableObject::CheckPlacement() {
   BuildingSystem* grid = world().Service<BuildingSystem>();
   if (!grid) return;
-  const bool legal = grid->CanBePlaced(*this);
+  const PlaceBlock block = grid->WhatBlocks(GetStartPosition(), Size);
+  const bool legal = block == PlaceBlock::None;
+  if (block != blockedBy_) {
+    blockedBy_ = block;
+    if (DragController* drag = world().Service<DragController>()) drag->ReleaseBlockedBy(block);
+  }
   if (legal && notRelease) {
     notRelease = false;
     if (spriteRenderer) spriteRenderer->sortingOrder = 4;

@@ -20,6 +20,7 @@
 #include "platform/component.h"
 #include "platform/event.h"
 #include "platform/math.h"
+#include "world/building_system.h"
 
 namespace engine {
 class BoxCollider;
@@ -138,6 +139,7 @@ class PlaceableObject : public engine::Component {
   static std::string TakeInventoryKey(const std::string& id) { return "TakeInventory_" + id; }
 
  private:
+  PlaceBlock blockedBy_ = PlaceBlock::None;
   void Recalculate();
   void Snapshot(bool includeOrigin);
   void ShowMarkers(std::vector<engine::Ref<Cell>>& set, bool show);

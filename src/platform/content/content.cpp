@@ -25,8 +25,9 @@ namespace {
 const std::vector<std::pair<int, const char*>> kBuiltInLayers = {
     {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
 
-const std::set<std::string> kSettingsSections = {"scenes", "layers", "sortingLayers", "physics",
-                                                 "screen", "ads",    "purchases"};
+const std::set<std::string> kSettingsSections = {
+    "scenes",  "layers", "sortingLayers", "sortingLayersOverCanvases",
+    "physics", "screen", "ads",           "purchases"};
 
 // Designers write files with keys in a meaningful order (components wake in that order), so the
 // files are read keeping it; the template nodes carry plain JSON for the field readers.
@@ -248,6 +249,17 @@ class ContentReader {
       for (const auto& e : sorting) {
         if (!e.is_string()) return Fail("settings.json: sortingLayers: expected a list of names");
         out_.sortingLayers.push_back(e.get<std::string>());
+      }
+    }
+    if (s.contains("sortingLayersOverCanvases")) {
+      const ojson& over = s["sortingLayersOverCanvases"];
+      if (!over.is_array()) return Fail("settings.json: sortingLayersOverCanvases: expected a list of names");
+      for (const auto& e : over) {
+        if (!e.is_string() || std::find(out_.sortingLayers.begin(), out_.sortingLayers.end(),
+                                        e.get<std::string>()) == out_.sortingLayers.end()) {
+          return Fail("settings.json: sortingLayersOverCanvases: expected names from sortingLayers");
+        }
+        out_.sortingLayersOverCanvases.push_back(e.get<std::string>());
       }
     }
     if (s.contains("physics")) {
@@ -763,6 +775,7 @@ bool LoadAndCheckContent(const fs::path& root, ContentSet& out, std::string& err
 void InstallContent(World& world, std::shared_ptr<const ContentSet> content) {
   world.layerNames = content->layerNames;
   if (!content->sortingLayers.empty()) world.Get<SortingLayers>().Set(content->sortingLayers);
+  world.Get<SortingLayers>().overCanvases = content->sortingLayersOverCanvases;
   AddLibraryEntries<SpriteInfo, SpriteLibrary>(world, content->sprites, "sprites");
   AddLibraryEntries<AudioClipInfo, AudioLibrary>(world, content->audio, "clips");
   for (const auto& [name, node] : content->templates)
