@@ -164,6 +164,10 @@ struct GameHooks {
   // DoneWork(): the clearing it worked on has finished.
   Hook<void()> hoplingDoneWork;
 
+  // Order chest (filled by OrderUI): OrderUI.CheckReward(), when a locked building has just been
+  // unlocked for good.
+  Hook<void()> checkOrderReward;
+
   // Houses (filled by the production buildings): House.GenerateWaste() on the house of that
   // unique name, when the zeppelin's cargo lands on it or the game is paused or closed while it
   // flies there. False when there is no such house, or its waste timer runs or waits already.
