@@ -150,7 +150,8 @@ struct GameHooks {
 
   // Order board (filled by OrderUI): OrderUI.CheckOrders(), after the inventory changed.
   Hook<void()> checkOrders;
-  // OrderUI.CheckReward(): a locked building has just been unlocked for good.
+  // Order chest (filled by OrderUI): OrderUI.CheckReward(), when a locked building has just been
+  // unlocked for good.
   Hook<void()> checkOrderReward;
 
   // Obstacle-clearing creature (filled by HoplingAI) -----------------------------------------
@@ -163,10 +164,6 @@ struct GameHooks {
   Hook<void(engine::Component&)> hoplingGoTarget;
   // DoneWork(): the clearing it worked on has finished.
   Hook<void()> hoplingDoneWork;
-
-  // Order chest (filled by OrderUI): OrderUI.CheckReward(), when a locked building has just been
-  // unlocked for good.
-  Hook<void()> checkOrderReward;
 
   // Houses (filled by the production buildings): House.GenerateWaste() on the house of that
   // unique name, when the zeppelin's cargo lands on it or the game is paused or closed while it
