@@ -149,6 +149,19 @@ struct GameHooks {
 
   // Order board (filled by OrderUI): OrderUI.CheckOrders(), after the inventory changed.
   Hook<void()> checkOrders;
+  // OrderUI.CheckReward(): a locked building has just been unlocked for good.
+  Hook<void()> checkOrderReward;
+
+  // Obstacle-clearing creature (filled by HoplingAI) -----------------------------------------
+  // A Hopling is in the scene. Without one an obstacle shows its note and cannot be cleared.
+  Hook<bool()> hoplingPresent{false};
+  // isBusy: it works on an obstacle; the others refuse new work meanwhile.
+  Hook<bool()> hoplingBusy{false};
+  // GoTarget(obstacle): a clearing has started; the creature runs to the obstacle (the land
+  // folder's Obstacle: its TargetPoint, its type, InvokeEffect and CancelEffect) and works.
+  Hook<void(engine::Component&)> hoplingGoTarget;
+  // DoneWork(): the clearing it worked on has finished.
+  Hook<void()> hoplingDoneWork;
 
   // Camera control (filled by CameraController) --------------------------------------------
   // The screens open and close while the camera rig may not be there (tests, the loader).
