@@ -16,6 +16,7 @@
 #include "core/records/data_structures.h"
 #include "core/timed_process.h"
 #include "platform/component.h"
+#include "platform/fields.h"
 #include "platform/math.h"
 #include "ui/drop_ui.h"
 #include "world/selectable_object.h"

@@ -5,6 +5,7 @@
 #include "core/object_pooler.h"
 #include "core/records/data_manager.h"
 #include "creatures/creature_ai.h"
+#include "creatures/creature_controller.h"
 #include "creatures/creature_ui.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"

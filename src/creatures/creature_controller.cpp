@@ -167,9 +167,9 @@ void CreatureController::OnPointerDown(const engine::PointerEventData&) {
   BeginDrag();
 }
 
-void CreatureController::OnDrag(const engine::PointerEventData& data) {
+void CreatureController::OnDrag(const engine::PointerEventData& pointer) {
   // "Mouse X" is the pointer's movement in tenths of the screen's pixels.
-  DragBy(data.delta.x * 0.1f);
+  DragBy(pointer.delta.x * 0.1f);
 }
 
 void CreatureController::OnPointerUp(const engine::PointerEventData&) {

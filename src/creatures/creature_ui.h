@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records/data_structures.h"
 #include "creatures/creature_assets.h"
 #include "platform/asset_refs.h"
 #include "platform/event.h"

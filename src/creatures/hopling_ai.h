@@ -10,6 +10,7 @@
 #include <array>
 
 #include "creatures/creatures_manager.h"
+#include "platform/fields.h"
 #include "platform/math.h"
 
 namespace engine {

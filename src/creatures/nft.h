@@ -20,6 +20,7 @@
 
 #include "platform/asset_refs.h"
 #include "platform/component.h"
+#include "platform/fields.h"
 #include "platform/flat_json.h"
 #include "platform/math.h"
 
