@@ -320,9 +320,12 @@ void CreatureAI::Move() {
   moving = true;
   if (points.empty()) return;
   const auto i = static_cast<size_t>(world().random.Range(0, static_cast<int>(points.size())));
+  // The points are laid out around the creature's home, wherever the center stands.
+  const CreatureCenter* home = homeCenter();
+  const engine::Vector3 origin = home ? home->transform().position() : engine::Vector3{};
   if (engine::NavMeshAgent* a = agent.get()) {
     a->isStopped = false;
-    a->SetDestination(points[i]);
+    a->SetDestination(origin + points[i]);
   }
 }
 
@@ -568,7 +571,8 @@ void CreatureAI::ReleaseFocus() {
 void CreatureAI::CustomizeCreatureToken(const std::string& newData, bool willGenerateNick,
                                         const std::string& fruitProduct) {
   if (!data) LoadData();
-  data->attributes = newData;
+  // A cloth or an item adds to the look; the skin and everything else bought stay.
+  data->attributes = MergeLook(Attributes(), newData);
   data->productName = fruitProduct;
   Invoke("LoadAttributeToObject", [this] { LoadAttributeToObject(); }, 0.1f);
   if (willGenerateNick && !nickNames.empty()) {

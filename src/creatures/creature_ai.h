@@ -81,7 +81,7 @@ class CreatureAI : public SelectableObject, public ICreatureDropTarget {
   int algaeAmount = 5;
   std::string defaultAttributes;  // the look shown when the stored one cannot be read
   EStatus status = EStatus::IDLE;
-  std::vector<engine::Vector3> points;  // wander targets, world positions
+  std::vector<engine::Vector3> points;  // wander targets, from the home center's position
   DataStructures::CreatureTokenData* data = nullptr;
   engine::Ref<engine::CharacterController> character;
   engine::Ref<engine::Animator> m_Animator;

@@ -73,6 +73,15 @@ const ScriptableFishCreature* CreatureController::GetScriptableCreature(const st
   return CreatureAssets.empty() ? nullptr : &CreatureAssets.front();
 }
 
+const ScriptableFishCreature* CreatureController::KindOf(const std::string& look) const {
+  const ScriptableFishCreature* found = nullptr;
+  for (const ScriptableFishCreature& kind : CreatureAssets) {
+    if (LookContains(look, kind.AttributeString)) found = &kind;
+  }
+  if (found) return found;
+  return CreatureAssets.empty() ? nullptr : &CreatureAssets.front();
+}
+
 void CreatureController::LoadToken(const std::string& attributes) {
   NFTLoader* loader = tokenModel.get();
   if (!loader) return;

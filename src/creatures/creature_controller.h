@@ -57,6 +57,9 @@ class CreatureController : public engine::Component,
   void LoadToken(const std::string& attributes);
   // The last kind whose look contains `dnaToCheck`; the first kind when none does.
   const ScriptableFishCreature* GetScriptableCreature(const std::string& dnaToCheck) const;
+  // The kind a whole look is of: the last kind whose own look is part of it; the first kind when
+  // none is.
+  const ScriptableFishCreature* KindOf(const std::string& look) const;
   // The turn by drag: a horizontal pointer movement of `dx` pixels.
   void DragBy(float dx);
   void BeginDrag();

@@ -7,6 +7,7 @@
 #include "creatures/creature_ai.h"
 #include "creatures/creature_center.h"
 #include "creatures/creature_controller.h"
+#include "creatures/nft.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
 #include "platform/log.h"
@@ -245,8 +246,9 @@ engine::SpriteRef CreatureUI::CreatureTokenCustomizerRender(int id) const {
   const std::string attributes = c->Attributes();
   if (attributes.empty() || attributes == preview->defaultCreatureAsset.data) return fallback;
   engine::SpriteRef found = fallback;
+  // The skin it wears: the last kind whose whole look is part of the creature's.
   for (const CreatureAsset& skin : preview->creatureAssets) {
-    if (skin.data.find(attributes) != std::string::npos) found = skin.Render;
+    if (LookContains(attributes, skin.data)) found = skin.Render;
   }
   return found;
 }
@@ -458,7 +460,10 @@ void CreatureUI::TryBuyContent() {
   }
   Scale(buyPanel.get(), {0, 1, 1}, 0.25f, engine::Ease::InBack);
   CreatureController* preview = selectedCreature.get();
-  const ScriptableFishCreature* kind = preview ? preview->GetScriptableCreature(asset.data) : nullptr;
+  // The product follows the kind the creature is after the purchase: a new skin changes it, a
+  // cloth or an item keeps it.
+  const std::string look = MergeLook(present ? target->Attributes() : std::string(), asset.data);
+  const ScriptableFishCreature* kind = preview ? preview->KindOf(look) : nullptr;
   target->CustomizeCreatureToken(asset.data, true, kind ? kind->ProductName : "Fruit");
   hasSelectedAsset = false;
   SetContent();

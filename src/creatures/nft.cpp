@@ -279,6 +279,31 @@ bool ParseAttributes(std::string_view dna, engine::FlatJsonObject& out, std::str
   return engine::ParseFlatJson(dna, out, why);
 }
 
+std::string MergeLook(const std::string& look, const std::string& added) {
+  engine::FlatJsonObject base, extra;
+  std::string why;
+  if (!ParseAttributes(added, extra, why)) return look;
+  if (!ParseAttributes(look, base, why)) base.clear();
+  for (auto& [key, value] : extra) {
+    const auto it = std::find_if(base.begin(), base.end(), [&](const auto& pair) { return pair.first == key; });
+    if (it != base.end()) {
+      it->second = value;
+    } else {
+      base.emplace_back(key, value);
+    }
+  }
+  return engine::WriteFlatJson(base);
+}
+
+bool LookContains(const std::string& look, const std::string& part) {
+  engine::FlatJsonObject whole, pairs;
+  std::string why;
+  if (!ParseAttributes(look, whole, why) || !ParseAttributes(part, pairs, why) || pairs.empty()) return false;
+  return std::all_of(pairs.begin(), pairs.end(), [&](const auto& pair) {
+    return std::find(whole.begin(), whole.end(), pair) != whole.end();
+  });
+}
+
 void NFTObject::Describe(engine::Fields<NFTObject>& f) {
   f.add("m_PatternIndex", &NFTObject::m_PatternIndex);
   f.add("_Properties", &NFTObject::_Properties);

@@ -305,6 +305,13 @@ struct engine::EnumNames<NFTCloth::Type> {
   static constexpr std::array<const char*, 3> names{"HEAD", "EYES", "BODY"};
 };
 
+// `look` with the pairs of `added` put over it (a key of `added` replaces the same key, new keys
+// go at the end). A `look` that cannot be read counts as empty; an `added` that cannot be read
+// leaves `look` as it is.
+std::string MergeLook(const std::string& look, const std::string& added);
+// Every pair of `part` is in `look` (false when either cannot be read or `part` is empty).
+bool LookContains(const std::string& look, const std::string& part);
+
 // Parses a stored attribute string defensively: false (and `why`) for an over-long string or
 // one that is not a flat object of strings.
 bool ParseAttributes(std::string_view dna, engine::FlatJsonObject& out, std::string& why);
