@@ -70,9 +70,12 @@ void Field::Awake() {
   if (!coll) coll = GetComponent<engine::BoxCollider>();
   if (spriteRenderer) spriteRest_ = spriteRenderer->transform().localPosition;
 
+  // The poll finds an opened field idle (its time was cleared when it was opened): it clears
+  // itself again, which makes its neighbours reachable.
   process.onIdle = [this] {
     processing = false;
     done = false;
+    if (Opened()) ClearField();
   };
   process.onProgress = [this](engine::TimeSpan elapsed, int /*seconds*/, bool /*isFree*/) {
     if (engine::Animator* a = animator.get()) a->SetEnabled(true);

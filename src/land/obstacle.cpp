@@ -67,9 +67,12 @@ void Obstacle::Awake() {
   if (!coll) coll = GetComponent<engine::BoxCollider>();
 
   process.skipCostRule = &TimedProcess::ObstacleSkipCost;
+  // The poll finds a removed obstacle idle (its time was cleared when it was removed): it takes
+  // itself away again.
   process.onIdle = [this] {
     processing = false;
     done = false;
+    if (Removed()) ClearObstacle();
   };
   process.onProgress = [this](engine::TimeSpan elapsed, int /*seconds*/, bool /*isFree*/) {
     if (InfoUIForObstacles* info = infoUI.get()) {
