@@ -136,9 +136,11 @@ void HoplingAI::GoTarget(Obstacle& obstacle) {
 
 void HoplingAI::Update() {
   engine::NavMeshAgent* a = agent.get();
-  if (a && running && a->remainingDistance() <= a->stoppingDistance) {
+  // The agent halts on the edge of its stopping distance: arrived, or within it.
+  const bool there = a && (a->arrived() || a->remainingDistance() <= a->stoppingDistance);
+  if (running && there) {
     Arrive();
-  } else if (a && moving && a->hasPath() && a->remainingDistance() <= a->stoppingDistance) {
+  } else if (moving && there && a->hasPath()) {
     a->isStopped = true;
     a->ResetPath();
   }
