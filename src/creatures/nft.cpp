@@ -327,7 +327,7 @@ bool NFTObject::LoadFromJson(const std::string& dna, bool includePreview) {
   engine::FlatJsonObject pairs;
   std::string why;
   if (!ParseAttributes(dna, pairs, why)) {
-    engine::Log::Line("Look of " + gameObject->name + " refused: " + why);
+    engine::Log::Line("Look of " + gameObject->Path() + " refused: " + why);
     return false;
   }
   engine::Log::Debug("Loading NFT Object with attributes of " + dna);
@@ -337,7 +337,7 @@ bool NFTObject::LoadFromJson(const std::string& dna, bool includePreview) {
     if (!property) continue;  // a key the model does not wear
     if (property->IsPreviewProperty() && !includePreview) continue;
     if (!property->SelectItemById(value))
-      engine::Log::Line("Look of " + gameObject->name + ": no variant \"" + value + "\" of \"" + key + "\", skipped");
+      engine::Log::Line("Look of " + gameObject->Path() + ": no variant \"" + value + "\" of \"" + key + "\", skipped");
   }
   return true;
 }
