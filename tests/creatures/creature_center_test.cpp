@@ -128,11 +128,11 @@ TEST_F(CreatureCenterTest, FeedingTakesTheAlgaeAndItsEggIsCollectedOnceIntoStora
   world->clock.SetUtc(world->clock.UtcNow() + engine::TimeSpan::FromSeconds(fish->totalSeconds));
   Frames(5);
   EXPECT_TRUE(fish->done);
-  const int fruit = world->Service<Inventory>()->HeldAmount("Fruit");
+  const int shells = world->Service<Inventory>()->HeldAmount("Shell");
   fish->Collecting();
   fish->Collecting();
   Frames(60);
-  EXPECT_EQ(world->Service<Inventory>()->HeldAmount("Fruit"), fruit + 1);
+  EXPECT_EQ(world->Service<Inventory>()->HeldAmount("Shell"), shells + 1) << "a fish lays shells";
   EXPECT_FALSE(fish->done);
   EXPECT_FALSE(fish->GetData()->Process->Time.has_value());
 }
