@@ -10,6 +10,7 @@
 #include "core/records/data_manager.h"
 #include "creatures/creature_center.h"
 #include "creatures/nft.h"
+#include "creatures/walking.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
@@ -197,7 +198,8 @@ void CreatureAI::LoadData() {
       data->EXP = data->EXP >= 0 ? data->EXP : 0;
     }
     if (data->productName && !data->productName->empty() && ProductName() != *data->productName)
-      engine::Log::Line("Creature " + RecordId() + ": unknown product \"" + *data->productName + "\", lays Fruit");
+      engine::Log::Line("Creature " + RecordId() + ": unknown product \"" + *data->productName +
+                        "\", lays Fruit");
   }
   process.Bind(*this, data->Process.get());
   process.duration = totalSeconds;
@@ -213,7 +215,8 @@ void CreatureAI::LoadData() {
     done = false;
   };
   process.onFinish = [this] { FinishEating(); };
-  Invoke("LoadAttributeToObject", [this] { LoadAttributeToObject(); }, 0.1f);
+  Invoke(
+      "LoadAttributeToObject", [this] { LoadAttributeToObject(); }, 0.1f);
 }
 
 void CreatureAI::SaveData() {
@@ -247,7 +250,8 @@ void CreatureAI::OnDisable() {
 }
 
 void CreatureAI::StartSteps(float delay) {
-  InvokeRepeating(kStepMethod, [this] { Process(); }, delay, kStepSeconds);
+  InvokeRepeating(
+      kStepMethod, [this] { Process(); }, delay, kStepSeconds);
 }
 
 void CreatureAI::CancelSteps() {
@@ -257,18 +261,8 @@ void CreatureAI::CancelSteps() {
 }
 
 void CreatureAI::FixedUpdate() {
-  if (!moving) return;
-  engine::NavMeshAgent* a = agent.get();
-  engine::CharacterController* body = character.get();
-  if (!a || !body) return;
-  if (a->remainingDistance() > a->stoppingDistance) {
-    const engine::Vector3 v = a->desiredVelocity();
-    body->Move(v * world().clock.fixedDeltaTime);
-    // The picture looks the way it swims.
-    if (engine::SpriteRenderer* sprite = spriteRenderer.get(); sprite && v.x != 0) sprite->flipX = v.x > 0;
-  } else {
-    body->Move(engine::Vector3{});
-  }
+  if (!moving || !agent || !character) return;
+  WalkStep(*agent, *character, spriteRenderer.get(), world().clock.fixedDeltaTime);
 }
 
 void CreatureAI::SetFlags() {
@@ -298,8 +292,10 @@ void CreatureAI::Process() {
         walkStep();
       } else {
         CancelInvoke(kStepMethod);
-        InvokeRepeating(kLookAroundMethod, [this] { LookAround(); }, kLookAroundDelay, kLookAroundEvery);
-        Invoke(kSleepMethod, [this] { Sleep(); }, kSleepAfter);
+        InvokeRepeating(
+            kLookAroundMethod, [this] { LookAround(); }, kLookAroundDelay, kLookAroundEvery);
+        Invoke(
+            kSleepMethod, [this] { Sleep(); }, kSleepAfter);
         SetFlags();
         return;
       }
@@ -421,7 +417,9 @@ void CreatureAI::Leave(bool hideUI) {
       farming->HideEatPanel();
     }
   }
-  if (!eating && !done) Invoke(kHungryMethod, [this] { ShowHungryPopup(); }, kHungryPopupDelay);
+  if (!eating && !done)
+    Invoke(
+        kHungryMethod, [this] { ShowHungryPopup(); }, kHungryPopupDelay);
 }
 
 void CreatureAI::ShowHungryPopup() {
@@ -550,7 +548,8 @@ void CreatureAI::Collecting() {
   eating = false;
   ClearSelect(world());
   SaveData();
-  Invoke(kHungryMethod, [this] { ShowHungryPopup(); }, kHungryPopupDelay);
+  Invoke(
+      kHungryMethod, [this] { ShowHungryPopup(); }, kHungryPopupDelay);
 }
 
 void CreatureAI::Focus() {
@@ -574,9 +573,11 @@ void CreatureAI::CustomizeCreatureToken(const std::string& newData, bool willGen
   // A cloth or an item adds to the look; the skin and everything else bought stay.
   data->attributes = MergeLook(Attributes(), newData);
   data->productName = fruitProduct;
-  Invoke("LoadAttributeToObject", [this] { LoadAttributeToObject(); }, 0.1f);
+  Invoke(
+      "LoadAttributeToObject", [this] { LoadAttributeToObject(); }, 0.1f);
   if (willGenerateNick && !nickNames.empty()) {
-    data->nickname = nickNames[static_cast<size_t>(world().random.Range(0, static_cast<int>(nickNames.size())))];
+    data->nickname =
+        nickNames[static_cast<size_t>(world().random.Range(0, static_cast<int>(nickNames.size())))];
   } else {
     data->nickname = name;
   }

@@ -40,8 +40,8 @@ class CreatureHUD : public engine::Component {
   SEABED_COMPONENT(CreatureHUD)
   static void Describe(engine::Fields<CreatureHUD>& f);
 
-  engine::Ref<engine::Text> nameText;     // "FeedPanel/Content/NameText"
-  engine::Ref<engine::Text> amountText;   // "FeedPanel/AlgaePanel/Amount"
+  engine::Ref<engine::Text> nameText;            // "FeedPanel/Content/NameText"
+  engine::Ref<engine::Text> amountText;          // "FeedPanel/AlgaePanel/Amount"
   engine::Ref<engine::CanvasGroup> hungryPopup;  // "HungryPopup"
   engine::Ref<engine::CanvasGroup> eggPopup;     // "EggPopup"
   engine::Ref<engine::CanvasGroup> sleepPopup;   // "SleepPopup"
@@ -74,8 +74,8 @@ class CreatureAI : public SelectableObject, public ICreatureDropTarget {
 
   enum class EStatus { IDLE = 0, WALK = 1, CROUCH = 2, SLEEP = 3 };
 
-  std::vector<std::string> nickNames{"Nick",  "Joe",   "Smith", "Chandler", "Ross",  "Jake",   "Cloud",
-                                     "Ken",   "Jenny", "Bernie", "Kim",     "Chloe", "Nicole", "Joan"};
+  std::vector<std::string> nickNames{"Nick", "Joe",   "Smith",  "Chandler", "Ross",  "Jake",   "Cloud",
+                                     "Ken",  "Jenny", "Bernie", "Kim",      "Chloe", "Nicole", "Joan"};
   std::string name = "Creature";  // part of its record key; its nickname when none is drawn
   int totalSeconds = 600;
   int algaeAmount = 5;
@@ -86,8 +86,8 @@ class CreatureAI : public SelectableObject, public ICreatureDropTarget {
   engine::Ref<engine::CharacterController> character;
   engine::Ref<engine::Animator> m_Animator;
   engine::Ref<engine::NavMeshAgent> agent;
-  engine::Ref<CreatureHUD> hud;                     // "HUD"
-  engine::Ref<engine::GameObject> round;            // "Round"
+  engine::Ref<CreatureHUD> hud;                       // "HUD"
+  engine::Ref<engine::GameObject> round;              // "Round"
   engine::Ref<engine::SpriteRenderer> plantRenderer;  // "Plant"
   engine::Ref<AudioManager> sfx;
   engine::Ref<NFTLoader> tokenController;
@@ -121,7 +121,8 @@ class CreatureAI : public SelectableObject, public ICreatureDropTarget {
   void Focus();
   void ReleaseFocus();
   void Trigger();
-  void CustomizeCreatureToken(const std::string& newData, bool willGenerateNick, const std::string& fruitProduct);
+  void CustomizeCreatureToken(const std::string& newData, bool willGenerateNick,
+                              const std::string& fruitProduct);
   void LoadAttributeToObject();
   void LoadData();
   void SaveData();

@@ -43,7 +43,8 @@ void ScriptableFishCreature::ConvertStringToAttributes() {
   std::string error;
   if (!engine::ParseFlatJson(AttributeString, pairs, error) || pairs.empty()) return;
   attributes.clear();
-  for (auto& [key, value] : pairs) attributes.push_back({key, value});
+  for (auto& [key, value] : pairs)
+    attributes.push_back({key, value});
 }
 
 void ScriptableFishCreature::ConvertAttributesToString() {

@@ -49,20 +49,28 @@ bool CreatureCenter::Present(const CreatureAI* c) {
 
 CreatureAI* CreatureCenter::Slot(int slot) const {
   switch (slot) {
-    case 1: return creature.get();
-    case 2: return creature2.get();
-    case 3: return creature3.get();
-    default: return nullptr;
+    case 1:
+      return creature.get();
+    case 2:
+      return creature2.get();
+    case 3:
+      return creature3.get();
+    default:
+      return nullptr;
   }
 }
 
 DataStructures::ProcessData* CreatureCenter::SlotProcess(int slot) const {
   if (!data) return nullptr;
   switch (slot) {
-    case 1: return data->cOneProcess.get();
-    case 2: return data->cTwoProcess.get();
-    case 3: return data->cThreeProcess.get();
-    default: return nullptr;
+    case 1:
+      return data->cOneProcess.get();
+    case 2:
+      return data->cTwoProcess.get();
+    case 3:
+      return data->cThreeProcess.get();
+    default:
+      return nullptr;
   }
 }
 
@@ -114,7 +122,8 @@ void CreatureCenter::LoadData() {
                                                              &data->cThreeProcess};
     for (int i = 0; i < 3; ++i) {
       if (*slots[i]) continue;
-      engine::Log::Line("Creature center " + RecordId() + ": slot " + std::to_string(i + 1) + " missing, empty");
+      engine::Log::Line("Creature center " + RecordId() + ": slot " + std::to_string(i + 1) +
+                        " missing, empty");
       *slots[i] = std::make_unique<DataStructures::ProcessData>(RecordId() + suffixes[i], false);
     }
   }

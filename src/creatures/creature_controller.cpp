@@ -38,7 +38,8 @@ void CreatureController::Describe(engine::Fields<CreatureController>& f) {
 void CreatureController::Awake() {
   localRot = transform().localRotation.eulerAngles();
   nftCloths.clear();
-  for (NFTCloth* cloth : GetComponentsInChildren<NFTCloth>(true)) nftCloths.emplace_back(cloth);
+  for (NFTCloth* cloth : GetComponentsInChildren<NFTCloth>(true))
+    nftCloths.emplace_back(cloth);
   ClearCloths();
   ReloadCreatureAssets();
 }
@@ -48,7 +49,8 @@ void CreatureController::Start() {
 }
 
 void CreatureController::LoadData() {
-  if (DataManager* store = world().Service<DataManager>(); store && !data) data = store->GetCreatureInfoData(name);
+  if (DataManager* store = world().Service<DataManager>(); store && !data)
+    data = store->GetCreatureInfoData(name);
   if (!data) return;
   Level = data->Level;
   EXP = data->EXP;
@@ -61,7 +63,8 @@ void CreatureController::SaveData() {
 
 void CreatureController::ReloadCreatureAssets() {
   creatureAssets.clear();
-  for (const ScriptableFishCreature& kind : CreatureAssets) creatureAssets.push_back(kind.GetAsset());
+  for (const ScriptableFishCreature& kind : CreatureAssets)
+    creatureAssets.push_back(kind.GetAsset());
 }
 
 const ScriptableFishCreature* CreatureController::GetScriptableCreature(const std::string& dnaToCheck) const {

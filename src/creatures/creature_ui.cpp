@@ -183,8 +183,8 @@ void CreatureUI::Show() {
 void CreatureUI::Hide(bool tutorial) {
   GameHooks& hooks = GameHooks::Of(world());
   const bool running = hooks.tutorialRunning();
-  if (tutorial && running && hooks.tutorialFocusName() == "CreatureCenter" && hooks.tutorialAction() == "Clicking" &&
-      hooks.tutorialActionCount() <= 0)
+  if (tutorial && running && hooks.tutorialFocusName() == "CreatureCenter" &&
+      hooks.tutorialAction() == "Clicking" && hooks.tutorialActionCount() <= 0)
     return;
   if (!isShow()) return;
   if (running) hooks.tutorialClearTools();
@@ -256,7 +256,8 @@ engine::SpriteRef CreatureUI::CreatureTokenCustomizerRender(int id) const {
 void CreatureUI::UpdateCreatureSelector() {
   for (size_t i = 0; i < creatureIconContainer.size() && i < 3; ++i) {
     SlotIcon& slot = creatureIconContainer[i];
-    const bool present = creatureCenter && CreatureCenter::Present(creatureCenter->Slot(static_cast<int>(i) + 1));
+    const bool present =
+        creatureCenter && CreatureCenter::Present(creatureCenter->Slot(static_cast<int>(i) + 1));
     if (engine::GameObject* l = slot.locked.get()) l->SetActive(!present);
     if (engine::Image* icon = slot.icon.get()) {
       icon->gameObject->SetActive(present);
@@ -293,7 +294,8 @@ void CreatureUI::Buy() {
   hooks.tutorialSetAction(false);
   CreatureController* preview = selectedCreature.get();
   if (CreatureAI* first = creatureCenter->Creature())
-    first->CustomizeCreatureToken(preview ? preview->defaultCreatureAsset.data : std::string(), false, "Fruit");
+    first->CustomizeCreatureToken(preview ? preview->defaultCreatureAsset.data : std::string(), false,
+                                  "Fruit");
   creatureCenter->UnlockCreatureChest();
   PlayUISound(world(), kSoundBuy);
   Hide(false);

@@ -63,17 +63,17 @@ class CreatureUI : public ContentUI {
     static void Describe(engine::StructFields<SlotIcon>& f);
   };
 
-  engine::Ref<engine::CanvasGroup> group;                // the panel's fade
-  engine::Ref<engine::RectTransform> platform;           // "MainPanel/Content/Platform"
-  engine::Ref<engine::RectTransform> soket;              // "MainPanel/Content/Platform/Soket"
-  engine::Ref<CreatureController> selectedCreature;      // "MainPanel/Content/Platform/Soket/CreatureFish"
-  engine::Ref<engine::RectTransform> menu;               // "MainPanel/Content/Menu"
-  engine::Ref<engine::RectTransform> detail;             // "MainPanel/Content/Detail"
-  engine::Ref<engine::RectTransform> customize;          // "MainPanel/Content/Customize"
-  engine::Ref<engine::RectTransform> buyPanel;           // "MainPanel/Bottom/BuyPanel"
-  engine::Ref<engine::RectTransform> cancelBtn;          // "MainPanel/Top/CancelBtn"
-  engine::Ref<engine::RectTransform> backBtn;            // "MainPanel/Top/BackBtn"
-  engine::Ref<CreatureDetailUI> detailUI;                // "MainPanel/Content/Detail"
+  engine::Ref<engine::CanvasGroup> group;            // the panel's fade
+  engine::Ref<engine::RectTransform> platform;       // "MainPanel/Content/Platform"
+  engine::Ref<engine::RectTransform> soket;          // "MainPanel/Content/Platform/Soket"
+  engine::Ref<CreatureController> selectedCreature;  // "MainPanel/Content/Platform/Soket/CreatureFish"
+  engine::Ref<engine::RectTransform> menu;           // "MainPanel/Content/Menu"
+  engine::Ref<engine::RectTransform> detail;         // "MainPanel/Content/Detail"
+  engine::Ref<engine::RectTransform> customize;      // "MainPanel/Content/Customize"
+  engine::Ref<engine::RectTransform> buyPanel;       // "MainPanel/Bottom/BuyPanel"
+  engine::Ref<engine::RectTransform> cancelBtn;      // "MainPanel/Top/CancelBtn"
+  engine::Ref<engine::RectTransform> backBtn;        // "MainPanel/Top/BackBtn"
+  engine::Ref<CreatureDetailUI> detailUI;            // "MainPanel/Content/Detail"
   engine::TemplateRef customizeItemUI;
   engine::Ref<engine::GameObject> customizeContent;
   engine::Ref<engine::Image> skinsBtn, clothsBtn, itemsBtn;

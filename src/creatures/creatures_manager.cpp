@@ -18,7 +18,8 @@ void CreaturePlacement::Describe(engine::Fields<CreaturePlacement>& f) {
 }
 
 void CreaturePlacement::Start() {
-  InvokeRepeating("SaveData", [this] { SaveData(); }, 0, kSaveEvery);
+  InvokeRepeating(
+      "SaveData", [this] { SaveData(); }, 0, kSaveEvery);
 }
 
 void CreaturePlacement::LoadData() {
@@ -47,15 +48,16 @@ void CreaturePlacement::SaveData() {
   data->Id = name;
   data->Position = std::vector<float>{here.x, here.y, here.z};
   if (CreaturesManager* registry = world().Service<CreaturesManager>()) registry->SetCreature(*this);
-  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, RecordKeys::kPlacements, name);
+  if (DataManager* store = world().Service<DataManager>())
+    data = store->SaveData(data, RecordKeys::kPlacements, name);
 }
 
 // The registry -------------------------------------------------------------------------------------
 
 void CreaturesManager::Describe(engine::Fields<CreaturesManager>& f) {
   f.add("creatureTemplates", &CreaturesManager::creatureTemplates);
-  f.add("starterCreatures", &CreaturesManager::starterCreatures);
   f.property("index", [](const CreaturesManager& m) { return m.index; });
+  f.method("Give", &CreaturesManager::Give);
   f.property("entries", [](const CreaturesManager& m) {
     std::vector<std::string> ids;
     if (m.data) {
@@ -82,12 +84,13 @@ DataStructures::CreaturesData& CreaturesManager::Data() {
 
 void CreaturesManager::Start() {
   if (world().Service<CreaturesManager>() != this) return;
-  const DataManager* store = world().Service<DataManager>();
-  const bool firstStart = !store || !store->CreaturesData;
   LoadData();
-  if (firstStart) {
-    for (const engine::TemplateRef& starter : starterCreatures) GiveCreature(starter);
-  }
+}
+
+void CreaturesManager::Give(std::string templateName) {
+  engine::TemplateRef ref;
+  ref.name = std::move(templateName);
+  if (!GiveCreature(ref)) engine::Log::Line("Creatures: no creature template \"" + ref.name + "\" to give");
 }
 
 std::string CreaturesManager::TemplateNameOf(const std::string& creatureName) {
@@ -122,7 +125,8 @@ const engine::TemplateRef* CreaturesManager::FindTemplate(const std::string& tem
   return nullptr;
 }
 
-CreaturePlacement* CreaturesManager::Make(const engine::TemplateRef& templateRef, const std::string& uniqueName) {
+CreaturePlacement* CreaturesManager::Make(const engine::TemplateRef& templateRef,
+                                          const std::string& uniqueName) {
   std::string error;
   engine::GameObject* made = world().Instantiate(templateRef.name, gameObject, &error);
   CreaturePlacement* creature = made ? made->GetComponent<CreaturePlacement>() : nullptr;
@@ -172,8 +176,8 @@ CreaturePlacement* CreaturesManager::GiveCreature(const engine::TemplateRef& tem
 void CreaturesManager::AddCreature(CreaturePlacement& creature) {
   if (!creature.data) creature.LoadData();
   creature.data->Id = creature.name;
-  Data().AddCreature(std::make_unique<Entry>(TemplateNameOf(creature.name),
-                                             std::make_unique<DataStructures::PlacementData>(*creature.data)));
+  Data().AddCreature(std::make_unique<Entry>(
+      TemplateNameOf(creature.name), std::make_unique<DataStructures::PlacementData>(*creature.data)));
   SaveData();
 }
 
@@ -202,7 +206,8 @@ void CreaturesManager::RemoveCreature(const CreaturePlacement& creature) {
 }
 
 void CreaturesManager::SaveData() {
-  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(&Data(), RecordKeys::kCreatures);
+  if (DataManager* store = world().Service<DataManager>())
+    data = store->SaveData(&Data(), RecordKeys::kCreatures);
 }
 
 // Wander points -----------------------------------------------------------------------------------

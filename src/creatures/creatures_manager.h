@@ -52,9 +52,6 @@ class CreaturesManager : public engine::Component {
   // The templates the registry makes creatures from, by name ("Creatures/Hopling"); the name a
   // creature's template goes by in the record is the template's `CreaturePlacement.name`.
   std::vector<engine::TemplateRef> creatureTemplates;
-  // Given once, on a first start (no "Creatures" record yet), until the reward chests hand them
-  // out.
-  std::vector<engine::TemplateRef> starterCreatures;
   DataStructures::CreaturesData* data = nullptr;
   int index = 0;
 
@@ -64,6 +61,8 @@ class CreaturesManager : public engine::Component {
   // The giver's part: makes a creature of that template, names it with the next number and
   // adds it to the registry. Null for a template the registry does not know.
   CreaturePlacement* GiveCreature(const engine::TemplateRef& templateRef);
+  // The same by template name, for the givers (the reward chests) and the scenarios.
+  void Give(std::string templateName);
   void LoadData();
   void SaveData();
 

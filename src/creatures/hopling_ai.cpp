@@ -1,6 +1,7 @@
 #include "creatures/hopling_ai.h"
 
 #include "core/hooks.h"
+#include "creatures/walking.h"
 #include "land/obstacle.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/transform_tweens.h"
@@ -26,7 +27,8 @@ void HoplingAI::Describe(engine::Fields<HoplingAI>& f) {
   f.property("isRock", [](const HoplingAI& h) { return h.isRock; });
   f.property("isPlant", [](const HoplingAI& h) { return h.isPlant; });
   f.property("working", [](const HoplingAI& h) {
-    return h.m_Animator && (h.m_Animator->GetBool("ReachedForRock") || h.m_Animator->GetBool("ReachedForPlant"));
+    return h.m_Animator &&
+           (h.m_Animator->GetBool("ReachedForRock") || h.m_Animator->GetBool("ReachedForPlant"));
   });
   f.property("obstacle", [](const HoplingAI& h) {
     return h.obstaclePoint ? h.obstaclePoint->gameObject->name : std::string();
@@ -53,7 +55,8 @@ void HoplingAI::OnDestroy() {
 }
 
 void HoplingAI::StartSteps(float delay) {
-  InvokeRepeating(kStepMethod, [this] { Process(); }, delay, kStepEvery);
+  InvokeRepeating(
+      kStepMethod, [this] { Process(); }, delay, kStepEvery);
 }
 
 void HoplingAI::LoadProcess() {
@@ -61,7 +64,8 @@ void HoplingAI::LoadProcess() {
   if (engine::NavMeshAgent* a = agent.get()) a->Warp(transform().position());
   StartSteps(kFirstStep);
   // The obstacles poll their records as they start; one still being cleared then calls us back.
-  Invoke("ResumeWork", [this] { ResumeWork(); }, 0.5f);
+  Invoke(
+      "ResumeWork", [this] { ResumeWork(); }, 0.5f);
 }
 
 void HoplingAI::ResumeWork() {
@@ -114,7 +118,8 @@ void HoplingAI::Run() {
     a->SetDestination(obstaclePoint ? obstaclePoint->TargetPoint() : target);
   }
   // The arrival test starts once the new path is in use.
-  Invoke("Running", [this] { running = true; }, 0.1f);
+  Invoke(
+      "Running", [this] { running = true; }, 0.1f);
 }
 
 void HoplingAI::CancelRun() {
@@ -145,27 +150,20 @@ void HoplingAI::Update() {
     a->ResetPath();
   }
   if (standUpValue_ >= 0) {
-    if (engine::Animator* anim = m_Animator.get()) anim->SetFloat("EndStandUp", static_cast<float>(standUpValue_));
+    if (engine::Animator* anim = m_Animator.get())
+      anim->SetFloat("EndStandUp", static_cast<float>(standUpValue_));
     if (++standUpValue_ > 99) {
       standUpValue_ = -1;
       Move();
-      Invoke("BoolTurnTrue", [this] { BoolTurnTrue(); }, 1);
+      Invoke(
+          "BoolTurnTrue", [this] { BoolTurnTrue(); }, 1);
     }
   }
 }
 
 void HoplingAI::FixedUpdate() {
-  if (!moving) return;
-  engine::NavMeshAgent* a = agent.get();
-  engine::CharacterController* body = character.get();
-  if (!a || !body) return;
-  if (a->remainingDistance() > a->stoppingDistance) {
-    const engine::Vector3 v = a->desiredVelocity();
-    body->Move(v * world().clock.fixedDeltaTime);
-    if (engine::SpriteRenderer* s = sprite.get(); s && v.x != 0) s->flipX = v.x > 0;
-  } else {
-    body->Move(engine::Vector3{});
-  }
+  if (!moving || !agent || !character) return;
+  WalkStep(*agent, *character, sprite.get(), world().clock.fixedDeltaTime);
 }
 
 void HoplingAI::Arrive() {
@@ -177,30 +175,20 @@ void HoplingAI::Arrive() {
 }
 
 void HoplingAI::ObstacleRockTrue() {
-  moving = false;
-  running = false;
-  status = EStatus::WALK;
+  StartWork("ReachedForRock");
   if (Obstacle* o = obstaclePoint.get()) o->InvokeEffect();
-  engine::Vector3 at = obstaclePoint ? obstaclePoint->transform().position() : target;
-  at.y = 0;
-  if (engine::SpriteRenderer* s = sprite.get()) s->flipX = at.x > transform().position().x;
-  if (engine::NavMeshAgent* a = agent.get()) {
-    a->isStopped = true;
-    a->ResetPath();
-  }
-  CancelInvoke(kStepMethod);
-  if (engine::Animator* anim = m_Animator.get()) {
-    anim->SetBool("ObstacleSelected", false);
-    anim->SetBool("ReachedForRock", true);
-  }
 }
 
 void HoplingAI::ObstaclePlantTrue() {
+  StartWork("ReachedForPlant");
+}
+
+void HoplingAI::StartWork(const char* flag) {
   moving = false;
   running = false;
   status = EStatus::WALK;
-  engine::Vector3 at = obstaclePoint ? obstaclePoint->transform().position() : target;
-  at.y = 0;
+  // It faces the obstacle.
+  const engine::Vector3 at = obstaclePoint ? obstaclePoint->transform().position() : target;
   if (engine::SpriteRenderer* s = sprite.get()) s->flipX = at.x > transform().position().x;
   if (engine::NavMeshAgent* a = agent.get()) {
     a->isStopped = true;
@@ -209,7 +197,7 @@ void HoplingAI::ObstaclePlantTrue() {
   CancelInvoke(kStepMethod);
   if (engine::Animator* anim = m_Animator.get()) {
     anim->SetBool("ObstacleSelected", false);
-    anim->SetBool("ReachedForPlant", true);
+    anim->SetBool(flag, true);
   }
 }
 
@@ -219,7 +207,8 @@ void HoplingAI::ObstacleRockFalse() {
   if (engine::Animator* anim = m_Animator.get()) anim->SetBool("ReachedForRock", false);
   status = EStatus::WALK;
   Move();
-  Invoke("BoolTurnTrue", [this] { BoolTurnTrue(); }, 1);
+  Invoke(
+      "BoolTurnTrue", [this] { BoolTurnTrue(); }, 1);
   if (Obstacle* o = obstaclePoint.get()) o->CancelEffect();
 }
 
@@ -229,7 +218,8 @@ void HoplingAI::ObstaclePlantFalse() {
   if (engine::Animator* anim = m_Animator.get()) anim->SetBool("ReachedForPlant", false);
   status = EStatus::WALK;
   Move();
-  Invoke("BoolTurnTrue", [this] { BoolTurnTrue(); }, 1);
+  Invoke(
+      "BoolTurnTrue", [this] { BoolTurnTrue(); }, 1);
 }
 
 void HoplingAI::DoneWork() {
@@ -289,7 +279,8 @@ void CharacterAI::Start() {
   engine::Random& random = world().random;
   const float first = random.Range(0.0f, 4.0f);
   const float period = random.Range(4.0f, 10.0f);
-  InvokeRepeating("Walk", [this] { Walk(); }, first, period);
+  InvokeRepeating(
+      "Walk", [this] { Walk(); }, first, period);
 }
 
 void CharacterAI::Walk() {
@@ -297,7 +288,10 @@ void CharacterAI::Walk() {
   if (!a) return;
   a->SetBool("Walk", true);
   engine::Ref<engine::Animator> ref = a;
-  Invoke("EndWalk", [ref] {
-    if (ref) ref->SetBool("Walk", false);
-  }, 1.5f);
+  Invoke(
+      "EndWalk",
+      [ref] {
+        if (ref) ref->SetBool("Walk", false);
+      },
+      1.5f);
 }

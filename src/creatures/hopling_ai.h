@@ -76,6 +76,8 @@ class HoplingAI : public CreaturePlacement {
 
  private:
   void Arrive();
+  // Arrived: it stops, faces the obstacle and sets its work flag.
+  void StartWork(const char* flag);
   void StartSteps(float delay);
   int standUpValue_ = -1;  // the stand-up count in progress, -1 when none
 };

@@ -91,7 +91,8 @@ void PropertyMaterialReplacer::Describe(engine::Fields<PropertyMaterialReplacer>
 }
 
 std::string PropertyMaterialReplacer::SelectedIdentity() const {
-  return InRange(m_SelectedMaterial, m_Materials.size()) ? m_Materials[m_SelectedMaterial].name : std::string();
+  return InRange(m_SelectedMaterial, m_Materials.size()) ? m_Materials[m_SelectedMaterial].name
+                                                         : std::string();
 }
 
 int PropertyMaterialReplacer::GetLength() const {
@@ -139,7 +140,8 @@ void PropertyMultiMaterialReplacer::Describe(engine::Fields<PropertyMultiMateria
 }
 
 std::string PropertyMultiMaterialReplacer::SelectedIdentity() const {
-  return InRange(m_SelectedMaterial, m_Materials.size()) ? m_Materials[m_SelectedMaterial].name : std::string();
+  return InRange(m_SelectedMaterial, m_Materials.size()) ? m_Materials[m_SelectedMaterial].name
+                                                         : std::string();
 }
 
 int PropertyMultiMaterialReplacer::GetLength() const {
@@ -169,7 +171,8 @@ void PropertyMultiMaterialReplacer::Apply() {
     if (!parent) continue;
     for (engine::SpriteRenderer* r : parent->GetComponentsInChildren<engine::SpriteRenderer>(false))
       ApplyMaterial(m, r, nullptr);
-    for (engine::Image* i : parent->GetComponentsInChildren<engine::Image>(false)) ApplyMaterial(m, nullptr, i);
+    for (engine::Image* i : parent->GetComponentsInChildren<engine::Image>(false))
+      ApplyMaterial(m, nullptr, i);
   }
 }
 
@@ -183,7 +186,8 @@ void PropertyTemplateReplacer::Describe(engine::Fields<PropertyTemplateReplacer>
 }
 
 std::string PropertyTemplateReplacer::SelectedIdentity() const {
-  return InRange(m_SelectedTemplateIndex, m_Items.size()) ? m_Items[m_SelectedTemplateIndex].Id() : std::string();
+  return InRange(m_SelectedTemplateIndex, m_Items.size()) ? m_Items[m_SelectedTemplateIndex].Id()
+                                                          : std::string();
 }
 
 int PropertyTemplateReplacer::GetLength() const {
@@ -224,11 +228,14 @@ void PropertyMultiTemplateReplacer::Describe(engine::Fields<PropertyMultiTemplat
   f.add("m_Parents", &PropertyMultiTemplateReplacer::m_Parents);
   f.add("m_Items", &PropertyMultiTemplateReplacer::m_Items);
   f.add("m_SelectedTemplateIndex", &PropertyMultiTemplateReplacer::m_SelectedTemplateIndex);
-  f.property("made", [](const PropertyMultiTemplateReplacer& p) { return static_cast<int>(p.m_CurrentObjects.size()); });
+  f.property("made", [](const PropertyMultiTemplateReplacer& p) {
+    return static_cast<int>(p.m_CurrentObjects.size());
+  });
 }
 
 std::string PropertyMultiTemplateReplacer::SelectedIdentity() const {
-  return InRange(m_SelectedTemplateIndex, m_Items.size()) ? m_Items[m_SelectedTemplateIndex].Id() : std::string();
+  return InRange(m_SelectedTemplateIndex, m_Items.size()) ? m_Items[m_SelectedTemplateIndex].Id()
+                                                          : std::string();
 }
 
 int PropertyMultiTemplateReplacer::GetLength() const {
@@ -285,7 +292,8 @@ std::string MergeLook(const std::string& look, const std::string& added) {
   if (!ParseAttributes(added, extra, why)) return look;
   if (!ParseAttributes(look, base, why)) base.clear();
   for (auto& [key, value] : extra) {
-    const auto it = std::find_if(base.begin(), base.end(), [&](const auto& pair) { return pair.first == key; });
+    const auto it =
+        std::find_if(base.begin(), base.end(), [&](const auto& pair) { return pair.first == key; });
     if (it != base.end()) {
       it->second = value;
     } else {
@@ -337,7 +345,8 @@ bool NFTObject::LoadFromJson(const std::string& dna, bool includePreview) {
     if (!property) continue;  // a key the model does not wear
     if (property->IsPreviewProperty() && !includePreview) continue;
     if (!property->SelectItemById(value))
-      engine::Log::Line("Look of " + gameObject->Path() + ": no variant \"" + value + "\" of \"" + key + "\", skipped");
+      engine::Log::Line("Look of " + gameObject->Path() + ": no variant \"" + value + "\" of \"" + key +
+                        "\", skipped");
   }
   return true;
 }
@@ -377,8 +386,9 @@ void NFTObject::UpdatePattern() {
   for (const auto& p : _Properties) {
     if (p) ordered.push_back(p.get());
   }
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const NFTProperty* a, const NFTProperty* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+  std::stable_sort(ordered.begin(), ordered.end(), [](const NFTProperty* a, const NFTProperty* b) {
+    return a->ExecutionOrder() < b->ExecutionOrder();
+  });
   long long r = m_PatternIndex;
   for (NFTProperty* p : ordered) {
     const int length = p->GetLength();

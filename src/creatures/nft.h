@@ -266,14 +266,20 @@ class NFTLoader : public engine::Component {
   CreatureFishNFTAttributes testAttributes;
 
   static constexpr std::array<const char*, 5> necklaceIncrement{"none", "dollar", "heart", "lock", "key"};
-  static constexpr std::array<const char*, 6> glassIncrement{"none", "clown", "sun", "nerdy", "heart", "party"};
+  static constexpr std::array<const char*, 6> glassIncrement{"none",  "clown", "sun",
+                                                             "nerdy", "heart", "party"};
   static constexpr std::array<const char*, 7> hatIncrement{"none",   "straw",  "pilot", "wizard",
                                                            "pirate", "beanie", "crown"};
-  static constexpr std::array<const char*, 6> piercingIncrement{"none", "tail", "nose", "arms", "hand", "flippers"};
-  static constexpr std::array<const char*, 5> bottomsIncrement{"shorts", "running", "baggy", "wizard", "sports"};
-  static constexpr std::array<const char*, 5> topsIncrement{"tshirt", "collared", "sweatshirt", "hoodie", "tanktop"};
-  static constexpr std::array<const char*, 6> wristIncrement{"none", "band", "bordered", "spiked", "thin", "multiple"};
-  static constexpr std::array<const char*, 6> hornsIncrement{"antenna", "star", "spiked", "goat", "curved", "frilled"};
+  static constexpr std::array<const char*, 6> piercingIncrement{"none", "tail", "nose",
+                                                                "arms", "hand", "flippers"};
+  static constexpr std::array<const char*, 5> bottomsIncrement{"shorts", "running", "baggy", "wizard",
+                                                               "sports"};
+  static constexpr std::array<const char*, 5> topsIncrement{"tshirt", "collared", "sweatshirt", "hoodie",
+                                                            "tanktop"};
+  static constexpr std::array<const char*, 6> wristIncrement{"none",   "band", "bordered",
+                                                             "spiked", "thin", "multiple"};
+  static constexpr std::array<const char*, 6> hornsIncrement{"antenna", "star",   "spiked",
+                                                             "goat",    "curved", "frilled"};
   static constexpr std::array<const char*, 6> tailsIncrement{"tail",    "puffed",  "curled",
                                                              "clubbed", "stinger", "anchored"};
   static constexpr std::array<const char*, 5> clothColorInc{"orange", "red", "purple", "blue", "green"};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/hooks.h"
+#include "creatures/creatures_manager.h"
 #include "creatures/creatures_world.h"
 #include "creatures/hopling_ai.h"
 #include "land/obstacle.h"
@@ -15,6 +16,9 @@ class HoplingTest : public CreaturesWorld {
  protected:
   void SetUp() override {
     Start();
+    EXPECT_FALSE(GameHooks::Of(*world).hoplingPresent());
+    world->Service<CreaturesManager>()->Give("Creatures/Hopling");
+    Frames(2);
     hopling = world->Service<HoplingAI>();
     ASSERT_NE(hopling, nullptr);
     a = world->FindObject("Fields/obstacle_0")->GetComponent<Obstacle>();

@@ -70,8 +70,12 @@ TEST_F(LooksTest, AStringSelectsEachPropertysVariantAndCreateJsonWritesItBack) {
 TEST_F(LooksTest, StringsFromAnEditedSaveAreRefusedOrSkippedNeverHalfApplied) {
   NFTObject* model = Model();
   ASSERT_TRUE(model->LoadFromJson(R"({"hat":"straw-orange"})", false));
-  const std::string refused[] = {R"({"hat":"crown-orange",)", R"({"hat":{"a":"b"}})", R"(["hat"])", "hat",
-                                 R"({"hat":1})", std::string("{\"hat\":\"") + std::string(5000, 'x') + "\"}"};
+  const std::string refused[] = {R"({"hat":"crown-orange",)",
+                                 R"({"hat":{"a":"b"}})",
+                                 R"(["hat"])",
+                                 "hat",
+                                 R"({"hat":1})",
+                                 std::string("{\"hat\":\"") + std::string(5000, 'x') + "\"}"};
   for (const std::string& dna : refused) {
     EXPECT_FALSE(model->LoadFromJson(dna, false)) << dna.substr(0, 40);
     EXPECT_EQ(hat->SelectedIdentity(), "straw-orange");
@@ -135,10 +139,11 @@ TEST_F(LooksTest, PatternsCountAsAMixedRadixNumberTemplatesFirst) {
 }
 
 TEST_F(LooksTest, TheAuthoringBuilderWritesEveryOptionInItsForm) {
-  EXPECT_EQ(NFTLoader::BuildDNA({}),
-            R"({"necklace":"necklace-none","glass":"none","hat":"none","piercing":"none","shoes":"creature-orange",)"
-            R"("bottoms":"shorts-orange","tops":"tshirt-orange","wristband":"none","skin":"c-skin-green",)"
-            R"("l-eye":"eye-orange","r-eye":"eye-orange","horns":"antenna","tails":"tail","orb":"GlowOrbBlue"})");
+  EXPECT_EQ(
+      NFTLoader::BuildDNA({}),
+      R"({"necklace":"necklace-none","glass":"none","hat":"none","piercing":"none","shoes":"creature-orange",)"
+      R"("bottoms":"shorts-orange","tops":"tshirt-orange","wristband":"none","skin":"c-skin-green",)"
+      R"("l-eye":"eye-orange","r-eye":"eye-orange","horns":"antenna","tails":"tail","orb":"GlowOrbBlue"})");
   CreatureFishNFTAttributes a;
   a.hatType = Hats::CROWN;
   a.hatColor = ClothColorOption::GREEN;
@@ -152,11 +157,13 @@ TEST_F(LooksTest, TheAuthoringBuilderWritesEveryOptionInItsForm) {
 }
 
 TEST_F(LooksTest, MergingAndContainingLooks) {
-  EXPECT_EQ(MergeLook(R"({"body":"fish","skin":"c-skin-blue"})", R"({"hat":"crown-orange","skin":"c-skin-gold"})"),
-            R"({"body":"fish","skin":"c-skin-gold","hat":"crown-orange"})");
+  EXPECT_EQ(
+      MergeLook(R"({"body":"fish","skin":"c-skin-blue"})", R"({"hat":"crown-orange","skin":"c-skin-gold"})"),
+      R"({"body":"fish","skin":"c-skin-gold","hat":"crown-orange"})");
   EXPECT_EQ(MergeLook("{broken", R"({"hat":"none"})"), R"({"hat":"none"})");
   EXPECT_EQ(MergeLook(R"({"hat":"none"})", "{broken"), R"({"hat":"none"})");
-  EXPECT_TRUE(LookContains(R"({"body":"crab","skin":"c-skin-blue","hat":"none"})", R"({"skin":"c-skin-blue","body":"crab"})"));
+  EXPECT_TRUE(LookContains(R"({"body":"crab","skin":"c-skin-blue","hat":"none"})",
+                           R"({"skin":"c-skin-blue","body":"crab"})"));
   EXPECT_FALSE(LookContains(R"({"body":"crab"})", R"({"body":"crab","skin":"c-skin-blue"})"));
   EXPECT_FALSE(LookContains(R"({"body":"crab"})", "{}"));
 }
@@ -195,7 +202,8 @@ TEST_F(PreviewTest, ACancelledClothPreviewShowsWhatWasWornBefore) {
 TEST_F(PreviewTest, ADragOnTheModelTurnsItAndReleasingTurnsItBack) {
   const engine::Vector3 rest = preview->transform().localRotation.eulerAngles();
   preview->DragBy(20);
-  EXPECT_NEAR(preview->transform().localRotation.eulerAngles().y, rest.y, 1e-3) << "no drag began on the model";
+  EXPECT_NEAR(preview->transform().localRotation.eulerAngles().y, rest.y, 1e-3)
+      << "no drag began on the model";
   preview->BeginDrag();
   preview->DragBy(5);
   EXPECT_GT(std::abs(preview->transform().localRotation.eulerAngles().y - rest.y), 1);
@@ -229,7 +237,8 @@ TEST_F(PreviewTest, TheCustomisersPricesAndLooksAreBalancedAndComplete) {
     lastSale = product->SalePrice;
   }
   std::vector<CreatureAsset> all = preview->assets;
-  for (const auto& kind : preview->CreatureAssets) all.push_back(kind.GetAsset());
+  for (const auto& kind : preview->CreatureAssets)
+    all.push_back(kind.GetAsset());
   NFTObject* previewModel = preview->tokenModel->nFTObject.get();
   for (const CreatureAsset& asset : all) {
     EXPECT_GT(asset.Cash, 0) << asset.Name;

@@ -6,8 +6,8 @@
 
 #include "core/records/data_manager.h"
 #include "creatures/creatures_manager.h"
-#include "creatures/hopling_ai.h"
 #include "creatures/creatures_world.h"
+#include "creatures/hopling_ai.h"
 
 namespace {
 
@@ -22,9 +22,10 @@ TEST(CreatureNamesTest, TemplateNamesAndNumbers) {
     const char* name;
     bool ok;
     int number;
-  } cases[] = {{"Hop_7", true, 7}, {"Hop_0", true, 0}, {"A_B_12", true, 12}, {"Hop_", false, 0},
-               {"Hop", false, 0},  {"Hop_x", false, 0}, {"Hop_-1", false, 0}, {"Hop_3a", false, 0},
-               {"Hop_99999999999", false, 0}, {"Hop_2000000", false, 0}};
+  } cases[] = {{"Hop_7", true, 7},       {"Hop_0", true, 0},   {"A_B_12", true, 12},
+               {"Hop_", false, 0},       {"Hop", false, 0},    {"Hop_x", false, 0},
+               {"Hop_-1", false, 0},     {"Hop_3a", false, 0}, {"Hop_99999999999", false, 0},
+               {"Hop_2000000", false, 0}};
   for (const Case& c : cases) {
     int n = 0;
     EXPECT_EQ(CreaturesManager::NumberOf(c.name, n), c.ok) << c.name;
@@ -46,8 +47,12 @@ class RegistryTest : public CreaturesWorld {
   CreaturesManager* Registry() const { return world->Service<CreaturesManager>(); }
 };
 
-TEST_F(RegistryTest, AFirstStartGivesTheHoplingAndTheNextNumberFollowsTheStoredOnes) {
+TEST_F(RegistryTest, AGivenCreatureIsRegisteredAndTheNextNumberFollowsTheStoredOnes) {
   Start();
+  EXPECT_EQ(Registry()->index, 0);
+  EXPECT_FALSE(FileExists("Creatures")) << "a first start writes nothing";
+  Registry()->Give("Creatures/Hopling");
+  Registry()->Give("Creatures/NoSuchThing");
   EXPECT_EQ(Registry()->index, 1);
   auto onDisk = OnDisk<DS::CreaturesData>("Creatures");
   ASSERT_NE(onDisk, nullptr);
@@ -82,6 +87,7 @@ TEST_F(RegistryTest, UnknownOrMalformedEntriesAreSkippedAndTheOthersMadeAgain) {
 
 TEST_F(RegistryTest, ACreatureSavesWhereItIsAndIsMadeAgainThere) {
   Start();
+  Registry()->Give("Creatures/Hopling");
   HoplingAI* hopling = world->FindObjectOfType<HoplingAI>();
   ASSERT_NE(hopling, nullptr);
   hopling->transform().SetPosition({12, 0, -3});
