@@ -34,6 +34,9 @@ constexpr ExecutionOrder kExecutionOrders[] = {
     {"Builds", -600},
     // The placeable objects start before the building types beside them.
     {"PlaceableObject", -500},
+    // The currency packs settle a credit a kill cut short as soon as the player's balances are
+    // open, before the HUD and the buildings read them.
+    {"IAPManager", -850},
     // Beside the loader, whose first frame starts the ad service: the ad manager's own first
     // frame (the first load) comes after that.
     {"AdsManager", 100},

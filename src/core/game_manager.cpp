@@ -7,11 +7,17 @@
 #include "platform/world.h"
 
 void GameManager::Describe(engine::Fields<GameManager>& f) {
+  f.add("developerTools", &GameManager::developerTools);
   f.property("timer", [](const GameManager& g) { return g.timer; });
   f.property("uiController", [](const GameManager& g) { return g.uiController; });
   f.method("SendLevelEvent", &GameManager::SendLevelEvent);
   f.method("SendTutorialEvent", &GameManager::SendTutorialEvent);
   f.method("SendShopEvent", &GameManager::SendShopEvent);
+}
+
+bool GameManager::DeveloperTools(const engine::World& world) {
+  const GameManager* game = world.Service<GameManager>();
+  return game && game->developerTools;
 }
 
 void GameManager::Awake() {

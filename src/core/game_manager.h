@@ -19,7 +19,14 @@ class GameManager : public engine::Component {
   // finds it by its registered type name.
   engine::Ref<engine::Component> uiController;
 
+  // The developer's tools, off in the shipped game: the HUD's plus buttons hand out resources
+  // for free instead of opening the currency packs, the Space key opens the reward panel without
+  // a chest, and the R key spends elixir.
+  bool developerTools = false;
+
   MainTimer* Timer() const { return timer.get(); }
+  // Whether the world's game has the developer's tools on (off without a GameManager).
+  static bool DeveloperTools(const engine::World& world);
 
   // Analytics hooks: they accept a text and do nothing with it.
   void SendLevelEvent(const std::string& message);

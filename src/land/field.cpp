@@ -337,16 +337,34 @@ engine::Vector3 Field::GetStartPosition() const {
 }
 
 void Field::TakeArea() {
-  if (BuildingSystem* system = world().Service<BuildingSystem>()) {
-    system->TakeArea(GetStartPosition(), Size);
-    areaTaken_ = true;
+  BuildingSystem* system = world().Service<BuildingSystem>();
+  if (!system) return;
+  // The cells that are blocked already (painted ground such as the pond) stay blocked when the
+  // field is opened: the grid cannot tell two owners of one cell apart, so the field keeps them.
+  blockedBefore_.clear();
+  if (const engine::Tilemap* map = system->mainTilemap.get()) {
+    const engine::Vector3Int start = system->CellOf(GetStartPosition());
+    for (int y = 0; y <= Size.y; ++y) {
+      for (int x = 0; x <= Size.x; ++x) {
+        const engine::Vector3Int cell{start.x + x, start.y + y, 0};
+        if (system->IsDead(map->GetTile(cell))) blockedBefore_.push_back(cell);
+      }
+    }
   }
+  system->TakeArea(GetStartPosition(), Size);
+  areaTaken_ = true;
 }
 
 void Field::ClearArea() {
   if (!areaTaken_) return;
-  if (BuildingSystem* system = world().Service<BuildingSystem>()) system->ClearArea(GetStartPosition(), Size);
   areaTaken_ = false;
+  BuildingSystem* system = world().Service<BuildingSystem>();
+  if (!system) return;
+  system->ClearArea(GetStartPosition(), Size);
+  if (engine::Tilemap* map = system->mainTilemap.get()) {
+    for (const engine::Vector3Int& cell : blockedBefore_)
+      map->SetTile(cell, system->deadZone);
+  }
 }
 
 void Field::SetAnimatorBool(const char* name, bool value) {

@@ -15,6 +15,7 @@
 // and clears only the cells it took itself, so what stands on opened land keeps its cells.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "core/records/data_structures.h"
 #include "core/timed_process.h"
@@ -109,4 +110,5 @@ class Field : public SelectableObject {
   std::unique_ptr<DataStructures::FieldData> made_;
   engine::Vector3 spriteRest_{};
   bool areaTaken_ = false;
+  std::vector<engine::Vector3Int> blockedBefore_;  // blocked before the field took its cells
 };

@@ -1,5 +1,6 @@
 #include "land/obstacle_spawner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -61,6 +62,11 @@ void ObstacleSpawner::RecreateSaved() {
       continue;
     }
     const std::string& id = *entry->Id;
+    if (!IsSpawnedName(id)) {
+      // Another kind of name would share the record of a scene obstacle or a field.
+      skip("\"" + id + "\" without the spawned name and number");
+      continue;
+    }
     if (!seen.insert(id).second) {
       skip("\"" + id + "\" listed twice");
       continue;
@@ -70,9 +76,20 @@ void ObstacleSpawner::RecreateSaved() {
       skip("\"" + id + "\" without a position");
       continue;
     }
+    if (std::abs((*p)[0]) > kFarthest || std::abs((*p)[2]) > kFarthest) {
+      skip("\"" + id + "\" far outside the sea floor");
+      continue;
+    }
     const engine::TemplateRef* asset = GetObstacleByName(entry->type.value_or(std::string()));
     Make(*asset, {(*p)[0], (*p)[1], (*p)[2]}, id);
   }
+}
+
+bool ObstacleSpawner::IsSpawnedName(const std::string& name) {
+  const std::string_view prefix = kNamePrefix;
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 const engine::TemplateRef* ObstacleSpawner::GetObstacleByName(const std::string& scanID) const {
@@ -142,7 +159,10 @@ void ObstacleSpawner::CheckProcess() {
   DataStructures::ProcessData& process = *data->Process;
   const engine::DateTime now = world().clock.UtcNow();
   if (!process.Time) {
-    process.Time = now;  // saved with the next spawn
+    // Saved at once: an interval that begins in a short first session runs on while the game
+    // is closed, as every later one does.
+    process.Time = now;
+    SaveData();
     return;
   }
   if (totalSeconds <= 0) return;

@@ -43,6 +43,10 @@ class ObstacleSpawner : public engine::Component {
   void SaveData();
 
   static constexpr const char* kNamePrefix = "s_obstacle_";
+  // An entry of an edited save farther from the middle than this (in world units) is skipped.
+  static constexpr float kFarthest = 1000;
+  // "s_obstacle_" and a number.
+  static bool IsSpawnedName(const std::string& name);
 
   void Awake() override;
   void Start() override;

@@ -9,6 +9,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics2d.h"
 #include "platform/purchases/purchase_button.h"
+#include "platform/purchases/purchase_confirmation.h"
 #include "platform/render/effects.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_mesh.h"
@@ -50,6 +51,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
   registry.Register<ScrollRect>();
   registry.Register<LayoutGroup>();
   registry.Register<PurchaseButton>();
+  registry.Register<PurchaseConfirmation>();
 }
 
 }  // namespace engine

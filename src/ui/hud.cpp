@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/game_manager.h"
 #include "core/hooks.h"
 #include "core/wallet.h"
 #include "platform/anim/transform_tweens.h"
@@ -214,12 +215,23 @@ void HUD::ShowOrderUI() {
   if (auto* orders = ui->Screen<IOrderUI>("OrderUI")) orders->ShowContent();
 }
 
+// The plus buttons of the resource panels open the currency packs of their resource; with the
+// developer's tools on they hand out a fixed amount instead.
 void HUD::AddCash() {
-  Wallet::Of(world()).Credit(Resource::HC, 50);
+  PlusButton(Resource::HC, kDeveloperHC);
 }
 void HUD::AddGold() {
-  Wallet::Of(world()).Credit(Resource::Gold, 500);
+  PlusButton(Resource::Gold, kDeveloperGold);
 }
 void HUD::AddEnergy() {
-  Wallet::Of(world()).Credit(Resource::Energy, 20);
+  PlusButton(Resource::Energy, kDeveloperEnergy);
+}
+
+void HUD::PlusButton(Resource resource, int developerGrant) {
+  if (GameManager::DeveloperTools(world())) {
+    Wallet::Of(world()).Credit(resource, developerGrant);
+    return;
+  }
+  UIController* ui = UIController::Of(world());
+  if (auto* packs = ui ? ui->Screen<IPackUI>("IAPManager") : nullptr) packs->ShowPacks(resource);
 }

@@ -3,6 +3,7 @@
 // bottom bar with the main buttons, the order-reward strip, the order badge, and the three
 // pop-ups telling that something is short (generic, gold, HC), which every spending part opens
 // when the player cannot pay. Only one of the three pop-ups is open at a time.
+#include "core/wallet.h"
 #include "platform/component.h"
 
 namespace engine {
@@ -61,11 +62,18 @@ class HUD : public engine::Component {
   // The bottom bar's buttons.
   void ShowStoreUI();
   void ShowOrderUI();
+  // The resource panels' plus buttons: the currency packs of HC, gold and energy, or with the
+  // developer's tools on (GameManager::developerTools) a free +50 HC, +500 gold, +20 energy.
   void AddCash();
   void AddGold();
   void AddEnergy();
 
+  static constexpr int kDeveloperHC = 50;
+  static constexpr int kDeveloperGold = 500;
+  static constexpr int kDeveloperEnergy = 20;
+
  private:
+  void PlusButton(Resource resource, int developerGrant);
   void ShowPopup(engine::GameObject* content, engine::GameObject* panel, engine::CanvasGroup* background);
   void HidePopup(engine::GameObject* content, engine::GameObject* panel, engine::CanvasGroup* background);
 };

@@ -90,8 +90,10 @@ void UIController::Start() {
   }
 }
 
+// The Space key opens the reward panel without a chest: a developer's tool.
 void UIController::Update() {
   if (!world().Get<engine::Input>().GetKeyDown(engine::Key::Space)) return;
+  if (!GameManager::DeveloperTools(world())) return;
   if (auto* reward = Screen<IRewardUI>("RewardUI")) reward->Show(showAds);
 }
 

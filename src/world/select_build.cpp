@@ -79,6 +79,7 @@ void SelectBuild::Awake() {
 }
 
 void SelectBuild::Start() {
+  if (gameObject->IsDestroying()) return;  // put into the inventory at an earlier start
   Wallet::Of(world()).Changed.Add(
       this, [this](const ResourceChange&) { PlayerDataEvent(); }, "PlayerDataEvent");
   LoadData();

@@ -205,19 +205,24 @@ TEST_F(DesktopSmoke, HudShowsTheGoldAmountWhereTheLayoutPutsIt) {
       << "the gold amount does not stand out: " << gold->dump();
 }
 
-TEST_F(DesktopSmoke, ClickOnTheGoldPlusButtonShowsMoreGold) {
+TEST_F(DesktopSmoke, ClickOnTheGoldPlusButtonOpensTheGoldPacks) {
   Shot before;
   ASSERT_TRUE(TakeShot("hud-gold", 6, {}, before));
   const nlohmann::json* add = before.Find(std::regex("GoldPanel/AddBtn$"), "Image");
   ASSERT_NE(add, nullptr) << "no plus button on the HUD's gold panel";
   Shot after;
   ASSERT_TRUE(TakeShot("hud-gold-click", 6, {(*add)["path"].get<std::string>()}, after));
+  EXPECT_EQ(before.Find(std::regex("/IAPManager/"), "Image"), nullptr)
+      << "the packs were open before the click";
+  const nlohmann::json* pack = after.Find(std::regex("/IAPManager/.*/Items/gold5000/BuyBtn$"), "Image");
+  ASSERT_NE(pack, nullptr) << "the click did not open the gold packs";
+  const auto& r = (*pack)["rect"];
+  EXPECT_GE(r[1].get<float>(), 0) << "the gold packs are on the screen";
+  EXPECT_LE(r[1].get<float>() + r[3].get<float>(), after.pixels->h);
   const std::regex amount("GoldPanel/.*Amount$");
-  ASSERT_NE(before.Find(amount, "Text"), nullptr);
   ASSERT_NE(after.Find(amount, "Text"), nullptr);
-  const int was = std::stoi((*before.Find(amount, "Text"))["text"].get<std::string>());
-  const int is = std::stoi((*after.Find(amount, "Text"))["text"].get<std::string>());
-  EXPECT_GT(is, was) << "the click on the gold button did not reach the HUD";
+  EXPECT_EQ((*before.Find(amount, "Text"))["text"], (*after.Find(amount, "Text"))["text"])
+      << "no gold for free";
 }
 
 TEST_F(DesktopSmoke, ClickOnTheShopButtonOpensTheShop) {

@@ -2,11 +2,15 @@
 // during a later frame, one per purchase, and a completion can be reported again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data_dir.h"
 #include "platform/purchases/purchase_button.h"
 #include "platform/purchases/purchase_service.h"
 #include "platform/world.h"
@@ -18,7 +22,8 @@ using namespace engine;
 class PurchaseServiceTest : public ::testing::Test {
  protected:
   PurchaseServiceTest() : store(world.Get<PurchaseService>()) {
-    store.settings.products = {{"test.cash35", 35.9, "0.99"}, {"test.gold5000", 5000, "1.99"}};
+    store.settings.products = {{"test.cash35", 35.9, "0.99", "", ""},
+                               {"test.gold5000", 5000, "1.99", "", ""}};
     store.completed.Add([this](const PurchaseCompletion& c) {
       lines.push_back("completed " + c.productId + " " + c.transactionId + " " + std::to_string(c.payout));
     });
@@ -151,6 +156,103 @@ TEST(PurchaseSettingsTest, ReadsTheSectionAndNamesTheFirstFault) {
   EXPECT_TRUE(ParsePurchaseFailureReason("PaymentDeclined", reason));
   EXPECT_EQ(reason, PurchaseFailureReason::PaymentDeclined);
   EXPECT_FALSE(ParsePurchaseFailureReason("paymentdeclined", reason));
+}
+
+// The store's memory across starts: a purchase paid for is delivered again at every start until
+// the game finishes it, and a store that cannot keep a payment takes none.
+class PurchaseLedgerTest : public ::testing::Test {
+ protected:
+  PurchaseLedgerTest()
+      : root(std::filesystem::temp_directory_path() /
+             ("seabed-ledger-" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    writes = std::make_shared<DiskWriteCounter>();
+    directory = std::make_shared<DataDirectory>(root, writes);
+  }
+  ~PurchaseLedgerTest() override {
+    world.reset();
+    std::filesystem::remove_all(root);
+  }
+  // The app opened (again) on the same data directory.
+  PurchaseService& Start() {
+    world.reset();
+    world = std::make_unique<World>();
+    world->Set(directory);
+    PurchaseService& store = world->Get<PurchaseService>();
+    store.settings.products = {{"test.cash35", 35, "0.99", "35 Diamonds", ""}};
+    store.completed.Add([this](const PurchaseCompletion& c) { heard.push_back(c.transactionId); });
+    store.failed.Add(
+        [this](const PurchaseFailure& f) { heard.push_back(PurchaseFailureReasonName(f.reason)); });
+    return store;
+  }
+  std::vector<std::string> Frame() {
+    world->RunFrame(0.1);
+    return std::exchange(heard, {});
+  }
+  void WriteLedger(const std::string& text) { std::ofstream(root / PurchaseService::kLedgerFile) << text; }
+
+  std::filesystem::path root;
+  std::shared_ptr<DiskWriteCounter> writes;
+  std::shared_ptr<DataDirectory> directory;
+  std::unique_ptr<World> world;
+  std::vector<std::string> heard;
+};
+
+TEST_F(PurchaseLedgerTest, APaidPurchaseIsDeliveredAgainAtEveryStartUntilItIsFinished) {
+  PurchaseService* store = &Start();
+  store->Purchase("test.cash35");
+  Frame();
+  store->Confirm();
+  const std::vector<std::string> first = Frame();
+  ASSERT_EQ(first.size(), 1u);
+  const std::string paid = first[0];
+
+  store = &Start();
+  EXPECT_EQ(Frame(), std::vector<std::string>{paid}) << "not finished: delivered again at the start";
+  store = &Start();
+  EXPECT_EQ(Frame(), std::vector<std::string>{paid});
+  EXPECT_TRUE(store->FinishTransaction(paid));
+  EXPECT_FALSE(store->FinishTransaction(paid));
+  EXPECT_TRUE(store->unfinished().empty());
+
+  store = &Start();
+  EXPECT_TRUE(Frame().empty()) << "finished: the store forgets it";
+  EXPECT_TRUE(store->ReportAgain()) << "the last completion is kept across starts";
+  EXPECT_EQ(Frame(), std::vector<std::string>{paid});
+  store->Purchase("test.cash35");
+  Frame();
+  store->Confirm();
+  const std::vector<std::string> next = Frame();
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].substr(next[0].rfind('-')), "-2") << "the count goes on across starts: " << next[0];
+}
+
+TEST_F(PurchaseLedgerTest, ALedgerThatCannotBeReadIsMovedAsideAndAnEntryThatIsNoPurchaseDropped) {
+  WriteLedger("{not json");
+  Start();
+  EXPECT_TRUE(Frame().empty());
+  EXPECT_TRUE(std::filesystem::exists(root / "purchases.json.bad"));
+  WriteLedger(R"({"transactions": 7, "unfinished": [
+      {"transaction": "t1", "product": "test.cash35", "payout": 35},
+      {"transaction": "", "product": "test.cash35", "payout": 35},
+      {"transaction": "t3", "product": "test.cash35", "payout": -1},
+      5]})");
+  PurchaseService& store = Start();
+  EXPECT_EQ(Frame(), std::vector<std::string>{"t1"});
+  EXPECT_EQ(store.unfinished().size(), 1u);
+}
+
+TEST_F(PurchaseLedgerTest, AStoreThatCannotKeepThePaymentTakesNone) {
+  PurchaseService& store = Start();
+  store.Purchase("test.cash35");
+  Frame();
+  writes->CutNow();
+  store.Confirm();
+  EXPECT_EQ(Frame(), std::vector<std::string>{"PurchasingUnavailable"});
+  EXPECT_FALSE(store.lastCompletion().has_value());
+  EXPECT_TRUE(store.unfinished().empty());
 }
 
 }  // namespace

@@ -343,6 +343,16 @@ TEST_F(ScrollTest, ContentStopsAtItsEdges) {
   ExpectRect(Row(0)->GetScreenRect(), {100, 300, 400, 100}, "scrolled back to the start");
 }
 
+TEST_F(ScrollTest, ScrollingToARowPutsItAtTheTopAsFarAsTheEdgesAllow) {
+  scroll->ScrollToShow(*Row(4));
+  ExpectRect(Row(4)->GetScreenRect(), {100, 300, 400, 100}, "the fifth row starts the view");
+  scroll->ScrollToShow(*Row(9));
+  ExpectRect(Row(9)->GetScreenRect(), {100, 100, 400, 100}, "the last row stays at the bottom: no gap below");
+  EXPECT_NEAR(scroll->normalizedPosition().y, 0, 1e-4f);
+  scroll->ScrollToShow(*Row(0));
+  EXPECT_NEAR(scroll->normalizedPosition().y, 1, 1e-4f);
+}
+
 TEST_F(ScrollTest, TheWheelOverTheListScrollsItInsteadOfPinchingTheWorld) {
   scroll->scrollSensitivity = 50;
   auto wheel = [&](float notches, Vector2 at) {

@@ -13,6 +13,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
+#include "ui/content_ui.h"
 #include "ui/resource_panels.h"
 #include "ui/screens.h"
 #include "ui_world.h"
@@ -102,11 +103,20 @@ TEST_F(HudTest, TheRewardStripFillsOneStepThenSlidesAway) {
   EXPECT_EQ(hud->rewardPanel->anchoredPosition, engine::Vector2(0, 220));
 }
 
-TEST_F(HudTest, ControlButtonsAddTheirFixedAmounts) {
+// The plus buttons open the currency packs of their resource; the free amounts they give are the
+// developer's tools, off in the shipped game.
+TEST_F(HudTest, PlusButtonsOpenThePacksAndGiveFreeAmountsToTheDeveloperOnly) {
+  const auto* d = world->Service<PlayerManager>()->GetData();
+  const auto* packs = UI()->Screen<ContentUI>("IAPManager");
+  ASSERT_NE(packs, nullptr);
+  Hud()->AddGold();
+  EXPECT_TRUE(packs->isShow());
+  EXPECT_EQ(d->Gold, 3000) << "nothing for free";
+
+  world->Service<GameManager>()->developerTools = true;
   Hud()->AddGold();
   Hud()->AddCash();
   Hud()->AddEnergy();
-  const auto* d = world->Service<PlayerManager>()->GetData();
   EXPECT_EQ(d->Gold, 3500);
   EXPECT_EQ(d->HC, 150);
   EXPECT_EQ(d->Energy, 20 + 20);

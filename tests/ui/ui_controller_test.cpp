@@ -197,8 +197,15 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name) + (param.param.shown ? "Shown" : "Hidden");
     });
 
-TEST_F(ControllerTest, TheSpaceKeyOpensTheRewardPanelWithTheAdvertOffer) {
+// A reward panel without a chest is a developer's tool: the shipped game's Space key does nothing.
+TEST_F(ControllerTest, TheSpaceKeyOpensTheRewardPanelWithTheAdvertOfferForTheDeveloperOnly) {
   ui->showAds = true;
+  world->Get<engine::Input>().KeyDown(engine::Key::Space);
+  Frames(1);
+  EXPECT_TRUE(calls.empty());
+  world->Get<engine::Input>().KeyUp(engine::Key::Space);
+  Frames(1);
+  world->Service<GameManager>()->developerTools = true;
   world->Get<engine::Input>().KeyDown(engine::Key::Space);
   Frames(1);
   EXPECT_EQ(calls, (Log{"RewardUI.Show(true)"}));

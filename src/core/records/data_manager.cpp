@@ -39,6 +39,7 @@ void DataManager::Load(engine::DataDirectory& directory) {
   TutorialData = s.LoadData(kTutorial);
   ObstacleSpawnerData = s.LoadData(kObstacleSpawner);
   DailyTasksData = s.LoadData(kDailyTasks);
+  PurchaseData = s.LoadData(kPurchases);
 }
 
 template <class T, class... Args>

@@ -50,6 +50,7 @@ class DataManager : public engine::Component {
   std::unique_ptr<DataStructures::TutorialData> TutorialData;
   std::unique_ptr<DataStructures::ObstacleSpawnerData> ObstacleSpawnerData;
   std::unique_ptr<DataStructures::DailyTasksData> DailyTasksData;
+  std::unique_ptr<DataStructures::PurchaseData> PurchaseData;
 
   // Sets Instance and loads every record from the world's data directory.
   void Awake() override;

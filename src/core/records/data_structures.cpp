@@ -158,3 +158,12 @@ void DS::CreaturesData::SetCreature(const Creature* creature) {
 DS::ElixirRewardData::ElixirRewardData(int32_t count) : Count(count) {}
 
 DS::DailyTasksData::DailyTasksData() : Tasks(List<DailyTask>::Empty()) {}
+
+DS::PurchaseData::Transaction::Transaction(std::string id, std::string productId)
+    : Id(std::move(id)), ProductId(std::move(productId)) {}
+
+DS::PurchaseData::PurchaseData() : Transactions(List<Transaction>::Empty()) {}
+
+DS::PurchaseData::Transaction* DS::PurchaseData::FindTransaction(std::string_view id) const {
+  return FindFirst(Transactions, id, [](const Transaction& t) { return &t.Id; });
+}

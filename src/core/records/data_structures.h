@@ -307,4 +307,28 @@ struct DataStructures {
 
     DailyTasksData();
   };
+
+  // The currency packs bought in the store: one entry for every transaction the game has taken
+  // in, so that one the store delivers again is credited once. An entry is written before its
+  // credit and marked Credited after it; one left unmarked by a kill is settled at the next
+  // start by whether the balance still reads Before.
+  struct PurchaseData : engine::nrbf::Pooled<PurchaseData> {
+    struct Transaction : engine::nrbf::Pooled<Transaction> {
+      Text Id;         // the store's transaction id
+      Text ProductId;  // the pack's product id
+      Text Resource;   // the resource credited ("HC", "Gold", "Energy"); absent when none
+      int32_t Amount = 0;
+      int32_t Before = 0;  // the balance just before the credit
+      bool Credited = false;
+
+      Transaction() = default;
+      Transaction(std::string id, std::string productId);
+    };
+
+    List<Transaction> Transactions;
+
+    PurchaseData();
+    // The first entry of that transaction id, or null.
+    Transaction* FindTransaction(std::string_view id) const;
+  };
 };

@@ -59,5 +59,6 @@ inline constexpr RecordKey<DS::ElixirRewardData> kElixirReward{"ElixirReward"};
 inline constexpr RecordKey<DS::TutorialData> kTutorial{"Tutorial"};
 inline constexpr RecordKey<DS::ObstacleSpawnerData> kObstacleSpawner{"ObstacleSpawner"};
 inline constexpr RecordKey<DS::DailyTasksData> kDailyTasks{"DailyTasks"};
+inline constexpr RecordKey<DS::PurchaseData> kPurchases{"Purchases"};
 
 }  // namespace RecordKeys

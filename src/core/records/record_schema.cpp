@@ -336,6 +336,28 @@ const engine::nrbf::Class<DS::DailyTasksData>& ClassOf<DS::DailyTasksData>() {
   return c;
 }
 
+template <>
+const engine::nrbf::Class<DS::PurchaseData::Transaction>& ClassOf<DS::PurchaseData::Transaction>() {
+  using T = DS::PurchaseData::Transaction;
+  static const auto c = DescribeClass<T>("DataStructures+PurchaseData+Transaction", {
+      Field<&T::Id>("Id"),
+      Field<&T::ProductId>("ProductId"),
+      Field<&T::Resource>("Resource"),
+      Field<&T::Amount>("Amount"),
+      Field<&T::Before>("Before"),
+      Field<&T::Credited>("Credited"),
+  });
+  return c;
+}
+
+template <>
+const engine::nrbf::Class<DS::PurchaseData>& ClassOf<DS::PurchaseData>() {
+  static const auto c = DescribeClass<DS::PurchaseData>("DataStructures+PurchaseData", {
+      Field<&DS::PurchaseData::Transactions>("Transactions", ClassOf<DS::PurchaseData::Transaction>()),
+  });
+  return c;
+}
+
 // clang-format on
 
 const engine::nrbf::Schema& Schema() {

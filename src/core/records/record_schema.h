@@ -50,7 +50,9 @@ const engine::nrbf::Class<T>& ClassOf();
   X(DataStructures::ElixirRewardData)                  \
   X(DataStructures::TutorialData)                      \
   X(DataStructures::DailyTasksData)                    \
-  X(DataStructures::DailyTasksData::DailyTask)
+  X(DataStructures::DailyTasksData::DailyTask)         \
+  X(DataStructures::PurchaseData)                      \
+  X(DataStructures::PurchaseData::Transaction)
 
 #define SEABED_DECLARE_RECORD_CLASS(T) \
   template <>                          \

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/content.h"
+#include "platform/data_dir.h"
+#include "platform/log.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -75,12 +77,16 @@ bool PurchaseSettings::Read(const nlohmann::json& section, PurchaseSettings& out
             product.payout = field->get<double>();
           } else if (key == "price" && field->is_string()) {
             product.price = field->get<std::string>();
+          } else if (key == "title" && field->is_string()) {
+            product.title = field->get<std::string>();
+          } else if (key == "icon" && field->is_string()) {
+            product.icon = field->get<std::string>();
           } else {
             error = where + "." + key +
-                    (key == "id"       ? ": expected a product id"
-                     : key == "payout" ? ": expected a number, 0 or more"
-                     : key == "price"  ? ": expected a text"
-                                       : ": unknown field");
+                    (key == "id"                                         ? ": expected a product id"
+                     : key == "payout"                                   ? ": expected a number, 0 or more"
+                     : key == "price" || key == "title" || key == "icon" ? ": expected a text"
+                                                                         : ": unknown field");
             return false;
           }
         }
@@ -105,13 +111,16 @@ bool PurchaseSettings::Read(const nlohmann::json& section, PurchaseSettings& out
   return true;
 }
 
-PurchaseService::PurchaseService(World& world) : world_(world) {
+PurchaseService::PurchaseService(World& world) : world_(world), directory_(world.Find<DataDirectory>()) {
   if (const LoadedContent* content = world.Find<LoadedContent>(); content && content->set) {
     const auto& all = content->set->settings;
     std::string error;
     // The content check has already refused a bad section; a bad one here keeps the defaults.
     if (all.contains("purchases")) PurchaseSettings::Read(all["purchases"], settings, error);
   }
+  LoadLedger();
+  for (const PurchaseCompletion& paid : unfinished_)
+    Deliver([this, paid] { completed.Invoke(paid); });
   world.beforeUpdate.Add([this] { Tick(); });
 }
 
@@ -156,8 +165,18 @@ bool PurchaseService::ReportAgain() {
   return true;
 }
 
+bool PurchaseService::FinishTransaction(const std::string& transactionId) {
+  const auto it = std::find_if(unfinished_.begin(), unfinished_.end(),
+                               [&](const PurchaseCompletion& p) { return p.transactionId == transactionId; });
+  if (it == unfinished_.end()) return false;
+  unfinished_.erase(it);
+  SaveLedger();
+  return true;
+}
+
 // The pending purchase is paid for: a transaction id no other purchase of this store has had,
-// from the UTC clock (which goes on across restarts) and a count.
+// from the UTC clock and the store's count. It is kept before it is delivered; a store that
+// cannot keep it takes no payment and the purchase fails.
 void PurchaseService::Complete() {
   PurchaseCompletion done;
   done.productId = pending_->id;
@@ -165,8 +184,94 @@ void PurchaseService::Complete() {
   done.transactionId =
       "local-" + std::to_string(world_.clock.UtcNow().Ticks()) + "-" + std::to_string(++transactions_);
   pending_.reset();
+  const std::optional<PurchaseCompletion> before = lastCompletion_;
   lastCompletion_ = done;
+  unfinished_.push_back(done);
+  if (!SaveLedger()) {
+    unfinished_.pop_back();
+    lastCompletion_ = before;
+    Deliver([this, id = done.productId] {
+      failed.Invoke(PurchaseFailure{id, PurchaseFailureReason::PurchasingUnavailable});
+    });
+    return;
+  }
   Deliver([this, done] { completed.Invoke(done); });
+}
+
+// The ledger --------------------------------------------------------------------------------------
+
+namespace {
+constexpr size_t kMaxLedgerBytes = size_t{4} << 20;
+
+nlohmann::json ToJson(const PurchaseCompletion& p) {
+  return {{"transaction", p.transactionId}, {"product", p.productId}, {"payout", p.payout}};
+}
+
+// One kept purchase; false for an entry that is not one.
+bool FromJson(const nlohmann::json& j, PurchaseCompletion& out) {
+  if (!j.is_object()) return false;
+  const auto text = [&](const char* key, std::string& to) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_string() || it->get<std::string>().empty()) return false;
+    to = it->get<std::string>();
+    return true;
+  };
+  const auto payout = j.find("payout");
+  if (!text("transaction", out.transactionId) || !text("product", out.productId) || payout == j.end() ||
+      !payout->is_number() || !std::isfinite(payout->get<double>()) || payout->get<double>() < 0)
+    return false;
+  out.payout = payout->get<double>();
+  return true;
+}
+}  // namespace
+
+// What the store kept at its last run. A file that cannot be read is moved aside (the store then
+// remembers nothing); an entry that is no purchase is dropped; both are logged.
+void PurchaseService::LoadLedger() {
+  if (!directory_ || !directory_->Exists(kLedgerFile)) return;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  nlohmann::json j;
+  if (directory_->Read(kLedgerFile, kMaxLedgerBytes, bytes, error)) {
+    j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) error = "not a JSON object";
+  }
+  if (!error.empty()) {
+    std::string moveError;
+    const std::string aside = directory_->MoveAside(kLedgerFile, moveError);
+    Log::Line(std::string("Purchases: ") + kLedgerFile + " cannot be read (" + error + "), moved aside to " +
+              (aside.empty() ? "nowhere: " + moveError : aside));
+    return;
+  }
+  if (const auto count = j.find("transactions"); count != j.end() && count->is_number_unsigned())
+    transactions_ = count->get<uint64_t>();
+  PurchaseCompletion kept;
+  if (const auto last = j.find("last"); last != j.end() && FromJson(*last, kept)) lastCompletion_ = kept;
+  const auto unfinished = j.find("unfinished");
+  if (unfinished == j.end() || !unfinished->is_array()) return;
+  for (size_t i = 0; i < unfinished->size(); ++i) {
+    if (FromJson((*unfinished)[i], kept)) {
+      unfinished_.push_back(kept);
+    } else {
+      Log::Line(std::string("Purchases: ") + kLedgerFile + ": unfinished[" + std::to_string(i) +
+                "] is no purchase, dropped");
+    }
+  }
+}
+
+bool PurchaseService::SaveLedger() {
+  if (!directory_) return true;
+  nlohmann::json j = {{"transactions", transactions_}, {"unfinished", nlohmann::json::array()}};
+  if (lastCompletion_) j["last"] = ToJson(*lastCompletion_);
+  for (const PurchaseCompletion& p : unfinished_)
+    j["unfinished"].push_back(ToJson(p));
+  const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  std::string error;
+  if (directory_->Write(kLedgerFile, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                        error))
+    return true;
+  Log::Line(std::string("Purchases: cannot save ") + kLedgerFile + ": " + error);
+  return false;
 }
 
 void PurchaseService::Deliver(std::function<void()> fn) {

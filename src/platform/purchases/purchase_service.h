@@ -11,8 +11,15 @@
 // Every answer is delivered during a frame (the world's before-update step), never from inside
 // the call that asked for it. Each Purchase gets exactly one answer: completed or failed.
 //
+// A completed purchase is paid for: the store keeps it, in a file of its own in the data
+// directory (purchases.json), until the game says it has credited it (FinishTransaction). Every
+// purchase still unfinished is delivered again in the first frame after the next start, the way
+// real stores hand an unconsumed purchase over again, so a crash between the payment and the
+// credit loses nothing. The game tells a delivery it has credited before by its transaction id.
+//
 // Settings (content/settings.json, section "purchases"; all optional):
-//   {"products": [{"id": "com.example.cash35", "payout": 35, "price": "0.99 €"}],
+//   {"products": [{"id": "com.example.cash35", "payout": 35, "price": "0.99 €",
+//                  "title": "35 Diamonds", "icon": "icon_hc"}],
 //    "confirm": true}
 // With "confirm" false no confirmation waits: a purchase completes in the next frame.
 #include <cstdint>
@@ -28,6 +35,7 @@
 
 namespace engine {
 
+class DataDirectory;
 class World;
 
 // One entry of the store's catalogue.
@@ -35,6 +43,8 @@ struct PurchaseProduct {
   std::string id;
   double payout = 0;  // the quantity a purchase of it pays out (35 HC, 5000 gold)
   std::string price;  // the price as the confirmation shows it
+  std::string title;  // what the confirmation calls it ("35 Diamonds"); the id when empty
+  std::string icon;   // the sprite the confirmation shows; none when empty
 };
 
 struct PurchaseSettings {
@@ -97,19 +107,34 @@ class PurchaseService {
   // The answers on the confirmation, the player's or a test's; false when no purchase waits.
   bool Confirm();
   bool Decline(PurchaseFailureReason reason = PurchaseFailureReason::UserCancelled);
-  // Reports the last completed purchase again, with its transaction id; false before the first.
+  // Reports the last completed purchase again, with its transaction id (also one completed
+  // before this start); false before the first.
   bool ReportAgain();
   const std::optional<PurchaseCompletion>& lastCompletion() const { return lastCompletion_; }
+
+  // The game has credited the purchase, durably: the store forgets it and delivers it no more.
+  // False (and nothing changes) when no unfinished purchase has that id.
+  bool FinishTransaction(const std::string& transactionId);
+  // The purchases paid for and not yet finished, oldest first.
+  const std::vector<PurchaseCompletion>& unfinished() const { return unfinished_; }
+
+  static constexpr const char* kLedgerFile = "purchases.json";
 
  private:
   void Deliver(std::function<void()> fn);
   void Tick();
   void Complete();
+  void LoadLedger();
+  bool SaveLedger();
 
   World& world_;
+  DataDirectory* directory_ = nullptr;  // where the ledger is kept; none keeps it in memory
   std::vector<std::function<void()>> deliveries_;
   std::optional<PurchaseProduct> pending_;
   std::optional<PurchaseCompletion> lastCompletion_;
+  std::vector<PurchaseCompletion> unfinished_;
+  // Transactions this store has made, across starts: the number in every transaction id, so no
+  // id comes twice even when the clock is set back.
   uint64_t transactions_ = 0;
 };
 

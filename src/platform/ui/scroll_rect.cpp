@@ -127,6 +127,27 @@ void ScrollRect::SetNormalizedPosition(Vector2 position) {
   onValueChanged.Invoke(normalizedPosition());
 }
 
+void ScrollRect::ScrollToShow(const RectTransform& item) {
+  RectTransform* c = content.get();
+  ScrollGeometry g;
+  if (!c || !Measure(*this, g)) return;
+  const UiPlacement placed = PlaceObject(*item.gameObject);
+  Affine2 toView;
+  if (!placed.valid || !g.view.toScreen.Invert(toView)) return;
+  const Rect shown = (toView * placed.toScreen).MapBounds(placed.local);
+  Vector2 d{};
+  if (vertical) {
+    d.y = g.viewRect.yMax() - shown.yMax();
+  } else if (horizontal) {
+    d.x = g.viewRect.xMin() - shown.xMin();
+  }
+  Rect moved = g.contentRect;
+  moved.x += d.x;
+  moved.y += d.y;
+  ShiftContent(*c, g.view, d + Correction(g.viewRect, moved));
+  onValueChanged.Invoke(normalizedPosition());
+}
+
 void ScrollRect::SetVerticalNormalizedPosition(float y) {
   SetNormalizedPosition({normalizedPosition().x, y});
 }

@@ -41,6 +41,9 @@ class ScrollRect : public Component,
   void SetVerticalNormalizedPosition(float y);
   float horizontalNormalizedPosition() const { return normalizedPosition().x; }
   void SetHorizontalNormalizedPosition(float x);
+  // Scrolls so that `item` (a widget inside the content) starts at the viewport's top, or at its
+  // left edge when the list scrolls only across, as far as the content's edges allow.
+  void ScrollToShow(const RectTransform& item);
 
   RectTransform* ViewRect() const;
 
