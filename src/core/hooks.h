@@ -163,6 +163,11 @@ struct GameHooks {
   // DoneWork(): the clearing it worked on has finished.
   Hook<void()> hoplingDoneWork;
 
+  // Houses (filled by the production buildings): House.GenerateWaste() on the house of that
+  // unique name, when the zeppelin's cargo lands on it or the game is paused or closed while it
+  // flies there. False when there is no such house, or its waste timer runs or waits already.
+  Hook<bool(const std::string&)> generateWaste{false};
+
   // Camera control (filled by CameraController) --------------------------------------------
   // The screens open and close while the camera rig may not be there (tests, the loader).
   // `pause`: a panel is open and camera input is off. `move`: the world may be dragged.

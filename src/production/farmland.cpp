@@ -13,7 +13,7 @@
 #include "platform/render/sprite.h"
 #include "platform/world.h"
 #include "production/farming_ui.h"
-#include "ui/complete_ui.h"
+#include "production/production_common.h"
 #include "ui/hud.h"
 #include "ui/info_ui.h"
 #include "ui/item.h"
@@ -235,19 +235,11 @@ void Farmland::Complete() {
     SkipHarvesting();
     return;
   }
-  UIController* ui = UIController::Of(world());
-  if (!ui || !ui->CompleteUI) return;
-  ui->CompleteUI->SetContent(MakeAction("SkipHarvesting", [this] { SkipHarvesting(); }), price);
-  ui->CompleteUI->Show();
+  ProductionCommon::OfferSkip(*this, "SkipHarvesting", price, [this] { SkipHarvesting(); });
 }
 
 void Farmland::SkipHarvesting() {
-  UIController* ui = UIController::Of(world());
-  if (process.Skip(/*clearFree=*/true) == TimedProcess::SkipResult::TooLittleHC) {
-    if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
-    return;
-  }
-  if (ui && ui->CompleteUI) ui->CompleteUI->Hide();
+  ProductionCommon::PaySkip(world(), process, /*clearFree=*/true);
 }
 
 void Farmland::Choose() {
@@ -356,20 +348,4 @@ void Farmland::StartHighlight() {
 void Farmland::EndHighlight() {
   world().tweens.Kill(FocusTag());
   if (engine::SpriteRenderer* sprite = spriteRenderer.get()) sprite->color = engine::Color::white();
-}
-
-void Farmland::Squash() {
-  engine::SpriteRenderer* sprite = spriteRenderer.get();
-  if (!sprite) return;
-  engine::Transform& t = sprite->transform();
-  // About the picture's resting size (content draws plots at their footprint's size).
-  const engine::Vector3 rest = restScale;
-  t.localScale = rest;
-  engine::Ref<engine::SpriteRenderer> ref = sprite;
-  engine::ScaleXTo(t, rest.x * 1.1f, 0.15f)->OnComplete([ref, rest] {
-    if (ref) engine::ScaleXTo(ref->transform(), rest.x, 0.2f);
-  });
-  engine::ScaleYTo(t, rest.y * 0.9f, 0.15f)->OnComplete([ref, rest] {
-    if (ref) engine::ScaleYTo(ref->transform(), rest.y, 0.2f);
-  });
 }

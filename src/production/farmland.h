@@ -21,6 +21,7 @@
 #include "core/timed_process.h"
 #include "platform/time.h"
 #include "ui/drop_ui.h"
+#include "world/placeable_object.h"
 #include "world/selectable_object.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ class AudioManager;
 class InfoUI;
 class IStorage;
 
-class Farmland : public SelectableObject, public IFarmDropTarget {
+class Farmland : public SelectableObject, public IFarmDropTarget, public IWorkingBuilding {
  public:
   SEABED_COMPONENT(Farmland)
   static void Describe(engine::Fields<Farmland>& f);
@@ -74,6 +75,8 @@ class Farmland : public SelectableObject, public IFarmDropTarget {
   bool CanGrow(const Products::Product* candidate, int level) const;
   // The plot's unique name (its PlaceableObject's), which keys its record "Processes/" + name.
   std::string UniqueName() const;
+  // A crop growing or ripe: its record (and the seed paid for) would be left behind.
+  bool IsWorking() const override { return data && data->Time; }
 
   static constexpr float kFreeSeconds = 1;
   static constexpr float kPickupSpeed = 160;
@@ -93,7 +96,6 @@ class Farmland : public SelectableObject, public IFarmDropTarget {
   void ShowFarmer(bool shown);
   void StartHighlight();
   void EndHighlight();
-  void Squash();
   void PlaySound(int index);
   std::string FocusTag() const { return "Focus_" + std::to_string(GetInstanceID()); }
   TimedProcess process;

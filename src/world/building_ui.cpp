@@ -12,6 +12,8 @@ void BuildingUI::Describe(engine::Fields<BuildingUI>& f) {
   f.part("bottomPanel", &BuildingUI::bottomPanel, "BottomPanel");
   f.part("releaseBtn", &BuildingUI::releaseBtn, "BottomPanel/ReleaseBtn");
   f.part("intentoryBtn", &BuildingUI::intentoryBtn, "BottomPanel/InventoryBtn");
+  f.part("notice", &BuildingUI::notice, "Notice", engine::Part::Optional);
+  f.property("noticeShown", [](const BuildingUI& b) { return b.NoticeShown(); });
   f.method("Show", &BuildingUI::Show);
   f.method("Hide", &BuildingUI::Hide);
   f.method("ReleaseEnabled", &BuildingUI::ReleaseEnabled);
@@ -27,6 +29,7 @@ void BuildingUI::Show(bool isInventory) {
 }
 
 void BuildingUI::Hide() {
+  HideNotice();
   if (DragController* drag = world().Service<DragController>()) drag->PutBackSelectedObject();
   CancelInvoke("AnnounceShown");
   ShowEvent.Invoke("Building", false);
@@ -37,4 +40,20 @@ void BuildingUI::Hide() {
 
 void BuildingUI::ReleaseEnabled(bool value) {
   if (releaseBtn) releaseBtn->interactable = value;
+}
+
+void BuildingUI::ShowNotice() {
+  if (engine::GameObject* line = notice.get()) line->SetActive(true);
+  CancelInvoke("HideNotice");
+  Invoke(
+      "HideNotice", [this] { HideNotice(); }, kNoticeSeconds);
+}
+
+void BuildingUI::HideNotice() {
+  CancelInvoke("HideNotice");
+  if (engine::GameObject* line = notice.get()) line->SetActive(false);
+}
+
+bool BuildingUI::NoticeShown() const {
+  return notice && notice->activeSelf();
 }

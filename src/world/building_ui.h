@@ -19,12 +19,20 @@ class BuildingUI : public ContentUI {
   engine::Ref<engine::RectTransform> bottomPanel;  // "BottomPanel"
   engine::Ref<engine::Button> releaseBtn;          // "BottomPanel/ReleaseBtn"
   engine::Ref<engine::Button> intentoryBtn;        // "BottomPanel/InventoryBtn"
+  engine::Ref<engine::GameObject> notice;          // "Notice": a short line above the bottom bar
 
   static constexpr float kSlideSeconds = 0.25f;
+  static constexpr float kNoticeSeconds = 2.5f;
 
   void Show(bool isInventory);
   // Also what the UI controller calls when other panels clear the interaction panels: an
   // object still held goes back where it was (a ghost from the shop goes away).
   void Hide();
   void ReleaseEnabled(bool value);
+  // Shows the notice for a moment: the inventory button refusing a building that is working.
+  void ShowNotice();
+  bool NoticeShown() const;
+
+ private:
+  void HideNotice();
 };

@@ -225,6 +225,12 @@ void DragController::RotateObject() {
 void DragController::TakeToInventory() {
   PlaceableObject* obj = selectedObj.get();
   if (!obj || !dragging) return;
+  // Its records are keyed by its id: a stored building would leave them behind, with what they
+  // hold (a burn paid with waste, ingredients taken for a bake).
+  if (obj->IsWorking()) {
+    if (BuildingUI* panel = EditPanel(world())) panel->ShowNotice();
+    return;
+  }
   if (StoreInventory* stock = world().Service<StoreInventory>()) stock->AddItem(obj->storeName, 1);
   if (Builds* registry = world().Service<Builds>()) registry->RemoveBuild(*obj);
   obj->TakeToInventory();

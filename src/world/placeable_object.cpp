@@ -483,6 +483,13 @@ void PlaceableObject::TakeToInventory() {
   settings.Save();
 }
 
+bool PlaceableObject::IsWorking() const {
+  for (const IWorkingBuilding* building : gameObject->GetComponents<IWorkingBuilding>()) {
+    if (building->IsWorking()) return true;
+  }
+  return false;
+}
+
 void PlaceableObject::OnDestroy() {
   world().tweens.Kill(FocusTag());
   // A construction site leaves its cells to the building that replaces it on the same spot. An

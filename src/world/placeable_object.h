@@ -31,6 +31,15 @@ class SpriteRenderer;
 }  // namespace engine
 class Cell;
 
+// What the inventory button asks of the building types on a placed object: one that is working
+// (a process running, or what it made waiting to be collected) stays where it is, since its
+// records are keyed by its id and what was paid for would be lost with them.
+class IWorkingBuilding {
+ public:
+  virtual ~IWorkingBuilding() = default;
+  virtual bool IsWorking() const = 0;
+};
+
 // The snapshot an edit is cancelled back to (and the sprite's resting state).
 struct TempEvent {
   engine::Vector3 origSpritePosition{};
@@ -116,6 +125,8 @@ class PlaceableObject : public engine::Component {
   void PlayEffects();
   // Default objects only: forgets the placement and stays away at every later start.
   void TakeToInventory();
+  // A building type on the object is working (IWorkingBuilding): it may not go to the inventory.
+  bool IsWorking() const;
   void LoadData();
   void SaveData();
 

@@ -1,7 +1,9 @@
 #include "world/selectable_object.h"
 
+#include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
 #include "platform/render/sprite.h"
+#include "platform/world.h"
 #include "world/placeable_object.h"
 
 void SelectableObject::Describe(engine::Fields<SelectableObject>& f) {
@@ -20,4 +22,20 @@ void SelectableObject::Awake() {
 
 bool SelectableObject::IsEditing() const {
   return placeableObject && placeableObject->Editing;
+}
+
+void SelectableObject::Squash() {
+  engine::SpriteRenderer* sprite = spriteRenderer.get();
+  if (!sprite) return;
+  engine::Transform& t = sprite->transform();
+  const std::string tag = "Squash_" + std::to_string(GetInstanceID());
+  world().tweens.Kill(tag);
+  t.localScale = restScale;
+  const auto squash = [&](auto scaleTo, float rest, float squashed) {
+    engine::TweenPtr back = scaleTo(t, rest, kUnsquashSeconds);
+    back->SetId(tag);
+    scaleTo(t, squashed, kSquashSeconds)->SetId(tag).Then(back);
+  };
+  squash(engine::ScaleXTo, restScale.x, restScale.x * 1.1f);
+  squash(engine::ScaleYTo, restScale.y, restScale.y * 0.9f);
 }

@@ -42,6 +42,11 @@ class SelectableObject : public engine::Component {
   // The building is being moved (its PlaceableObject is in edit mode): building types ignore
   // taps then.
   bool IsEditing() const;
+  // The squash of a tap on the picture, about its resting size: x to 1.1 and y to 0.9 over
+  // 0.15 s, each back over 0.2 s. A tap while it squashes starts it again from rest.
+  void Squash();
+  static constexpr float kSquashSeconds = 0.15f;
+  static constexpr float kUnsquashSeconds = 0.2f;
 
   void Awake() override;
 };

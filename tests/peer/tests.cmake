@@ -10,3 +10,16 @@ foreach(mode reader writer)
                    $<TARGET_FILE:nrbf_peer_driver>)
   set_tests_properties(peer.${mode} PROPERTIES LABELS peer SKIP_RETURN_CODE 77 TIMEOUT 900)
 endforeach()
+
+# The record files the production scenarios leave (houses' waste timers, a burn, a bakery's line
+# and the rest of a played game), as the game itself wrote them, read by BinaryFormatter.
+set(peer_save_scenarios production_waste_energy production_bakery)
+set(peer_save_dirs)
+foreach(scenario ${peer_save_scenarios})
+  set_tests_properties(scenario.${scenario} PROPERTIES FIXTURES_SETUP peer_saves)
+  list(APPEND peer_save_dirs ${CMAKE_CURRENT_BINARY_DIR}/scenario-data/${scenario})
+endforeach()
+add_test(NAME peer.saves
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-peer-test saves ${CMAKE_CURRENT_BINARY_DIR}/nrbf-peer
+                 $<TARGET_FILE:seabed> ${peer_save_dirs})
+set_tests_properties(peer.saves PROPERTIES LABELS peer SKIP_RETURN_CODE 77 TIMEOUT 900 FIXTURES_REQUIRED peer_saves)

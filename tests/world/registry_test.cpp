@@ -109,27 +109,4 @@ TEST_F(RegistryTest, AddingSettingAndRemovingAnEntrySaveTheRecordEachTime) {
   EXPECT_EQ(saved->BakeryCount, 2);
 }
 
-// A house as the zeppelin sees it.
-class FakeHouse : public engine::Component, public IHouse {
- public:
-  bool processing = false;
-  bool done = false;
-  bool IsProcessing() const override { return processing; }
-  bool IsDone() const override { return done; }
-};
-
-TEST_F(RegistryTest, ARandomHouseIsOneThatIsNeitherProcessingNorDone) {
-  StartGame();
-  auto* a = Obj("House A")->gameObject->AddComponent<FakeHouse>();
-  auto* b = Obj("House B")->gameObject->AddComponent<FakeHouse>();
-  auto* c = Obj("House C")->gameObject->AddComponent<FakeHouse>();
-  a->processing = true;
-  c->done = true;
-  for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(world->Service<Builds>()->GetRandomHouse(), b);
-  EXPECT_EQ(world->Service<Builds>()->houses.size(), 3u);
-  b->done = true;
-  EXPECT_EQ(world->Service<Builds>()->GetRandomHouse(), nullptr);
-}
-
 }  // namespace

@@ -139,7 +139,7 @@ void Value(std::string& s, const Member& m, const void* obj, int depth) {
       return;
     }
     case MemberKind::Object: {
-      const void* child = m.type->ops.refGet(m.address(const_cast<void*>(obj)));
+      const void* child = m.type->ops.refGet(m.Slot(obj));
       if (child) {
         Object(s, *m.type, child, depth);
       } else {
@@ -148,7 +148,7 @@ void Value(std::string& s, const Member& m, const void* obj, int depth) {
       return;
     }
     case MemberKind::List: {
-      const void* slot = m.address(const_cast<void*>(obj));
+      const void* slot = m.Slot(obj);
       const ClassOps& ops = m.type->ops;
       if (!ops.listPresent(slot)) {
         s += "null";
@@ -165,7 +165,7 @@ void Value(std::string& s, const Member& m, const void* obj, int depth) {
       return;
     }
     case MemberKind::StructArray: {
-      const void* slot = m.address(const_cast<void*>(obj));
+      const void* slot = m.Slot(obj);
       const ClassOps& ops = m.type->ops;
       if (!ops.arrayPresent(slot)) {
         s += "null";
@@ -276,7 +276,7 @@ struct Parser {
   }
 
   bool Value(const Json& j, const Member& m, void* obj, const std::string& path, int depth) {
-    void* slot = m.address(obj);
+    void* slot = m.Slot(obj);
     switch (m.kind) {
       case MemberKind::Int32: {
         int64_t v = 0;

@@ -214,197 +214,400 @@ const uint32_t* Reader::IdMap::FindSparse(int32_t id) const {
   return nullptr;
 }
 
-// ---- reading ---------------------------------------------------------------------------------
-
 // ---- the direct pass ---------------------------------------------------------------------------
 
-bool Reader::ReadDirect(std::span<const uint8_t> bytes, const ClassInfo* expected, AnyObject& out) {
-  Error scratch;
-  Cursor in(bytes.data(), bytes.size(), scratch);
-  waiting_.clear();
-  strings_.clear();
-  layouts_.clear();
-  libraries_.clear();
-  ids_.Reset(std::min<size_t>(bytes.size() + 16, size_t{1} << 20));
-  input_ = bytes.data();
-  const size_t budget = std::max(limits_.minWorkBudget, limits_.workPerInputByte * bytes.size());
-  size_t work = 0;
+// BinaryFormatter writes the objects a record refers to after it, in the order it wrote the
+// references (a queue). The direct pass keeps the same queue of what it expects and takes a
+// record only when it is the one at the head; any other stream, and any fault, makes it give up
+// (the general reader then reads the stream again and says what is wrong). So it never needs
+// the id of a record to find what the record is for, and builds each object in place. The ids
+// BinaryFormatter hands out only grow, in the order the stream declares them (a reference to a
+// new object, a new string, a struct element: a struct's id is negative, from the same
+// counter), so the pass asks the same of every new id: no id can be declared twice, and no
+// table of ids is needed.
+class Reader::Direct {
+ public:
+  Direct(Reader& reader, std::span<const uint8_t> bytes)
+      : r_(reader),
+        begin_(bytes.data()),
+        p_(bytes.data()),
+        end_(bytes.data() + bytes.size()),
+        budget_(std::max(reader.limits_.minWorkBudget, reader.limits_.workPerInputByte * bytes.size())) {}
 
-  uint8_t rt = 0;
-  int32_t rootId = 0, headerId = 0, major = 0, minor = 0;
-  if (!in.U8(rt, "") || rt != 0 || !in.I32(rootId, "") || !in.I32(headerId, "") || !in.I32(major, "") ||
-      !in.I32(minor, "") || major != 1 || minor != 0 || rootId == 0) {
+  bool Run(const ClassInfo* expected, AnyObject& out);
+
+ private:
+  [[gnu::always_inline]] size_t Left() const { return static_cast<size_t>(end_ - p_); }
+  [[gnu::always_inline]] bool U8(uint8_t& v) {
+    if (p_ == end_) return false;
+    v = *p_++;
+    return true;
+  }
+  [[gnu::always_inline]] bool I32(int32_t& v) {
+    if (Left() < 4) return false;
+    std::memcpy(&v, p_, 4);
+    p_ += 4;
+    return true;
+  }
+  // A length-prefixed string; with `utf8`, its bytes must be valid UTF-8.
+  [[gnu::always_inline]] bool Lps(std::string_view& s, bool utf8) {
+    uint32_t len = 0;
+    for (int i = 0;; ++i) {
+      uint8_t b;
+      if (!U8(b)) return false;
+      if (i == 4 && (b & 0xF8) != 0) return false;
+      len |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
+      if ((b & 0x80) == 0) break;
+    }
+    if (Left() < len) return false;
+    s = std::string_view(reinterpret_cast<const char*>(p_), len);
+    if (utf8 && !Ascii(p_, len) && !IsValidUtf8(s)) return false;
+    p_ += len;
+    return true;
+  }
+  // Short texts (ids, names) are checked a word at a time where the input has the bytes.
+  [[gnu::always_inline]] bool Ascii(const uint8_t* at, uint32_t len) const {
+    uint64_t any = 0;
+    if (len <= 8 && static_cast<size_t>(end_ - at) >= 8) {
+      std::memcpy(&any, at, 8);
+      any &= len == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1;
+    } else if (len <= 32) {
+      uint32_t k = 0;
+      for (; k + 8 <= len; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, at + k, 8);
+        any |= word;
+      }
+      for (; k < len; ++k)
+        any |= at[k];
+    } else {
+      return false;
+    }
+    return (any & 0x8080808080808080ull) == 0;
+  }
+  [[gnu::always_inline]] bool Charge(size_t units) {
+    work_ += units;
+    return work_ <= budget_;
+  }
+  // A record type, passing over the library records that may come before any record.
+  [[gnu::always_inline]] bool RecordType(uint8_t& type) {
+    for (;;) {
+      if (!U8(type)) return false;
+      if (type != 0x0C) return true;
+      if (!Library()) return false;
+    }
+  }
+  [[gnu::noinline]] bool Library();
+  // A new id (a struct's: its magnitude), above every id declared before it.
+  [[gnu::always_inline]] bool Declare(int64_t id) {
+    if (id <= lastId_) return false;
+    lastId_ = id;
+    return true;
+  }
+  // The object with this id comes later, in turn.
+  [[gnu::always_inline]] bool Expect(int32_t id, Expected e) {
+    if (e.depth > r_.limits_.maxDepth || !Declare(id)) return false;
+    e.id = id;
+    r_.expected_.push_back(e);
+    return true;
+  }
+  bool ClassMetadata(uint8_t type, int32_t id, Shape& shape, const ClassInfo*& cls);
+  bool Layout(int32_t metadataId, Shape& shape, const ClassInfo*& cls);
+  bool Members(const ClassInfo& cls, void* object, int depth);
+  [[gnu::always_inline]] bool String(uint8_t type, Text& text);
+  bool ListItems(const Expected& w);
+  bool StructArray(const Expected& w);
+
+  Reader& r_;
+  const uint8_t* const begin_;
+  const uint8_t* p_;
+  const uint8_t* const end_;
+  size_t work_ = 0;
+  const size_t budget_;
+  int64_t lastId_ = 0;        // the id declared last
+  int32_t lastLayoutId_ = 0;  // the layout asked for last (elements of a list share one)
+  Shape lastShape_ = Shape::Record;
+  const ClassInfo* lastClass_ = nullptr;
+};
+
+bool Reader::Direct::Library() {
+  int32_t id = 0;
+  std::string_view name;
+  if (!I32(id) || !Lps(name, false) || r_.LibraryKnown(id) || r_.libraries_.size() >= 64) return false;
+  r_.libraries_.push_back(id);
+  return true;
+}
+
+// The metadata of a class record that carries it (0x04, 0x05), which becomes the layout of its id.
+bool Reader::Direct::ClassMetadata(uint8_t type, int32_t id, Shape& shape, const ClassInfo*& cls) {
+  Error ignored;
+  Cursor in(p_, Left(), ignored);
+  if (!r_.Metadata(in, type, 0, shape, cls) || r_.layouts_.size() >= 1024) return false;
+  p_ += in.pos();
+  r_.layouts_.push_back({id, {shape, cls}});
+  return true;
+}
+
+// The layout a class-with-id record (0x01) refers to.
+bool Reader::Direct::Layout(int32_t metadataId, Shape& shape, const ClassInfo*& cls) {
+  if (metadataId == lastLayoutId_ && lastClass_) {
+    shape = lastShape_;
+    cls = lastClass_;
+    return true;
+  }
+  for (const auto& l : r_.layouts_) {
+    if (l.first == metadataId) {
+      lastLayoutId_ = metadataId;
+      shape = lastShape_ = l.second.first;
+      cls = lastClass_ = l.second.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+inline bool Reader::Direct::String(uint8_t type, Text& text) {
+  int32_t id = 0;
+  if (!I32(id)) return false;
+  const uint8_t* at = nullptr;
+  uint32_t length = 0;
+  if (type == 0x06) {
+    std::string_view s;
+    if (!Lps(s, true) || !Declare(id)) return false;
+    at = reinterpret_cast<const uint8_t*>(s.data());
+    length = static_cast<uint32_t>(s.size());
+    r_.strings_.push_back({id, static_cast<uint32_t>(at - begin_), length});
+  } else if (type == 0x09) {  // a string met before
+    const auto& strings = r_.strings_;
+    auto known = std::lower_bound(strings.begin(), strings.end(), id,
+                                  [](const StringAt& s, int32_t wanted) { return s.id < wanted; });
+    if (known == strings.end() || known->id != id) return false;
+    at = begin_ + known->first;
+    length = known->length;
+  } else {
     return false;
   }
+  if (!Charge(1 + length)) return false;
+  text.emplace(reinterpret_cast<const char*>(at), length);
+  return true;
+}
 
-  auto recordType = [&](uint8_t & type) __attribute__((always_inline))->bool {
-    for (;;) {
-      if (!in.U8(type, "")) return false;
-      if (type != 0x0C) return true;
-      int32_t id = 0;
-      std::string_view name;
-      if (!in.I32(id, "") || !in.Lps(name, "", false) || LibraryKnown(id) || libraries_.size() >= 64)
-        return false;
-      libraries_.push_back(id);
+// The members of one object, straight into its fields.
+bool Reader::Direct::Members(const ClassInfo& cls, void* object, int depth) {
+  if (!Charge(1 + cls.members.size())) return false;
+  for (const Member& m : cls.members) {
+    void* slot = m.Slot(object);
+    switch (m.kind) {
+      case MemberKind::Int32:
+      case MemberKind::Single:
+        if (Left() < 4) return false;
+        std::memcpy(slot, p_, 4);
+        p_ += 4;
+        continue;
+      case MemberKind::Boolean:
+        if (p_ == end_) return false;
+        *static_cast<bool*>(slot) = *p_++ != 0;
+        continue;
+      default:
+        break;
     }
-  };
-  auto wait = [&](int32_t id, const Waiting& w) -> bool {
-    if (id == 0 || w.depth > limits_.maxDepth || waiting_.size() >= kStringTag - 1) return false;
-    if (!ids_.Insert(id, static_cast<uint32_t>(waiting_.size()))) return false;
-    waiting_.push_back(w);
-    return true;
-  };
-  auto charge = [&](size_t units) {
-    work += units;
-    return work <= budget;
-  };
-  auto layoutOf = [&](int32_t id, Shape& shape, const ClassInfo*& cls) {
-    for (const auto& l : layouts_) {
-      if (l.first == id) {
-        shape = l.second.first;
-        cls = l.second.second;
-        return true;
-      }
-    }
-    return false;
-  };
-  // The class of a class record (after its type byte), which becomes the layout of its id.
-  auto classHeader = [&](uint8_t type, int32_t& id, Shape& shape, const ClassInfo*& cls) {
-    if (!in.I32(id, "")) return false;
-    if (type == 0x01) {
-      int32_t meta = 0;
-      return in.I32(meta, "") && layoutOf(meta, shape, cls);
-    }
-    if (!Metadata(in, type, 0, shape, cls) || layouts_.size() >= 1024) return false;
-    layouts_.push_back({id, {shape, cls}});
-    return true;
-  };
-
-  // The members of one object, straight into its fields.
-  auto members = [&](const ClassInfo& cls, void* object, int depth) -> bool {
-    if (!charge(1 + cls.members.size())) return false;
-    for (const Member& m : cls.members) {
-      void* slot = m.address(object);
+    uint8_t type = 0;
+    if (!RecordType(type)) return false;
+    if (type == 0x0A) {
       switch (m.kind) {
-        case MemberKind::Int32:
-          if (!in.I32(*static_cast<int32_t*>(slot), "")) return false;
-          continue;
-        case MemberKind::Boolean: {
-          uint8_t b = 0;
-          if (!in.U8(b, "")) return false;
-          *static_cast<bool*>(slot) = b != 0;
-          continue;
-        }
-        case MemberKind::Single:
-          if (!in.F32(*static_cast<float*>(slot), "")) return false;
-          continue;
-        default:
+        case MemberKind::String:
+          static_cast<Text*>(slot)->reset();
           break;
+        case MemberKind::NullableDateTime:
+          static_cast<OptionalDateTime*>(slot)->reset();
+          break;
+        case MemberKind::SingleArray:
+          static_cast<FloatArray*>(slot)->reset();
+          break;
+        case MemberKind::Object:
+          m.type->ops.refClear(slot);
+          break;
+        case MemberKind::List:
+          m.type->ops.listSetNull(slot);
+          break;
+        case MemberKind::StructArray:
+          m.type->ops.arraySetNull(slot);
+          break;
+        default:
+          return false;
       }
-      uint8_t type = 0;
-      if (!recordType(type)) return false;
-      if (type == 0x0A) {
-        switch (m.kind) {
-          case MemberKind::String:
-            static_cast<Text*>(slot)->reset();
-            break;
-          case MemberKind::NullableDateTime:
-            static_cast<OptionalDateTime*>(slot)->reset();
-            break;
-          case MemberKind::SingleArray:
-            static_cast<FloatArray*>(slot)->reset();
-            break;
-          case MemberKind::Object:
-            m.type->ops.refClear(slot);
-            break;
-          case MemberKind::List:
-            m.type->ops.listSetNull(slot);
-            break;
-          case MemberKind::StructArray:
-            m.type->ops.arraySetNull(slot);
-            break;
-          default:
-            return false;
-        }
+      continue;
+    }
+    switch (m.kind) {
+      case MemberKind::String:
+        if (!String(type, *static_cast<Text*>(slot))) return false;
+        continue;
+      case MemberKind::NullableDateTime: {
+        uint64_t raw = 0;
+        if (type != 0x08 || Left() < 9 || *p_ != 13) return false;
+        std::memcpy(&raw, p_ + 1, 8);
+        p_ += 9;
+        if ((raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) return false;
+        *static_cast<OptionalDateTime*>(slot) = DecodeDateTime(raw);
         continue;
       }
-      switch (m.kind) {
-        case MemberKind::String: {
-          int32_t id = 0;
-          if (!in.I32(id, "")) return false;
-          uint32_t first = 0, length = 0;
-          if (type == 0x06) {
-            std::string_view text;
-            if (!in.Lps(text, "", true)) return false;
-            first = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(text.data()) - input_);
-            length = static_cast<uint32_t>(text.size());
-            if (id == 0 || strings_.size() >= kStringTag - 1) return false;
-            if (!ids_.Insert(id, kStringTag | static_cast<uint32_t>(strings_.size()))) return false;
-            strings_.push_back({first, length});
-          } else if (type == 0x09) {
-            const uint32_t* index = ids_.Find(id);
-            if (!index || (*index & kStringTag) == 0) return false;
-            first = strings_[*index & ~kStringTag].first;
-            length = strings_[*index & ~kStringTag].second;
-          } else {
-            return false;
-          }
-          if (!charge(1 + length)) return false;
-          static_cast<Text*>(slot)->emplace(reinterpret_cast<const char*>(input_ + first), length);
-          continue;
+      default: {
+        int32_t id = 0;
+        if (type != 0x09 || !I32(id)) return false;
+        Expected e{0, Wait::Object, depth + 1, m.type, slot, 0, 0};
+        switch (m.kind) {
+          case MemberKind::Object:
+            e.slot = m.type->ops.refMake(slot);
+            break;
+          case MemberKind::List:
+            e.what = Wait::List;
+            break;
+          case MemberKind::StructArray:
+            e.what = Wait::StructArray;
+            break;
+          default:
+            e.what = Wait::SingleArray;
+            break;
         }
-        case MemberKind::NullableDateTime: {
-          uint8_t prim = 0;
-          uint64_t raw = 0;
-          if (type != 0x08 || !in.U8(prim, "") || prim != 13 || !in.U64(raw, "")) return false;
-          if ((raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) return false;
-          *static_cast<OptionalDateTime*>(slot) = DecodeDateTime(raw);
-          continue;
-        }
-        default: {
-          int32_t id = 0;
-          if (type != 0x09 || !in.I32(id, "")) return false;
-          Waiting w{Wait::Object, false, depth + 1, m.type, slot, 0, 0, 0, 0};
-          switch (m.kind) {
-            case MemberKind::Object:
-              w.slot = m.type->ops.refMake(slot);
-              break;
-            case MemberKind::List:
-              w.what = Wait::List;
-              break;
-            case MemberKind::StructArray:
-              w.what = Wait::StructArray;
-              break;
-            default:
-              w.what = Wait::SingleArray;
-              break;
-          }
-          if (!wait(id, w)) return false;
-          continue;
-        }
+        if (!Expect(id, e)) return false;
+        continue;
       }
     }
-    return true;
-  };
+  }
+  return true;
+}
 
+// The backing array of a list: references to its elements (made here, read when their records
+// come) and runs of nulls.
+bool Reader::Direct::ListItems(const Expected& w) {
+  int32_t length = 0;
+  if (!I32(length) || length < 0 || w.size > length || !Charge(1 + static_cast<size_t>(w.size))) return false;
+  std::string_view name;
+  int32_t library = 0;
+  uint8_t elementType = 0;
+  if (!U8(elementType) || elementType != 4 || !Lps(name, false) || !I32(library) ||
+      !r_.LibraryKnown(library) || name != w.cls->name) {
+    return false;
+  }
+  const ClassOps& ops = w.cls->ops;
+  ops.listRestore(w.slot, length, w.version, static_cast<size_t>(w.size));
+  std::vector<Expected>& queue = r_.expected_;
+  bool inRun = false;  // the last entry of the queue is a run of this list's elements, up to `at`
+  int64_t at = 0;
+  while (at < length) {
+    uint8_t e = 0;
+    if (!RecordType(e)) return false;
+    if (e == 0x09) {
+      int32_t itemId = 0;
+      if (at >= w.size || !I32(itemId)) return false;
+      if (inRun && itemId == lastId_ + 1) {
+        lastId_ = itemId;
+        ++queue.back().version;
+      } else if (Expect(itemId, Expected{0, Wait::ListRun, w.depth + 1, w.cls, nullptr,
+                                         static_cast<int32_t>(r_.elements_.size()), 1})) {
+        inRun = true;
+      } else {
+        return false;
+      }
+      r_.elements_.push_back(ops.listAppend(w.slot, false));
+      ++at;
+      continue;
+    }
+    inRun = false;
+    int64_t run = 1;
+    if (e == 0x0D) {
+      uint8_t n = 0;
+      if (!U8(n)) return false;
+      run = n;
+    } else if (e == 0x0E) {
+      int32_t n = 0;
+      if (!I32(n)) return false;
+      run = n;
+    } else if (e != 0x0A) {
+      return false;
+    }
+    if (run <= 0 || run > length - at) return false;
+    for (int64_t k = at; k < std::min<int64_t>(at + run, w.size); ++k)
+      ops.listAppend(w.slot, true);
+    at += run;
+  }
+  return true;
+}
+
+// An array of structs: the elements are class records inline.
+bool Reader::Direct::StructArray(const Expected& w) {
+  int32_t length = 0, library = 0;
+  uint8_t elementType = 0;
+  std::string_view name;
+  if (!I32(length) || length < 0 || !U8(elementType) || elementType != 4 || !Lps(name, false) ||
+      !I32(library) || !r_.LibraryKnown(library) || name != w.cls->name) {
+    return false;
+  }
+  // Each element takes at least nine bytes, so the claimed length must fit what is left.
+  if (static_cast<size_t>(length) > Left() / 9 || !Charge(1 + static_cast<size_t>(length))) return false;
+  const ClassOps& ops = w.cls->ops;
+  ops.arrayResize(w.slot, static_cast<size_t>(length));
+  for (int32_t k = 0; k < length; ++k) {
+    uint8_t e = 0;
+    int32_t id = 0;
+    Shape shape;
+    const ClassInfo* cls = nullptr;
+    if (!RecordType(e) || !I32(id)) return false;
+    if (e == 0x01) {
+      int32_t meta = 0;
+      if (!I32(meta) || !Layout(meta, shape, cls)) return false;
+    } else if (e != 0x05 || !ClassMetadata(e, id, shape, cls)) {
+      return false;
+    }
+    if (shape != Shape::Record || cls != w.cls) return false;
+    if (w.depth + 1 > r_.limits_.maxDepth || !Declare(id < 0 ? -int64_t{id} : id)) return false;
+    if (!Members(*cls, ops.arrayAt(w.slot, static_cast<size_t>(k)), w.depth + 1)) return false;
+  }
+  return true;
+}
+
+bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
+  std::vector<Expected>& queue = r_.expected_;
+  queue.clear();
+  r_.elements_.clear();
+  r_.strings_.clear();
+  r_.layouts_.clear();
+  r_.libraries_.clear();
+
+  // SerializedStreamHeader: record type 0, root id, header id, version 1.0.
+  int32_t rootId = 0, version[2] = {0, 0};
+  if (Left() < 17 || *p_ != 0) return false;
+  std::memcpy(&rootId, p_ + 1, 4);
+  std::memcpy(version, p_ + 9, 8);
+  p_ += 17;
+  if (version[0] != 1 || version[1] != 0 || rootId <= 0) return false;
   // The root: any record class (or the one asked for), made when its record comes.
-  if (!wait(rootId, Waiting{Wait::Object, false, 0, expected, nullptr, 0, 0, 0, 0})) return false;
+  if (!Expect(rootId, Expected{0, Wait::Object, 0, expected, nullptr, 0, 0})) return false;
   AnyObject holder;
 
+  size_t next = 0;
   for (;;) {
     uint8_t type = 0;
-    if (!recordType(type)) return false;
+    if (!RecordType(type)) return false;
     if (type == 0x0B) break;
     int32_t id = 0;
-    if (!in.I32(id, "")) return false;
-    const uint32_t* index = ids_.Find(id);
-    if (!index || (*index & kStringTag) != 0) return false;
-    const uint32_t wi = *index;
-    // Copied before the flag is set: reading the entry whole right after a one-byte store to
-    // it stalls the load until the store retires.
-    const Waiting w = waiting_[wi];
-    if (w.done) return false;
-    waiting_[wi].done = true;
+    if (!I32(id) || next == queue.size() || queue[next].id != id) return false;
+    const bool root = next == 0;
+    Expected w = queue[next];  // a copy: reading the record may grow the queue
+    if (w.what == Wait::ListRun) {
+      // The run's next element, made when the list's array was read; the rest stay at the head.
+      Expected& run = queue[next];
+      w.what = Wait::Object;
+      w.slot = r_.elements_[static_cast<size_t>(run.size)];
+      if (--run.version == 0) {
+        ++next;
+      } else {
+        ++run.id;
+        ++run.size;
+      }
+    } else {
+      ++next;
+    }
     switch (type) {
       case 0x01:
       case 0x04:
@@ -413,145 +616,68 @@ bool Reader::ReadDirect(std::span<const uint8_t> bytes, const ClassInfo* expecte
         const ClassInfo* cls = nullptr;
         if (type == 0x01) {
           int32_t meta = 0;
-          if (!in.I32(meta, "") || !layoutOf(meta, shape, cls)) return false;
-        } else {
-          if (!Metadata(in, type, 0, shape, cls) || layouts_.size() >= 1024) return false;
-          layouts_.push_back({id, {shape, cls}});
+          if (!I32(meta) || !Layout(meta, shape, cls)) return false;
+        } else if (!ClassMetadata(type, id, shape, cls)) {
+          return false;
         }
         if (shape == Shape::Record) {
           if (w.what != Wait::Object || cls->isStruct) return false;
           void* object = w.slot;
-          if (wi == 0) {  // the root
+          if (root) {
             if (w.cls && w.cls != cls) return false;
             holder = AnyObject(cls, cls->ops.create());
             object = holder.get();
           } else if (cls != w.cls) {
             return false;
           }
-          if (!members(*cls, object, w.depth)) return false;
+          if (!Members(*cls, object, w.depth)) return false;
         } else {  // List<T>: _items, _size, _version
           if (w.what != Wait::List || cls != w.cls) return false;
           uint8_t ref = 0;
-          int32_t itemsId = 0, size = 0, version = 0;
-          if (!recordType(ref) || ref != 0x09 || !in.I32(itemsId, "") || !in.I32(size, "") ||
-              !in.I32(version, "")) {
-            return false;
-          }
-          if (size < 0 ||
-              !wait(itemsId, Waiting{Wait::ListItems, false, w.depth, cls, w.slot, size, version, 0, 0})) {
+          int32_t itemsId = 0, size = 0, listVersion = 0;
+          if (!RecordType(ref) || ref != 0x09 || !I32(itemsId) || !I32(size) || !I32(listVersion) ||
+              size < 0 ||
+              !Expect(itemsId, Expected{0, Wait::ListItems, w.depth, cls, w.slot, size, listVersion})) {
             return false;
           }
         }
         break;
       }
-      case 0x07: {
-        uint8_t arrayType = 0, elementType = 0;
-        int32_t rank = 0, length = 0, library = 0;
-        std::string_view name;
-        if (w.what != Wait::ListItems && w.what != Wait::StructArray) return false;
-        if (!in.U8(arrayType, "") || arrayType != 0 || !in.I32(rank, "") || rank != 1 ||
-            !in.I32(length, "") || length < 0 || !in.U8(elementType, "") || elementType != 4 ||
-            !in.Lps(name, "", false) || !in.I32(library, "") || !LibraryKnown(library) ||
-            name != w.cls->name) {
-          return false;
-        }
-        const ClassOps& ops = w.cls->ops;
+      case 0x07: {  // BinaryArray: single-dimension, of class records
+        uint8_t arrayType = 0;
+        int32_t rank = 0;
+        if (!U8(arrayType) || arrayType != 0 || !I32(rank) || rank != 1) return false;
         if (w.what == Wait::ListItems) {
-          if (w.size > length || !charge(1 + static_cast<size_t>(w.size))) return false;
-          // The elements are made first and handed to the list after: small objects before the
-          // list's one large array is what the allocator serves fastest.
-          made_.clear();
-          auto elements = [&]() -> bool {
-            int64_t at = 0;
-            while (at < length) {
-              uint8_t e = 0;
-              if (!recordType(e)) return false;
-              if (e == 0x09) {
-                int32_t itemId = 0;
-                if (at >= w.size || !in.I32(itemId, "")) return false;
-                made_.push_back(ops.create());
-                if (!wait(itemId,
-                          Waiting{Wait::Object, false, w.depth + 1, w.cls, made_.back(), 0, 0, 0, 0})) {
-                  return false;
-                }
-                ++at;
-                continue;
-              }
-              int64_t run = 1;
-              if (e == 0x0D) {
-                uint8_t n = 0;
-                if (!in.U8(n, "")) return false;
-                run = n;
-              } else if (e == 0x0E) {
-                int32_t n = 0;
-                if (!in.I32(n, "")) return false;
-                run = n;
-              } else if (e != 0x0A) {
-                return false;
-              }
-              if (run <= 0 || run > length - at) return false;
-              for (int64_t k = at; k < std::min<int64_t>(at + run, w.size); ++k)
-                made_.push_back(nullptr);
-              at += run;
-            }
-            return true;
-          };
-          if (!elements()) {
-            for (void* made : made_) {
-              if (made) ops.destroy(made);
-            }
-            return false;
-          }
-          ops.listRestore(w.slot, length, w.version, static_cast<size_t>(w.size));
-          for (void* made : made_)
-            ops.listAdopt(w.slot, made);
-        } else if (w.what == Wait::StructArray) {
-          // Each element takes at least nine bytes, so the claimed length must fit what is left.
-          if (static_cast<size_t>(length) > in.left() / 9 || !charge(1 + static_cast<size_t>(length)))
-            return false;
-          ops.arrayResize(w.slot, static_cast<size_t>(length));
-          for (int32_t k = 0; k < length; ++k) {
-            uint8_t e = 0;
-            int32_t elementId = 0;
-            Shape shape;
-            const ClassInfo* cls = nullptr;
-            if (!recordType(e) || (e != 0x05 && e != 0x01) || !classHeader(e, elementId, shape, cls))
-              return false;
-            if (shape != Shape::Record || cls != w.cls) return false;
-            if (!wait(elementId, Waiting{Wait::Object, true, w.depth + 1, cls, nullptr, 0, 0, 0, 0}))
-              return false;
-            if (!members(*cls, ops.arrayAt(w.slot, static_cast<size_t>(k)), w.depth + 1)) return false;
-          }
-        } else {
+          if (!ListItems(w)) return false;
+        } else if (w.what != Wait::StructArray || !StructArray(w)) {
           return false;
         }
         break;
       }
-      case 0x0F: {
+      case 0x0F: {  // ArraySinglePrimitive: float[]
         int32_t length = 0;
         uint8_t prim = 0;
-        if (w.what != Wait::SingleArray || !in.I32(length, "") || length < 0 || !in.U8(prim, "") ||
-            prim != 11) {
+        if (w.what != Wait::SingleArray || !I32(length) || length < 0 || !U8(prim) || prim != 11)
           return false;
-        }
         const size_t n = static_cast<size_t>(length);
-        if (n > in.left() / 4 || !charge(1 + n)) return false;
+        if (n > Left() / 4 || !Charge(1 + n)) return false;
         auto& array = *static_cast<FloatArray*>(w.slot);
         array.emplace(n);
-        if (n) std::memcpy(array->data(), in.here(), n * 4);
-        in.Skip(n * 4, "");
+        if (n) std::memcpy(array->data(), p_, n * 4);
+        p_ += n * 4;
         break;
       }
       default:
         return false;
     }
   }
-  if (in.left() != 0 || !holder) return false;
-  for (const Waiting& w : waiting_) {
-    if (!w.done) return false;
-  }
+  if (p_ != end_ || next != queue.size() || !holder) return false;
   out = std::move(holder);
   return true;
+}
+
+bool Reader::ReadDirect(std::span<const uint8_t> bytes, const ClassInfo* expected, AnyObject& out) {
+  return Direct(*this, bytes).Run(expected, out);
 }
 
 Reader::Reader(const Schema& schema, ReadLimits limits) : schema_(schema), limits_(limits) {}
@@ -1127,7 +1253,7 @@ bool Reader::Materialize(const ClassInfo* expected, AnyObject& out, Error& error
     for (size_t m = 0; m < cls.members.size(); ++m) {
       const Member& member = cls.members[m];
       const Val& v = vals_[o.first + m];
-      void* slot = member.address(task.target);
+      void* slot = member.Slot(task.target);
       switch (member.kind) {
         case MemberKind::Int32:
           *static_cast<int32_t*>(slot) = v.i;

@@ -173,24 +173,31 @@ class Reader {
   };
   std::vector<KnownMetadata> known_;
 
-  // ReadDirect's tables: what each id is waiting to become, and the class layouts seen.
-  enum class Wait : uint8_t { Object, List, ListItems, StructArray, SingleArray, String };
-  struct Waiting {
+  // The direct pass's tables: the objects it expects, in the order their records must come
+  // (the elements of a list that follow one another with consecutive ids share one entry);
+  // the strings met so far, by id, with where their bytes are in the input; the class layouts
+  // seen, by the id of the record that carried them.
+  class Direct;
+  enum class Wait : uint8_t { Object, List, ListItems, ListRun, StructArray, SingleArray };
+  struct Expected {
+    int32_t id;  // ListRun: the id of its next element
     Wait what;
-    bool done;
     int depth;
     const ClassInfo* cls;
-    void* slot;    // Object: the new object; otherwise the member that holds the list or array
-    int32_t size;  // ListItems: the list's size and change count
+    void* slot;  // Object: the new object; otherwise the member that holds the list or array
+    // ListItems: the list's size and change count. ListRun: where its next element is in
+    // `elements_`, and how many elements the run has left.
+    int32_t size;
     int32_t version;
-    uint32_t first;  // String: its bytes in the input
+  };
+  std::vector<Expected> expected_;
+  std::vector<void*> elements_;  // list elements, made when their list's array was read
+  struct StringAt {
+    int32_t id;
+    uint32_t first;
     uint32_t length;
   };
-  std::vector<Waiting> waiting_;
-  // Strings met so far, by their place in the input; their ids map to kStringTag | index.
-  static constexpr uint32_t kStringTag = 0x80000000u;
-  std::vector<std::pair<uint32_t, uint32_t>> strings_;
-  std::vector<void*> made_;  // a list's elements, made before the list takes them
+  std::vector<StringAt> strings_;  // in the order of their ids, which only grow
   std::vector<std::pair<int32_t, std::pair<Shape, const ClassInfo*>>> layouts_;
   std::vector<int32_t> libraries_;
   IdMap ids_;

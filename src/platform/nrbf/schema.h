@@ -59,14 +59,19 @@ struct Member {
   MemberKind kind = MemberKind::Int32;
   const ClassInfo* type = nullptr;  // the referred class, for Object, List and StructArray
   void* (*address)(void* object) = nullptr;
+  // Where `address` finds the member, taken once by DescribeClass: the walkers add it to the
+  // object's address instead of calling out for every member they visit.
+  size_t offset = 0;
 
+  void* Slot(void* object) const { return static_cast<char*>(object) + offset; }
+  const void* Slot(const void* object) const { return static_cast<const char*>(object) + offset; }
   template <class V>
   V& In(void* object) const {
-    return *static_cast<V*>(address(object));
+    return *static_cast<V*>(Slot(object));
   }
   template <class V>
   const V& In(const void* object) const {
-    return *static_cast<const V*>(address(const_cast<void*>(object)));
+    return *static_cast<const V*>(Slot(object));
   }
 };
 
@@ -258,6 +263,9 @@ Class<T> DescribeClass(std::string name, std::vector<Member> members, bool isStr
   c.isStruct = isStruct;
   c.members = std::move(members);
   c.ops = detail::MakeOps<T>();
+  T probe;
+  for (Member& m : c.members)
+    m.offset = static_cast<size_t>(static_cast<char*>(m.address(&probe)) - reinterpret_cast<char*>(&probe));
   return c;
 }
 

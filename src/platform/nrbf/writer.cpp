@@ -15,12 +15,14 @@ static_assert(std::endian::native == std::endian::little,
               "the writer copies little-endian values as they are");
 
 // The stream being written: the caller's vector used as raw storage, sized up ahead and cut
-// to length at the end, so that each value costs a bounds check and a copy.
+// to length at the end, so that each value costs a bounds check and a copy (or a member's
+// values share one check: Room, then Commit).
 class Writer::ByteSink {
  public:
   explicit ByteSink(std::vector<uint8_t>& v) : v_(v) {
-    // The last stream's length is the best guess for this one (a record is written again and again).
-    v_.resize(std::max<size_t>(v_.size(), 256));
+    // The last stream's length is the best guess for this one (a record is written again and
+    // again), with a little over for Room's asking ahead near the end.
+    v_.resize(std::max<size_t>(v_.size() + 16, 256));
     at_ = v_.data();
     end_ = at_ + v_.size();
   }
@@ -33,6 +35,12 @@ class Writer::ByteSink {
     if (n) std::memcpy(at_, p, n);
     at_ += n;
   }
+  // At least `n` bytes to write at the address returned; Commit takes the end of what was written.
+  uint8_t* Room(size_t n) {
+    if (static_cast<size_t>(end_ - at_) < n) Grow(n);
+    return at_;
+  }
+  void Commit(uint8_t* end) { at_ = end; }
   size_t size() const { return static_cast<size_t>(at_ - v_.data()); }
   const uint8_t* data() const { return v_.data(); }
   ~ByteSink() { v_.resize(size()); }
@@ -96,10 +104,38 @@ void PutNulls(ByteSink& out, int64_t n) {
   }
 }
 
+inline uint8_t* Store32(uint8_t* p, int32_t v) {
+  std::memcpy(p, &v, 4);
+  return p + 4;
+}
+
+// A short copy without a call: two overlapping loads and stores cover 4 to 16 bytes.
+inline uint8_t* CopyText(uint8_t* p, const char* s, size_t n) {
+  if (n > 16) {
+    std::memcpy(p, s, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(p, &a, 8);
+    std::memcpy(p + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(p, &a, 4);
+    std::memcpy(p + n - 4, &b, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i)
+      p[i] = static_cast<uint8_t>(s[i]);
+  }
+  return p + n;
+}
+
 }  // namespace
 
-bool Writer::Fail(std::string message) {
-  error_->message = std::move(message);
+bool Writer::Fail(const Member& m, const ClassInfo& cls, const char* what) {
+  error_->message = "member " + m.name + " of " + cls.name + " " + what;
   error_->offset = sink_->size();
   return false;
 }
@@ -129,10 +165,13 @@ bool Writer::Write(const ClassInfo& type, const void* object, std::vector<uint8_
   error = Error{};
   queue_.clear();
   metadata_.clear();
-  for (uint32_t slot : usedStrings_)
-    strings_[slot] = StringSlot{};
-  usedStrings_.clear();
-  if (strings_.empty()) strings_.resize(64);
+  lastClass_ = nullptr;
+  // A new generation empties the string table without touching it.
+  if (strings_.empty() || ++generation_ == 0) {
+    strings_.assign(std::max<size_t>(strings_.size(), 64), StringSlot{});
+    generation_ = 1;
+  }
+  stringCount_ = 0;
   lastId_ = 1;
 
   // SerializedStreamHeader: root id 1, header id -1, version 1.0.
@@ -156,6 +195,9 @@ bool Writer::Write(const ClassInfo& type, const void* object, std::vector<uint8_
       case Pending::ListItems:
         ListItems(*item.cls, item.ptr, item.id);
         break;
+      case Pending::ListElements:
+        if (!ListElements(*item.cls, item.ptr, item.id)) return false;
+        break;
       case Pending::SingleArray: {
         const auto& values = *static_cast<const std::vector<float>*>(item.ptr);
         Put8(out, 0x0F);
@@ -176,94 +218,134 @@ bool Writer::Write(const ClassInfo& type, const void* object, std::vector<uint8_
 
 namespace {
 
-uint64_t HashText(std::string_view s) {
-  if (s.size() > 24) return std::hash<std::string_view>{}(s);
-  uint64_t h = 14695981039346656037ull;  // FNV-1a: short texts (ids, names) are most of them
-  for (const char c : s) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
+inline uint64_t Load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline uint64_t Load32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+inline uint64_t Fold(uint64_t h) {
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
+
+// Ids and names are most of the texts and are short: they are hashed a word at a time (two
+// overlapping loads cover 4 to 16 bytes) rather than byte by byte.
+[[gnu::always_inline]] inline uint64_t HashText(std::string_view s) {
+  constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
+  const char* p = s.data();
+  const size_t n = s.size();
+  uint64_t a = 0, b = 0;
+  if (n > 16) {
+    uint64_t h = n;
+    for (size_t i = 0; i + 16 < n; i += 16)
+      h = Fold((Load64(p + i) ^ h) * k1 + Load64(p + i + 8));
+    a = Load64(p + n - 16) ^ h;
+    b = Load64(p + n - 8);
+  } else if (n >= 8) {
+    a = Load64(p);
+    b = Load64(p + n - 8);
+  } else if (n >= 4) {
+    a = Load32(p);
+    b = Load32(p + n - 4);
+  } else if (n > 0) {
+    a = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
+        static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+        static_cast<unsigned char>(p[n - 1]);
   }
-  return h;
+  return Fold((a ^ n) * k1 + std::rotl(b * k2, 31));
 }
 
 // Most strings are short and ASCII, which is valid UTF-8 as it is.
-bool ShortAscii(std::string_view s) {
-  if (s.size() > 32) return false;
+[[gnu::always_inline]] inline bool ShortAscii(std::string_view s) {
+  const char* p = s.data();
+  const size_t n = s.size();
   uint64_t any = 0;
-  size_t k = 0;
-  for (; k + 8 <= s.size(); k += 8) {
-    uint64_t word;
-    std::memcpy(&word, s.data() + k, 8);
-    any |= word;
+  if (n > 32) return false;
+  if (n >= 8) {
+    for (size_t k = 0; k + 8 < n; k += 8)
+      any |= Load64(p + k);
+    any |= Load64(p + n - 8);
+  } else if (n >= 4) {
+    any = Load32(p) | Load32(p + n - 4);
+  } else {
+    for (size_t k = 0; k < n; ++k)
+      any |= static_cast<unsigned char>(p[k]);
   }
-  for (; k < s.size(); ++k)
-    any |= static_cast<unsigned char>(s[k]);
   return (any & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
 
-int32_t* Writer::FindString(std::string_view text, uint64_t hash) {
+void Writer::GrowStrings() {
+  std::vector<StringSlot> old(strings_.size() * 2);
+  old.swap(strings_);
   const size_t mask = strings_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    StringSlot& s = strings_[i];
-    if (s.id == 0) return nullptr;
-    if (s.hash == hash && std::string_view(s.data, s.size) == text) return &s.id;
+  for (const StringSlot& s : old) {
+    if (s.generation != generation_) continue;
+    size_t i = s.hash & mask;
+    while (strings_[i].generation == generation_)
+      i = (i + 1) & mask;
+    strings_[i] = s;
   }
 }
 
-void Writer::AddString(std::string_view text, uint64_t hash, int32_t id) {
-  if ((usedStrings_.size() + 1) * 2 > strings_.size()) {
-    std::vector<StringSlot> old(strings_.size() * 2);
-    old.swap(strings_);
-    usedStrings_.clear();
-    const size_t mask = strings_.size() - 1;
-    for (const StringSlot& s : old) {
-      if (s.id == 0) continue;
-      size_t i = s.hash & mask;
-      while (strings_[i].id != 0)
-        i = (i + 1) & mask;
-      strings_[i] = s;
-      usedStrings_.push_back(static_cast<uint32_t>(i));
-    }
-  }
-  const size_t mask = strings_.size() - 1;
-  size_t i = hash & mask;
-  while (strings_[i].id != 0)
-    i = (i + 1) & mask;
-  strings_[i] = StringSlot{hash, text.data(), static_cast<uint32_t>(text.size()), id};
-  usedStrings_.push_back(static_cast<uint32_t>(i));
-}
-
-bool Writer::PutString(const std::string& text, const Member& m, const ClassInfo& cls) {
+[[gnu::always_inline]] inline bool Writer::PutString(const std::string& text, const Member& m,
+                                                     const ClassInfo& cls) {
   ByteSink& out = *sink_;
   const uint64_t hash = HashText(text);
-  if (const int32_t* id = FindString(text, hash)) {
-    // Equal text is written once; later uses refer to it, as to one .NET string instance.
-    if (lastId_ != *id) ++next_;
-    lastId_ = *id;
-    Put8(out, 0x09);
-    Put32(out, *id);
-    return true;
+  const size_t mask = strings_.size() - 1;
+  size_t i = hash & mask;
+  for (;; i = (i + 1) & mask) {
+    const StringSlot& s = strings_[i];
+    if (s.generation != generation_) break;
+    if (s.hash == hash && s.size == text.size() && std::memcmp(s.data, text.data(), text.size()) == 0) {
+      // Equal text is written once; later uses refer to it, as to one .NET string instance.
+      if (lastId_ != s.id) ++next_;
+      lastId_ = s.id;
+      uint8_t* p = out.Room(5);
+      *p = 0x09;
+      out.Commit(Store32(p + 1, s.id));
+      return true;
+    }
   }
-  if (!ShortAscii(text) && !IsValidUtf8(text))
-    return Fail("member " + m.name + " of " + cls.name + " is not valid UTF-8");
-  if (text.size() > 0x7FFFFFFF) return Fail("member " + m.name + " of " + cls.name + " is too long");
+  if (!ShortAscii(text) && !IsValidUtf8(text)) return Fail(m, cls, "is not valid UTF-8");
+  if (text.size() > 0x7FFFFFFF) return Fail(m, cls, "is too long");
   const int32_t id = next_++;
-  AddString(text, hash, id);
+  strings_[i] = StringSlot{hash, text.data(), static_cast<uint32_t>(text.size()), id, generation_};
+  if (++stringCount_ * 2 > strings_.size()) GrowStrings();
   lastId_ = id;
-  Put8(out, 0x06);
-  Put32(out, id);
-  PutLps(out, text);
+  uint8_t* p = out.Room(10 + text.size());
+  *p = 0x06;
+  p = Store32(p + 1, id);
+  for (auto n = static_cast<uint32_t>(text.size());; n >>= 7) {  // the 7-bit length prefix
+    if (n < 0x80) {
+      *p++ = static_cast<uint8_t>(n);
+      break;
+    }
+    *p++ = static_cast<uint8_t>(n | 0x80);
+  }
+  out.Commit(CopyText(p, text.data(), text.size()));
   return true;
 }
 
 bool Writer::Record(const ClassInfo& cls, const void* object, int32_t id) {
   ByteSink& out = *sink_;
-  if (const int32_t* meta = Metadata(&cls, false)) {
-    Put8(out, 0x01);
-    Put32(out, id);
-    Put32(out, *meta);
+  // Elements of one list come one after the other: the class last written is asked for first.
+  const int32_t* meta = lastClass_ == &cls ? &lastClassMetadata_ : Metadata(&cls, false);
+  if (meta) {
+    lastClass_ = &cls;
+    lastClassMetadata_ = *meta;
+    uint8_t* p = out.Room(9);
+    *p = 0x01;
+    out.Commit(Store32(Store32(p + 1, id), *meta));
     return Members(cls, object);
   }
   metadata_.push_back({{&cls, false}, id});
@@ -334,86 +416,73 @@ bool Writer::Record(const ClassInfo& cls, const void* object, int32_t id) {
   return Members(cls, object);
 }
 
-bool Writer::Members(const ClassInfo& cls, const void* object) {
+[[gnu::always_inline]] inline bool Writer::Members(const ClassInfo& cls, const void* object) {
   ByteSink& out = *sink_;
   for (const Member& m : cls.members) {
+    const void* slot = m.Slot(object);
+    uint8_t* p = out.Room(10);  // any value but a new string's text
     switch (m.kind) {
       case MemberKind::Int32:
-        Put32(out, m.In<int32_t>(object));
-        break;
-      case MemberKind::Boolean:
-        Put8(out, m.In<bool>(object) ? 1 : 0);
-        break;
       case MemberKind::Single:
-        PutBytes(out, &m.In<float>(object), 4);
-        break;
+        std::memcpy(p, slot, 4);
+        out.Commit(p + 4);
+        continue;
+      case MemberKind::Boolean:
+        *p = *static_cast<const bool*>(slot) ? 1 : 0;
+        out.Commit(p + 1);
+        continue;
       case MemberKind::String: {
-        const Text& text = m.In<Text>(object);
-        if (!text) {
-          Put8(out, 0x0A);
-          break;
-        }
+        const Text& text = *static_cast<const Text*>(slot);
+        if (!text) break;
         if (!PutString(*text, m, cls)) return false;
-        break;
+        continue;
       }
       case MemberKind::NullableDateTime: {
-        const OptionalDateTime& time = m.In<OptionalDateTime>(object);
-        if (!time) {
-          Put8(out, 0x0A);
-          break;
-        }
+        const OptionalDateTime& time = *static_cast<const OptionalDateTime*>(slot);
+        if (!time) break;
         if (time->Ticks() < 0 || time->Ticks() > engine::DateTime::MaxTicks) {
-          return Fail("member " + m.name + " of " + cls.name + " holds a DateTime out of range");
+          return Fail(m, cls, "holds a DateTime out of range");
         }
-        Put8(out, 0x08);
-        Put8(out, 13);
+        p[0] = 0x08;
+        p[1] = 13;
         const uint64_t raw = EncodeDateTime(*time);
-        PutBytes(out, &raw, 8);
-        break;
+        std::memcpy(p + 2, &raw, 8);
+        out.Commit(p + 10);
+        continue;
       }
       case MemberKind::SingleArray: {
-        const FloatArray& array = m.In<FloatArray>(object);
-        if (!array) {
-          Put8(out, 0x0A);
-          break;
-        }
-        Put8(out, 0x09);
-        Put32(out, next_);
-        lastId_ = next_;
-        queue_.push_back({Pending::SingleArray, nullptr, &*array, next_++});
-        break;
+        const FloatArray& array = *static_cast<const FloatArray*>(slot);
+        if (!array) break;
+        Refer(p, {Pending::SingleArray, nullptr, &*array, 0});
+        continue;
       }
       case MemberKind::Object: {
-        const void* child = m.type->ops.refGet(m.address(const_cast<void*>(object)));
-        if (!child) {
-          Put8(out, 0x0A);
-          break;
-        }
-        Put8(out, 0x09);
-        Put32(out, next_);
-        lastId_ = next_;
-        queue_.push_back({Pending::Object, m.type, child, next_++});
-        break;
+        const void* child = m.type->ops.refGet(slot);
+        if (!child) break;
+        Refer(p, {Pending::Object, m.type, child, 0});
+        continue;
       }
       case MemberKind::List:
-      case MemberKind::StructArray: {
-        const void* slot = m.address(const_cast<void*>(object));
-        const bool present =
-            m.kind == MemberKind::List ? m.type->ops.listPresent(slot) : m.type->ops.arrayPresent(slot);
-        if (!present) {
-          Put8(out, 0x0A);
-          break;
-        }
-        Put8(out, 0x09);
-        Put32(out, next_);
-        lastId_ = next_;
-        queue_.push_back(
-            {m.kind == MemberKind::List ? Pending::List : Pending::StructArray, m.type, slot, next_++});
-        break;
-      }
+        if (!m.type->ops.listPresent(slot)) break;
+        Refer(p, {Pending::List, m.type, slot, 0});
+        continue;
+      case MemberKind::StructArray:
+        if (!m.type->ops.arrayPresent(slot)) break;
+        Refer(p, {Pending::StructArray, m.type, slot, 0});
+        continue;
     }
+    *p = 0x0A;  // null
+    out.Commit(p + 1);
   }
   return true;
+}
+
+void Writer::Refer(uint8_t* p, Item item) {
+  *p = 0x09;
+  sink_->Commit(Store32(p + 1, next_));
+  lastId_ = next_;
+  item.id = next_++;
+  queue_.push_back(item);
 }
 
 void Writer::ListRecord(const ClassInfo& element, const void* slot, int32_t id) {
@@ -463,21 +532,34 @@ void Writer::ListItems(const ClassInfo& element, const void* slot, int32_t id) {
   Put8(out, 4);
   PutLps(out, element.name);
   Put32(out, kLibraryId);
+  // The elements take the next ids in turn; their records come in that order, so one entry
+  // of the queue stands for all of them.
+  const int32_t first = next_;
   int64_t nulls = 0;
   for (size_t i = 0; i < size; ++i) {
-    const void* item = ops.listAt(slot, i);
-    if (!item) {
+    if (!ops.listAt(slot, i)) {
       ++nulls;
       continue;
     }
     PutNulls(out, nulls);
     nulls = 0;
-    Put8(out, 0x09);
-    Put32(out, next_);
-    lastId_ = next_;
-    queue_.push_back({Pending::Object, &element, item, next_++});
+    uint8_t* p = out.Room(5);
+    *p = 0x09;
+    out.Commit(Store32(p + 1, next_));
+    lastId_ = next_++;
   }
+  if (next_ != first) queue_.push_back({Pending::ListElements, &element, slot, first});
   PutNulls(out, nulls + (capacity - static_cast<int64_t>(size)));
+}
+
+bool Writer::ListElements(const ClassInfo& element, const void* slot, int32_t id) {
+  const ClassOps& ops = element.ops;
+  const size_t size = ops.listSize(slot);
+  for (size_t i = 0; i < size; ++i) {
+    const void* item = ops.listAt(slot, i);
+    if (item && !Record(element, item, id++)) return false;
+  }
+  return true;
 }
 
 bool Writer::StructArrayRecord(const ClassInfo& element, const void* slot, int32_t id) {

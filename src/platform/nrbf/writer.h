@@ -30,7 +30,8 @@ class Writer {
   class ByteSink;
 
  private:
-  enum class Pending : uint8_t { Object, List, ListItems, SingleArray, StructArray };
+  // ListElements: the present elements of a list, with consecutive ids from `id`.
+  enum class Pending : uint8_t { Object, List, ListItems, ListElements, SingleArray, StructArray };
   struct Item {
     Pending what;
     const ClassInfo* cls;
@@ -42,20 +43,23 @@ class Writer {
   bool Members(const ClassInfo& cls, const void* object);
   void ListRecord(const ClassInfo& element, const void* slot, int32_t id);
   void ListItems(const ClassInfo& element, const void* slot, int32_t id);
+  bool ListElements(const ClassInfo& element, const void* slot, int32_t id);
+  // A reference (0x09 and the next id) at `p`, the referred item queued under that id.
+  void Refer(uint8_t* p, Item item);
   bool StructArrayRecord(const ClassInfo& element, const void* slot, int32_t id);
   int32_t* Metadata(const ClassInfo* cls, bool list);
   void PutListName(const ClassInfo& element);
-  bool Fail(std::string message);
+  [[gnu::noinline, gnu::cold]] bool Fail(const Member& m, const ClassInfo& cls, const char* what);
 
   bool PutString(const std::string& text, const Member& m, const ClassInfo& cls);
-  int32_t* FindString(std::string_view text, uint64_t hash);
-  void AddString(std::string_view text, uint64_t hash, int32_t id);
+  void GrowStrings();
 
   struct StringSlot {
     uint64_t hash = 0;
     const char* data = nullptr;
     uint32_t size = 0;
-    int32_t id = 0;  // 0: free
+    int32_t id = 0;
+    uint32_t generation = 0;  // taken in the write of that generation; free otherwise
   };
 
   const Schema& schema_;
@@ -64,9 +68,12 @@ class Writer {
   int32_t next_ = 0;
   std::vector<Item> queue_;
   std::vector<std::pair<std::pair<const ClassInfo*, bool>, int32_t>> metadata_;
+  const ClassInfo* lastClass_ = nullptr;  // the class of the last record, and its metadata id
+  int32_t lastClassMetadata_ = 0;
   // Strings already written, by value; valid while the object being written is.
   std::vector<StringSlot> strings_;
-  std::vector<uint32_t> usedStrings_;
+  size_t stringCount_ = 0;
+  uint32_t generation_ = 0;
   // The object or string BinaryFormatter's id generator saw last: a reference to anything
   // else that already has an id moves its counter on by one.
   int32_t lastId_ = 0;
