@@ -22,6 +22,7 @@
 #include "ui/ui_controller.h"
 #include "world/building_system.h"
 #include "world/camera_controller.h"
+#include "world/note_popup.h"
 #include "world/pickups.h"
 #include "world/select_controller.h"
 #include "world/tween_tags.h"
@@ -30,44 +31,28 @@
 namespace {
 constexpr const char* kConstruction = "Construction";
 constexpr const char* kCompleted = "Completed";
-
-void ClearSelect(const engine::World& world) {
-  if (SelectController* select = world.Service<SelectController>()) select->ClearSelect();
-}
 }  // namespace
 
 void Field::Describe(engine::Fields<Field>& f) {
-  SelectableObject::DescribeBase(f);
-  f.add("totalSeconds", &Field::totalSeconds);
-  f.add("xpAmount", &Field::xpAmount);
+  LandPiece::DescribePiece(f);
   f.add("unlock", &Field::unlock);
   f.add("smokeEffect", &Field::smokeEffect);
   f.add("layerMask", &Field::layerMask);
   f.add("neighbourRadius", &Field::neighbourRadius);
-  f.part("popupCanvas", &Field::popupCanvas, "HUD/Popup");
-  f.part("popupView", &Field::popupView, "HUD/Popup");
   f.part("completeView", &Field::completeView, "HUD/CompleteView");
   f.part("completeIcon", &Field::completeIcon, "HUD/CompleteView/Icon");
   f.part("signboardView", &Field::signboardView, "Sprite/Signboard");
   f.part("infoUI", &Field::infoUI, "HUD/ProcessPanel");
-  f.property("processing", [](const Field& c) { return c.processing; });
-  f.property("done", [](const Field& c) { return c.done; });
   f.property("opened", [](const Field& c) { return c.Opened(); });
   f.property("expandable", [](const Field& c) { return c.Expandable(); });
-  f.property("Size", [](const Field& c) { return c.Size; });
-  f.property("polling", [](const Field& c) { return c.IsInvoking(TimedProcess::kPollMethod); });
   f.method("Expand", &Field::Expand);
   f.method("CheckProcess", &Field::CheckProcess);
-  f.method("Complete", &Field::Complete);
-  f.method("SkipProcess", &Field::SkipProcess);
   f.method("Open", &Field::Open);
   f.method("ShowPopup", &Field::ShowPopup);
 }
 
 void Field::Awake() {
-  SelectableObject::Awake();
-  if (!animator) animator = GetComponent<engine::Animator>();
-  if (!coll) coll = GetComponent<engine::BoxCollider>();
+  LandPiece::Awake();
   if (spriteRenderer) spriteRest_ = spriteRenderer->transform().localPosition;
 
   // The poll finds an opened field idle (its time was cleared when it was opened): it clears
@@ -104,42 +89,13 @@ void Field::Awake() {
 }
 
 void Field::Start() {
-  Vertices = GetColliderVertexPositions();
-  Size = CalculateSizeInCells();
-  LoadData();
-  // An opened field leaves its cells to whatever stands there now.
-  if (!Opened()) TakeArea();
+  SetUpOnGrid();
   process.StartPolling();
   ShowSignboard(Expandable());
 }
 
-void Field::OnDestroy() {
-  world().tweens.Kill(GetInstanceID());
-  world().tweens.Kill(PopupTag());
-}
-
 bool Field::Expandable() const {
   return !unlock && data && !data->Unlock && !(data->Process && data->Process->Time);
-}
-
-void Field::LoadData() {
-  const std::string& id = gameObject->name;
-  if (!data) {
-    if (DataManager* store = world().Service<DataManager>()) {
-      data = store->GetFieldData(id);
-    } else {
-      made_ = std::make_unique<DataStructures::FieldData>(id);
-      data = made_.get();
-    }
-  }
-  if (!data->Process) data->Process = std::make_unique<DataStructures::ProcessData>(id, false);
-  process.Bind(*this, data->Process.get());
-  process.duration = totalSeconds;
-}
-
-void Field::SaveData() {
-  if (DataManager* store = world().Service<DataManager>(); store && data)
-    data = store->SaveData(data, RecordKeys::kFields, gameObject->name);
 }
 
 void Field::CheckProcess() {
@@ -153,13 +109,9 @@ void Field::CheckProcess() {
   process.Check();
 }
 
-void Field::FinishProcessing() {
-  process.Finish();
-}
-
 void Field::Expand() {
   if (!data || data->Unlock || processing || done || data->Process->Time) return;
-  ClearSelect(world());
+  ClearSelection();
   Fields* container = world().Service<Fields>();
   const int price = container ? container->Price() : 0;
   Wallet& wallet = Wallet::Of(world());
@@ -196,30 +148,15 @@ void Field::PlayStartAnimation() {
     if (self && self->smokeEffect) self->smokeEffect->Play();
   });
   drop->Then(Tagged(engine::LocalMoveYTo(s, spriteRest_.y, 0.15f), id));
-  Tagged(engine::ScaleXTo(s, restScale.x * 1.1f, 0.15f), id)->Then(Tagged(engine::ScaleXTo(s, restScale.x, 0.2f), id));
-  Tagged(engine::ScaleYTo(s, restScale.y * 0.9f, 0.15f), id)->Then(Tagged(engine::ScaleYTo(s, restScale.y, 0.2f), id));
-}
-
-void Field::Complete() {
-  if (!processing) return;
-  UIController* ui = UIController::Of(world());
-  if (!ui || !ui->CompleteUI) return;
-  ui->CompleteUI->SetContent(MakeAction("SkipProcess", [this] { SkipProcess(); }), process.CurrentSkipCost());
-  ui->CompleteUI->Show();
-}
-
-void Field::SkipProcess() {
-  UIController* ui = UIController::Of(world());
-  if (process.Skip() == TimedProcess::SkipResult::TooLittleHC) {
-    if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
-    return;
-  }
-  if (ui && ui->CompleteUI) ui->CompleteUI->Hide();
+  Tagged(engine::ScaleXTo(s, restScale.x * 1.1f, 0.15f), id)
+      ->Then(Tagged(engine::ScaleXTo(s, restScale.x, 0.2f), id));
+  Tagged(engine::ScaleYTo(s, restScale.y * 0.9f, 0.15f), id)
+      ->Then(Tagged(engine::ScaleYTo(s, restScale.y, 0.2f), id));
 }
 
 void Field::Open() {
   if (!done || !data) return;
-  ClearSelect(world());
+  ClearSelection();
   process.Collect();
   data->Unlock = true;
   processing = false;
@@ -232,7 +169,8 @@ void Field::Open() {
   const engine::Transform& from = completeIcon ? completeIcon->transform : transform();
   WorldPickups::Spawn(world(), "XP", from.position(), engine::Vector3{}, kPickupSpeed, xpAmount);
   if (world().random.Range(0.0f, 1.0f) >= kObstacleChance) {
-    if (ObstacleSpawner* spawner = world().Service<ObstacleSpawner>()) spawner->SpawnObstacle(GetStartPosition());
+    if (ObstacleSpawner* spawner = world().Service<ObstacleSpawner>())
+      spawner->SpawnObstacle(GetStartPosition());
   }
 }
 
@@ -256,7 +194,8 @@ void Field::ClearField() {
 }
 
 void Field::CheckHitFields() {
-  const auto hits = world().Get<engine::Physics>().OverlapSphere(transform().position(), neighbourRadius, layerMask);
+  const auto hits =
+      world().Get<engine::Physics>().OverlapSphere(transform().position(), neighbourRadius, layerMask);
   for (engine::BoxCollider* collider : hits) {
     Field* neighbour = collider->gameObject->GetComponent<Field>();
     if (neighbour && neighbour != this) neighbour->Unlock();
@@ -273,26 +212,7 @@ void Field::ShowSignboard(bool shown) {
 }
 
 void Field::ShowPopup() {
-  engine::RectTransform* view = popupView.get();
-  if (!view) return;
-  world().tweens.Kill(PopupTag());
-  view->gameObject->SetActive(true);
-  if (popupCanvas) popupCanvas->alpha = 1;
-  view->anchoredPosition = {0, 8};
-  engine::Ref<engine::RectTransform> ref(view);
-  auto rise = engine::TweenAnchoredPosition(*view, {0, 20}, 1.5f);
-  rise->SetEase(engine::Ease::OutQuad).SetId(PopupTag());
-  if (engine::CanvasGroup* group = popupCanvas.get()) {
-    auto fade = engine::TweenAlpha(*group, 0, 0.5f);
-    fade->SetId(PopupTag()).OnComplete([ref] {
-      if (ref) ref->gameObject->SetActive(false);
-    });
-    rise->Then(fade);
-  } else {
-    rise->OnComplete([ref] {
-      if (ref) ref->gameObject->SetActive(false);
-    });
-  }
+  ShowRisingNote(world(), popupView.get(), popupCanvas.get(), PopupTag(), {0, 8}, {0, 20});
 }
 
 void Field::Choose() {
@@ -307,63 +227,11 @@ void Field::Choose() {
     ShowPopup();
     return;
   }
-  if (engine::SpriteRenderer* sprite = spriteRenderer.get()) {
-    engine::Transform& s = sprite->transform();
-    const int id = GetInstanceID();
-    world().tweens.Kill(id);
-    s.localScale = restScale;
-    const engine::Vector3 squashed{restScale.x * 1.1f, restScale.y * 0.9f, restScale.z};
-    WorldTweens::Tagged(engine::ScaleTo(s, squashed, 0.15f), id)
-        ->Then(WorldTweens::Tagged(engine::ScaleTo(s, restScale, 0.2f), id));
-  }
+  Squash();
   if (done) return;
   if (FieldUI* panel = ui ? ui->Screen<FieldUI>() : nullptr) {
     panel->SetContent(this);
     panel->Show();
-  }
-}
-
-std::array<engine::Vector3, 4> Field::GetColliderVertexPositions() const {
-  return coll ? BuildingSystem::ColliderVertices(*coll) : std::array<engine::Vector3, 4>{};
-}
-
-engine::Vector3Int Field::CalculateSizeInCells() const {
-  const BuildingSystem* system = world().Service<BuildingSystem>();
-  return system ? system->SizeInCells(transform(), Vertices) : engine::Vector3Int{};
-}
-
-engine::Vector3 Field::GetStartPosition() const {
-  return transform().TransformPoint(Vertices[0]);
-}
-
-void Field::TakeArea() {
-  BuildingSystem* system = world().Service<BuildingSystem>();
-  if (!system) return;
-  // The cells that are blocked already (painted ground such as the pond) stay blocked when the
-  // field is opened: the grid cannot tell two owners of one cell apart, so the field keeps them.
-  blockedBefore_.clear();
-  if (const engine::Tilemap* map = system->mainTilemap.get()) {
-    const engine::Vector3Int start = system->CellOf(GetStartPosition());
-    for (int y = 0; y <= Size.y; ++y) {
-      for (int x = 0; x <= Size.x; ++x) {
-        const engine::Vector3Int cell{start.x + x, start.y + y, 0};
-        if (system->IsDead(map->GetTile(cell))) blockedBefore_.push_back(cell);
-      }
-    }
-  }
-  system->TakeArea(GetStartPosition(), Size);
-  areaTaken_ = true;
-}
-
-void Field::ClearArea() {
-  if (!areaTaken_) return;
-  areaTaken_ = false;
-  BuildingSystem* system = world().Service<BuildingSystem>();
-  if (!system) return;
-  system->ClearArea(GetStartPosition(), Size);
-  if (engine::Tilemap* map = system->mainTilemap.get()) {
-    for (const engine::Vector3Int& cell : blockedBefore_)
-      map->SetTile(cell, system->deadZone);
   }
 }
 

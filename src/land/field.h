@@ -13,54 +13,34 @@
 // Reachability is never saved: at every start the opened fields clear themselves again at their
 // first check, which makes their neighbours reachable. An opened field takes no cells at start
 // and clears only the cells it took itself, so what stands on opened land keeps its cells.
-#include <array>
-#include <memory>
-#include <vector>
+#include <string>
 
-#include "core/records/data_structures.h"
-#include "core/timed_process.h"
+#include "land/land_piece.h"
 #include "platform/asset_refs.h"
-#include "platform/math.h"
-#include "world/selectable_object.h"
 
 namespace engine {
-class Animator;
-class BoxCollider;
-class CanvasGroup;
 class ParticleSystem;
-class RectTransform;
 }  // namespace engine
 class InfoUI;
 
-class Field : public SelectableObject {
+class Field : public LandPiece {
  public:
   SEABED_COMPONENT(Field)
   static void Describe(engine::Fields<Field>& f);
 
-  int totalSeconds = 0;
-  int xpAmount = 0;
   // Not reachable yet: no open neighbour. The fields beside the starting area start without it.
   bool unlock = true;
   engine::Ref<engine::ParticleSystem> smokeEffect;
   // The layers searched for neighbouring fields, and how far from the field's centre.
   engine::LayerMask layerMask;
   float neighbourRadius = 15;
-  DataStructures::FieldData* data = nullptr;
-  engine::Vector3Int Size{};
-  std::array<engine::Vector3, 4> Vertices{};
-  engine::Ref<engine::CanvasGroup> popupCanvas;   // "HUD/Popup": the note of an unreachable field
-  engine::Ref<engine::RectTransform> popupView;   // the same
-  engine::Ref<engine::Animator> animator;         // bools "Construction" and "Completed"
   engine::Ref<engine::GameObject> completeView;   // "HUD/CompleteView", its button opens the field
   engine::Ref<engine::GameObject> completeIcon;   // its "Icon": where the experience leaves from
   engine::Ref<engine::GameObject> signboardView;  // "Sprite/Signboard"
-  engine::Ref<InfoUI> infoUI;                      // "HUD/ProcessPanel"
-  engine::Ref<engine::BoxCollider> coll;
-  bool processing = false;
-  bool done = false;
+  engine::Ref<InfoUI> infoUI;                     // "HUD/ProcessPanel"
 
   // The field has been opened for good (its record says so).
-  bool Opened() const { return data && data->Unlock; }
+  bool Opened() const { return Gone(); }
   // No open neighbour yet, not opened, and not started.
   bool Expandable() const;
 
@@ -68,10 +48,6 @@ class Field : public SelectableObject {
   // when finished: a second press never pays twice.
   void Expand();
   void CheckProcess();
-  void FinishProcessing();
-  // The countdown's skip button: asks for confirmation of the skip price.
-  void Complete();
-  void SkipProcess();
   // The completion sign: opens the field.
   void Open();
   // Makes the neighbours reachable, frees the cells and fades the field away.
@@ -82,33 +58,18 @@ class Field : public SelectableObject {
   void ShowPopup();
   void Choose() override;
 
-  std::array<engine::Vector3, 4> GetColliderVertexPositions() const;
-  engine::Vector3Int CalculateSizeInCells() const;
-  engine::Vector3 GetStartPosition() const;
-  void LoadData();
-  void SaveData();
-
   static constexpr float kPickupSpeed = 160;
   static constexpr float kObstacleChance = 0.7f;  // a draw at or above it leaves an obstacle
   static constexpr float kCameraDistance = 5;
   static constexpr float kCameraSeconds = 0.3f;
   static constexpr float kFadeSeconds = 0.5f;
 
-  std::string PopupTag() const { return "Popup" + std::to_string(GetInstanceID()); }
-
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void ShowSignboard(bool shown);
   void SetAnimatorBool(const char* name, bool value);
   void PlayStartAnimation();
-  void TakeArea();
-  void ClearArea();
-  TimedProcess process;
-  std::unique_ptr<DataStructures::FieldData> made_;
   engine::Vector3 spriteRest_{};
-  bool areaTaken_ = false;
-  std::vector<engine::Vector3Int> blockedBefore_;  // blocked before the field took its cells
 };

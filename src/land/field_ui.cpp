@@ -54,7 +54,8 @@ void FieldUI::SetContent(Field* field) {
   selectedField = field;
   const Requirements r = Now(world());
   if (goldAmount) goldAmount->text = std::to_string(r.gold) + "/" + std::to_string(r.price);
-  if (populationAmount) populationAmount->text = std::to_string(r.population) + "/" + std::to_string(r.needed);
+  if (populationAmount)
+    populationAmount->text = std::to_string(r.population) + "/" + std::to_string(r.needed);
   if (goldTickView) goldTickView->SetActive(r.GoldMet());
   if (populationTickView) populationTickView->SetActive(r.PopulationMet());
   if (populationShowView) populationShowView->SetActive(!r.PopulationMet());

@@ -3,6 +3,7 @@
 #include "land/field.h"
 #include "land/field_ui.h"
 #include "land/fields.h"
+#include "land/land_piece.h"
 #include "land/obstacle.h"
 #include "land/obstacle_spawner.h"
 #include "land/obstacle_ui.h"
@@ -10,6 +11,7 @@
 #include "ui/screen_registry.h"
 
 void RegisterLandTypes(engine::TypeRegistry& registry) {
+  registry.Register<LandPiece>();
   registry.Register<Fields>();
   registry.Register<Field>();
   registry.Register<FieldUI>();

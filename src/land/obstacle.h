@@ -12,26 +12,19 @@
 // the scene's (named by the Fields container), "s_obstacle_<n>" for spawned ones. A removed
 // obstacle takes no cells at start, and clears only the cells it took itself.
 #include <array>
-#include <memory>
+#include <string>
 
-#include "core/records/data_structures.h"
-#include "core/timed_process.h"
+#include "land/land_piece.h"
 #include "platform/fields.h"
-#include "platform/math.h"
-#include "world/selectable_object.h"
 
 namespace engine {
-class Animator;
-class BoxCollider;
 class Button;
-class CanvasGroup;
 class ParticleSystem;
-class RectTransform;
 }  // namespace engine
 class AudioManager;
 class InfoUIForObstacles;
 
-class Obstacle : public SelectableObject {
+class Obstacle : public LandPiece {
  public:
   SEABED_COMPONENT(Obstacle)
   static void Describe(engine::Fields<Obstacle>& f);
@@ -41,24 +34,13 @@ class Obstacle : public SelectableObject {
 
   Type type = Type::ROCK;
   int id = 0;  // the look, the animation's integer "Id"
-  int totalSeconds = 0;
   engine::Ref<engine::ParticleSystem> brawlingEffect;
-  DataStructures::FieldData* data = nullptr;
-  engine::Ref<engine::GameObject> completeView;    // "HUD/CompleteView"
-  engine::Ref<engine::Button> wasteProductBtn;     // its button, bound to Open
-  engine::Ref<InfoUIForObstacles> infoUI;          // "HUD/ProcessPanel"
-  engine::Ref<AudioManager> sfx;                   // 0: removed
-  engine::Ref<engine::GameObject> targetPoint;     // "TargetPoint": where the creature stands
-  engine::Vector3Int Size{};
-  std::array<engine::Vector3, 4> Vertices{};
-  int wasteAmount = 0;
-  int xpAmount = 0;
-  engine::Ref<engine::CanvasGroup> popupCanvas;  // "HUD/Popup": the note that no Hopling is there
-  engine::Ref<engine::RectTransform> popupView;
-  engine::Ref<engine::Animator> animator;
-  engine::Ref<engine::BoxCollider> coll;
-  bool processing = false;
-  bool done = false;
+  engine::Ref<engine::GameObject> completeView;  // "HUD/CompleteView"
+  engine::Ref<engine::Button> wasteProductBtn;   // its button, bound to Open
+  engine::Ref<InfoUIForObstacles> infoUI;        // "HUD/ProcessPanel"
+  engine::Ref<AudioManager> sfx;                 // 0: removed
+  engine::Ref<engine::GameObject> targetPoint;   // "TargetPoint": where the creature stands
+  int wasteAmount = 0;                           // paid with the experience when the obstacle is removed
   // The tutorial's select and open steps have been counted for this obstacle.
   bool action = false;
   bool openAction = false;
@@ -66,7 +48,7 @@ class Obstacle : public SelectableObject {
   engine::Vector3 TargetPoint() const;
   engine::Vector3 WasteView() const;
   bool Done() const { return done; }
-  bool Removed() const { return data && data->Unlock; }
+  bool Removed() const { return Gone(); }
   // A clearing may start now: the obstacle stands (neither removed, nor being cleared, nor
   // cleared) and a Hopling is there and free.
   bool CanStartClearing() const;
@@ -77,9 +59,6 @@ class Obstacle : public SelectableObject {
   // cannot (see CanStartClearing), and nothing changes.
   bool Expand();
   void CheckProcess();
-  void FinishProcessing();
-  void Complete();
-  void SkipProcess();
   // The sign of a cleared obstacle: removes it and pays its waste and experience.
   void Open();
   void ClearObstacle();
@@ -89,29 +68,15 @@ class Obstacle : public SelectableObject {
   void CancelEffect();
   void PlayEffect();
 
-  std::array<engine::Vector3, 4> GetColliderVertexPositions() const;
-  engine::Vector3Int CalculateSizeInCells() const;
-  engine::Vector3 GetStartPosition() const;
-  void LoadData();
-  void SaveData();
-
   static constexpr float kPickupSpeed = 180;
   static constexpr int kSoundRemoved = 0;
   static constexpr const char* kTutorialName = "obstacle";
 
-  std::string PopupTag() const { return "Popup" + std::to_string(GetInstanceID()); }
-
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
-  void TakeArea();
-  void ClearArea();
   bool TutorialStepIs(const char* step) const;
-  TimedProcess process;
-  std::unique_ptr<DataStructures::FieldData> made_;
-  bool areaTaken_ = false;
 };
 
 template <>

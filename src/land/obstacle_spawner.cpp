@@ -56,7 +56,9 @@ void ObstacleSpawner::RecreateSaved() {
   if (obstacles.empty()) return;
   std::set<std::string> seen;
   for (const auto& entry : data->obstaclesData) {
-    const auto skip = [](const std::string& why) { engine::Log::Line("ObstacleSpawner: skipped an obstacle " + why); };
+    const auto skip = [](const std::string& why) {
+      engine::Log::Line("ObstacleSpawner: skipped an obstacle " + why);
+    };
     if (!entry || !entry->Id || entry->Id->empty()) {
       skip("without a name");
       continue;
@@ -72,7 +74,8 @@ void ObstacleSpawner::RecreateSaved() {
       continue;
     }
     const auto& p = entry->Position;
-    if (!p || p->size() < 3 || !std::isfinite((*p)[0]) || !std::isfinite((*p)[1]) || !std::isfinite((*p)[2])) {
+    if (!p || p->size() < 3 || !std::isfinite((*p)[0]) || !std::isfinite((*p)[1]) ||
+        !std::isfinite((*p)[2])) {
       skip("\"" + id + "\" without a position");
       continue;
     }
@@ -138,8 +141,8 @@ Obstacle* ObstacleSpawner::SpawnObstacle() {
 
 Obstacle* ObstacleSpawner::SpawnObstacle(engine::Vector3 nPos) {
   if (obstacles.empty() || !data) return nullptr;
-  const engine::TemplateRef& asset = obstacles[static_cast<size_t>(
-      world().random.Range(0, static_cast<int>(obstacles.size())))];
+  const engine::TemplateRef& asset =
+      obstacles[static_cast<size_t>(world().random.Range(0, static_cast<int>(obstacles.size())))];
   // The cell's centre, however the point lies in it (a corner, a field's first corner).
   const BuildingSystem* system = world().Service<BuildingSystem>();
   const float half = system ? system->randomCellStep / 2 : 2.9f;
@@ -159,10 +162,8 @@ void ObstacleSpawner::CheckProcess() {
   DataStructures::ProcessData& process = *data->Process;
   const engine::DateTime now = world().clock.UtcNow();
   if (!process.Time) {
-    // Saved at once: an interval that begins in a short first session runs on while the game
-    // is closed, as every later one does.
+    // Saved with the next spawn: a first start writes nothing of its own.
     process.Time = now;
-    SaveData();
     return;
   }
   if (totalSeconds <= 0) return;

@@ -22,7 +22,9 @@ void ObstacleUI::Describe(engine::Fields<ObstacleUI>& f) {
   f.part("expandButton", &ObstacleUI::expandButton, "Panel/ExpandBtn");
   f.part("background", &ObstacleUI::background, "Background");
   f.part("panel", &ObstacleUI::panel, "Panel");
-  f.property("price", [](const ObstacleUI& u) { return u.elixirAmountText ? u.elixirAmountText->text : std::string(); });
+  f.property("price", [](const ObstacleUI& u) {
+    return u.elixirAmountText ? u.elixirAmountText->text : std::string();
+  });
   f.property("selectedObstacle", [](const ObstacleUI& u) {
     return u.selectedObstacle ? u.selectedObstacle->gameObject->name : std::string();
   });
@@ -53,8 +55,10 @@ void ObstacleUI::Show() {
   PauseCameraControl(world(), true);
   world().tweens.Kill(HideTag());
   if (canvas) canvas->SetEnabled(true);
-  if (background) engine::ScaleYTo(background->transform, 1, kSeconds)->SetEase(engine::Ease::OutBack).SetId(ShowTag());
-  if (panel) engine::TweenAnchoredPosition(*panel, {0, 0}, kSeconds)->SetEase(engine::Ease::OutBack).SetId(ShowTag());
+  if (background)
+    engine::ScaleYTo(background->transform, 1, kSeconds)->SetEase(engine::Ease::OutBack).SetId(ShowTag());
+  if (panel)
+    engine::TweenAnchoredPosition(*panel, {0, 0}, kSeconds)->SetEase(engine::Ease::OutBack).SetId(ShowTag());
   ShowEvent.Invoke("Obstacle", true);
 }
 
@@ -78,7 +82,8 @@ void ObstacleUI::Hide(bool tutorial) {
     PauseCameraControl(self->world(), false);
     if (self->canvas) self->canvas->SetEnabled(false);
   };
-  if (background) engine::ScaleYTo(background->transform, 0, kSeconds)->SetEase(engine::Ease::InBack).SetId(HideTag());
+  if (background)
+    engine::ScaleYTo(background->transform, 0, kSeconds)->SetEase(engine::Ease::InBack).SetId(HideTag());
   if (panel) {
     engine::TweenAnchoredPosition(*panel, {0, -500}, kSeconds)
         ->SetEase(engine::Ease::InBack)
@@ -92,7 +97,8 @@ void ObstacleUI::Hide(bool tutorial) {
 void ObstacleUI::Expand() {
   GameHooks& hooks = GameHooks::Of(world());
   if (hooks.tutorialRunning()) {
-    if (action || hooks.tutorialFocusName() != Obstacle::kTutorialName || hooks.tutorialAction() != "Clicking")
+    if (action || hooks.tutorialFocusName() != Obstacle::kTutorialName ||
+        hooks.tutorialAction() != "Clicking")
       return;
     action = true;
     hooks.tutorialSetAction(false);

@@ -1,4 +1,5 @@
 #include "world/select_build.h"
+#include "world/note_popup.h"
 
 #include <cmath>
 
@@ -137,38 +138,12 @@ void SelectBuild::Choose() {
     return;
   }
   if (!Unlocked()) return;
-  engine::SpriteRenderer* sprite = spriteRenderer.get();
-  if (!sprite) return;
-  engine::Transform& s = sprite->transform();
-  const int id = GetInstanceID();
-  world().tweens.Kill(id);
-  s.localScale = restScale;
-  const engine::Vector3 squashed{restScale.x * 1.1f, restScale.y * 0.9f, restScale.z};
-  WorldTweens::Tagged(engine::ScaleTo(s, squashed, 0.15f), id)
-      ->Then(WorldTweens::Tagged(engine::ScaleTo(s, restScale, 0.2f), id));
+  Squash();
 }
 
 void SelectBuild::ShowUnlockPopup() {
-  engine::RectTransform* view = popupView.get();
-  if (!view) return;
   if (popupText) popupText->text = "Unlock at Level " + std::to_string(RequiredLevel());
-  world().tweens.Kill(PopupTag());
-  view->gameObject->SetActive(true);
-  if (popupCanvas) popupCanvas->alpha = 1;
-  view->anchoredPosition = {0, 6};
-  engine::Ref<engine::RectTransform> ref(view);
-  const auto hide = [ref] {
-    if (ref) ref->gameObject->SetActive(false);
-  };
-  auto rise = engine::TweenAnchoredPosition(*view, {0, 18}, 1.5f);
-  rise->SetEase(engine::Ease::OutQuad).SetId(PopupTag());
-  if (engine::CanvasGroup* group = popupCanvas.get()) {
-    auto fade = engine::TweenAlpha(*group, 0, 0.5f);
-    fade->SetId(PopupTag()).OnComplete(hide);
-    rise->Then(fade);
-  } else {
-    rise->OnComplete(hide);
-  }
+  ShowRisingNote(world(), popupView.get(), popupCanvas.get(), PopupTag(), {0, 6}, {0, 18});
 }
 
 void SelectBuild::Open() {
@@ -205,8 +180,8 @@ void SelectBuild::Complete() {
   // Once: the record says unlocked for good from the first tap on.
   if (!done || !data || data->Skipped) return;
   const engine::Transform& from = spriteRenderer ? spriteRenderer->transform() : transform();
-  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * world().random.Range(2.0f, 4.0f), kPickupSpeed,
-                      xpAmount);
+  WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * world().random.Range(2.0f, 4.0f),
+                      kPickupSpeed, xpAmount);
   if (engine::GameObject* sign = completedView.get()) sign->SetActive(false);
   if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();
   data->Time.reset();

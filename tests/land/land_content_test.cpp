@@ -26,8 +26,8 @@ class LandContentTest : public worldtest::GameWorld {
   // The fields a field makes reachable when it is opened.
   std::vector<Field*> Neighbours(Field& field) {
     std::vector<Field*> found;
-    for (engine::BoxCollider* c :
-         world->Get<engine::Physics>().OverlapSphere(field.transform().position(), field.neighbourRadius, field.layerMask)) {
+    for (engine::BoxCollider* c : world->Get<engine::Physics>().OverlapSphere(
+             field.transform().position(), field.neighbourRadius, field.layerMask)) {
       Field* other = c->gameObject->GetComponent<Field>();
       if (other && other != &field) found.push_back(other);
     }
@@ -74,7 +74,8 @@ TEST_F(LandContentTest, EveryFieldCanBeReachedFromTheStartingAreaAndFartherOnesT
   for (Field* a : ring) {
     for (Field* b : ring) {
       if (depth[a] >= depth[b]) continue;
-      EXPECT_LE(a->totalSeconds, b->totalSeconds) << a->gameObject->name << " is nearer than " << b->gameObject->name;
+      EXPECT_LE(a->totalSeconds, b->totalSeconds)
+          << a->gameObject->name << " is nearer than " << b->gameObject->name;
       EXPECT_LE(a->xpAmount, b->xpAmount) << a->gameObject->name << " is nearer than " << b->gameObject->name;
     }
   }
@@ -86,13 +87,15 @@ TEST_F(LandContentTest, ObstaclesAreClearedFasterThanTheyComeAndPayForTheWork) {
   EXPECT_GT(spawner.maxSpawnPerTime, 0);
   std::vector<Obstacle*> kinds;
   for (const engine::TemplateRef& asset : spawner.obstacles) {
-    engine::GameObject* made = world->Instantiate(asset.name, engine::Vector3{500, 0, 500}, engine::Quaternion::identity(), nullptr);
+    engine::GameObject* made =
+        world->Instantiate(asset.name, engine::Vector3{500, 0, 500}, engine::Quaternion::identity(), nullptr);
     ASSERT_NE(made, nullptr) << asset.name;
     Obstacle* o = made->GetComponent<Obstacle>();
     ASSERT_NE(o, nullptr) << asset.name;
     kinds.push_back(o);
   }
-  for (const auto& scene : Container().obstacles) kinds.push_back(scene.get());
+  for (const auto& scene : Container().obstacles)
+    kinds.push_back(scene.get());
   for (const Obstacle* o : kinds) {
     EXPECT_GT(o->totalSeconds, 0) << o->gameObject->name;
     EXPECT_LT(o->totalSeconds, spawner.totalSeconds) << o->gameObject->name;
@@ -104,8 +107,9 @@ TEST_F(LandContentTest, ObstaclesAreClearedFasterThanTheyComeAndPayForTheWork) {
 TEST_F(LandContentTest, LockedBuildingsAskMoreTimeAndPayMoreTheHigherTheirLevel) {
   std::vector<SelectBuild*> locked = world->FindObjectsOfType<SelectBuild>(true);
   ASSERT_FALSE(locked.empty());
-  std::sort(locked.begin(), locked.end(),
-            [](const SelectBuild* a, const SelectBuild* b) { return a->RequiredLevel() < b->RequiredLevel(); });
+  std::sort(locked.begin(), locked.end(), [](const SelectBuild* a, const SelectBuild* b) {
+    return a->RequiredLevel() < b->RequiredLevel();
+  });
   for (size_t i = 0; i < locked.size(); ++i) {
     EXPECT_GT(locked[i]->RequiredLevel(), 1) << "a building open from the start is not locked";
     EXPECT_GT(locked[i]->unlockTotalSeconds, 0);

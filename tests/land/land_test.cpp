@@ -305,8 +305,8 @@ TEST_F(LandTest, EntriesOfAnEditedSaveAreSkippedOrMadeFromTheFirstTemplateAndLog
   list.Emplace("obstacle_0", "Rock", worldtest::CellCenter(-3, 4), false);      // a scene obstacle's
   list.Emplace("s_obstacle_", "Rock", worldtest::CellCenter(-3, 4), false);     // no number
   list.Emplace("s_obstacle_42", "Rock", engine::Vector3{1e9f, 0, 0}, false);
-  list.Emplace()->Id = std::string("s_obstacle_43");                            // no position
-  list.Emplace();                                                                // nothing at all
+  list.Emplace()->Id = std::string("s_obstacle_43");  // no position
+  list.Emplace();                                     // nothing at all
   Spawner().SaveData();
   Container().data->Gold = -5;
   Container().SaveData();
@@ -317,7 +317,8 @@ TEST_F(LandTest, EntriesOfAnEditedSaveAreSkippedOrMadeFromTheFirstTemplateAndLog
   Obstacle* unknown = Find<Obstacle>("Fields/s_obstacle_41");
   ASSERT_NE(unknown, nullptr);
   EXPECT_EQ(unknown->gameObject->name, "s_obstacle_41");
-  EXPECT_EQ(unknown->totalSeconds, Find<Obstacle>("Fields/s_obstacle_40")->totalSeconds) << "the first template";
+  EXPECT_EQ(unknown->totalSeconds, Find<Obstacle>("Fields/s_obstacle_40")->totalSeconds)
+      << "the first template";
   EXPECT_EQ(SpawnedObstacles(), 2);
   EXPECT_EQ(Find("Fields/s_obstacle_42"), nullptr);
   EXPECT_EQ(Find("Fields/s_obstacle_43"), nullptr);
