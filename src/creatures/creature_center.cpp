@@ -97,10 +97,6 @@ void CreatureCenter::Start() {
   LoadData();
 }
 
-void CreatureCenter::OnDestroy() {
-  world().tweens.Kill("Squash_" + std::to_string(GetInstanceID()));
-}
-
 void CreatureCenter::SetColliders() {
   const ::PlaceableObject* placed = PlaceableObject();
   const bool flipped = placed && placed->Flipped();
@@ -176,21 +172,6 @@ void CreatureCenter::Choose() {
     panel->Show();
   }
   Squash();
-}
-
-void CreatureCenter::Squash() {
-  engine::SpriteRenderer* sprite = spriteRenderer.get();
-  if (!sprite) return;
-  engine::Transform& t = sprite->transform();
-  const engine::Vector3 rest = restScale;
-  t.localScale = rest;
-  engine::Ref<engine::SpriteRenderer> ref = sprite;
-  engine::ScaleXTo(t, rest.x * 1.1f, 0.15f)->OnComplete([ref, rest] {
-    if (ref) engine::ScaleXTo(ref->transform(), rest.x, 0.2f);
-  });
-  engine::ScaleYTo(t, rest.y * 0.9f, 0.15f)->OnComplete([ref, rest] {
-    if (ref) engine::ScaleYTo(ref->transform(), rest.y, 0.2f);
-  });
 }
 
 void CreatureCenter::UnlockCreatureChest() {

@@ -71,11 +71,9 @@ class CreatureCenter : public SelectableObject {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void SetColliders();
-  void Squash();
   bool subscribed_ = false;
   bool containerShown_ = true;
   std::unique_ptr<DataStructures::CreatureCenterData> made_;
