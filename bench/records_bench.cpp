@@ -234,7 +234,8 @@ void StartUp(benchmark::State& state) {
   save.SaveData(&inventory, "Inventory");
   for (auto _ : state) {
     DataManager store;
-    store.Load(directory);
+    std::string error;
+    if (!store.Load(directory, error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(store.processes.size());
     if (store.processes.size() + store.placements.size() < 400) state.SkipWithError("records missing");
   }

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/records/data_manager.h"
 #include "game_registry.h"
 #include "platform/content/content.h"
 #include "platform/content/scene_manager.h"
@@ -37,15 +38,15 @@ bool GameHost::Start(std::string& error) {
     if (!engine::LoadAndCheckContent(options_.contentDir, *content, error)) return false;
     content_ = std::move(content);
   }
-  if (!PrepareDataDirectory(options_.dataDir, false, error)) return false;
+  if (!PrepareDataDirectory(options_.dataDir, std::exchange(options_.fresh, false), error)) return false;
   if (startedBefore_) ++restarts_;
   startedBefore_ = true;
-  CreateWorld(options_.utcStart, options_.localOffset);
+  if (!CreateWorld(options_.utcStart, options_.localOffset, error)) return false;
   EndIfKilled();
   return true;
 }
 
-void GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffset) {
+bool GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffset, std::string& error) {
   killed_ = false;
   writes_ = std::make_shared<engine::DiskWriteCounter>();
   if (killAfterWrites_ > 0) writes_->CutAt(std::exchange(killAfterWrites_, 0));
@@ -60,8 +61,15 @@ void GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffs
   w.random.Seed(options_.seed + static_cast<uint64_t>(restarts_));
   // Input turns the fed events into touches before anything else reads them each frame.
   w.Get<engine::Input>();
-  w.Set<engine::DataDirectory>(std::make_shared<engine::DataDirectory>(options_.dataDir, writes_));
+  directory_ = std::make_shared<engine::DataDirectory>(options_.dataDir, writes_);
+  w.Set<engine::DataDirectory>(directory_);
   engine::InstallContent(w, content_);
+  // The saves are read before anything runs: one that cannot be read stops the start here, with
+  // nothing changed on disk.
+  if (!DataManager::Preload(w, error)) {
+    world_.reset();
+    return false;
+  }
   if (options_.screen) w.Get<engine::Screen>().Resize(options_.screen->first, options_.screen->second);
   if (options_.safeArea) w.Get<engine::Screen>().safeArea = *options_.safeArea;
   worldCreated.Invoke(w);
@@ -71,6 +79,7 @@ void GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffs
   } else {
     w.CreateScene("Empty");
   }
+  return true;
 }
 
 void GameHost::RunFrame(double seconds) {
@@ -79,11 +88,14 @@ void GameHost::RunFrame(double seconds) {
   EndIfKilled();
 }
 
-void GameHost::Restart() {
-  if (!world_) return;
+bool GameHost::Restart(std::string* error) {
+  if (!world_) return false;
   Stop();
   ++restarts_;
-  CreateWorld(options_.utcStart, options_.localOffset);
+  std::string problem;
+  const bool started = CreateWorld(options_.utcStart, options_.localOffset, problem);
+  if (error) *error = problem;
+  return started;
 }
 
 void GameHost::KeepClocks() {

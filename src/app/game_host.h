@@ -17,6 +17,7 @@
 
 namespace engine {
 struct ContentSet;
+class DataDirectory;
 class DiskWriteCounter;
 class World;
 }  // namespace engine
@@ -24,6 +25,9 @@ class World;
 struct HostOptions {
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;
+  // Empty the data directory at the first start, once the content has been read (see
+  // PrepareDataDirectory): a run that cannot start leaves no folder behind.
+  bool fresh = false;
   uint64_t seed = 1;
   // Simulated clocks start at `utcStart` and move only with the frames (and the scenario);
   // otherwise the clocks follow the machine.
@@ -45,14 +49,17 @@ class GameHost {
   GameHost(const GameHost&) = delete;
   GameHost& operator=(const GameHost&) = delete;
 
-  // Registers the types, reads and checks the content (the first time) and starts a world on
-  // scene 0, at the options' clocks. False with the one message that says what is wrong; nothing
-  // runs then. A start after Stop or Kill is the app opened again.
+  // Registers the types, reads and checks the content (the first time), reads the saves and
+  // starts a world on scene 0, at the options' clocks. False with the one message that says what
+  // is wrong (bad content, a save that cannot be read); nothing runs then. A start after Stop or
+  // Kill is the app opened again.
   bool Start(std::string& error);
   // One frame of `seconds`, with the fixed physics steps that fall into it. A kill set up by
   // KillAfterWrites that came during the frame ends the app when the frame is over.
   void RunFrame(double seconds);
-  void Restart();
+  // Stop, then a new start on the same content; false (with the start's message) when the new
+  // world does not start, and the game is closed then.
+  bool Restart(std::string* error = nullptr);
   // The world hears OnApplicationQuit and is torn down. The options keep its clocks, so the next
   // start goes on from them.
   void Stop();
@@ -68,6 +75,8 @@ class GameHost {
   bool EndIfKilled();
   // A kill set up by KillAfterWrites is still waiting for its change.
   bool killPending() const;
+  // The data directory of the last world started (what its saves did), null before a start.
+  const engine::DataDirectory* dataDirectory() const { return directory_.get(); }
   // The last world ended by a kill rather than a stop.
   bool killed() const { return killed_; }
 
@@ -81,13 +90,14 @@ class GameHost {
   engine::Event<engine::World&> worldCreated;
 
  private:
-  void CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffset);
+  bool CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffset, std::string& error);
   void KeepClocks();
   HostOptions options_;
   std::shared_ptr<const engine::ContentSet> content_;
   std::unique_ptr<engine::World> world_;
   // The changes the running world makes to its data directory; a new one with every world.
   std::shared_ptr<engine::DiskWriteCounter> writes_;
+  std::shared_ptr<engine::DataDirectory> directory_;
   int64_t killAfterWrites_ = 0;  // for the next world, when set while closed
   int restarts_ = 0;
   bool startedBefore_ = false;

@@ -19,10 +19,11 @@ std::filesystem::path DefaultContentDir() {
   return ContentDirSlot();
 }
 
-bool HostOptionsFrom(const AppOptions& options, HostOptions& out, std::string& error) {
+void HostOptionsFrom(const AppOptions& options, HostOptions& out) {
   out = HostOptions{};
   out.contentDir = options.contentDir ? *options.contentDir : DefaultContentDir();
   out.dataDir = options.dataDir ? *options.dataDir : engine::DataDirectory::DefaultRoot();
+  out.fresh = options.fresh;
   out.seed = options.seed.value_or(1);
   out.simulatedTime = true;
   if (!options.dataDir) {
@@ -32,20 +33,16 @@ bool HostOptionsFrom(const AppOptions& options, HostOptions& out, std::string& e
     out.utcStart = machine.UtcNow();
     out.localOffset = machine.localOffset();
   }
-  return PrepareDataDirectory(out.dataDir, options.fresh, error);
 }
 
 int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err) {
   HostOptions host;
-  std::string error;
-  if (!HostOptionsFrom(options, host, error)) {
-    err << "seabed: " << error << "\n";
-    return 1;
-  }
+  HostOptionsFrom(options, host);
   if (options.mode == AppOptions::Mode::Scenario) {
     return RunScenarioFile(options.scenarioFile, std::move(host), out, err);
   }
   GameHost game(std::move(host));
+  std::string error;
   if (!game.Start(error)) {
     err << "seabed: " << error << "\n";
     return 1;
@@ -53,5 +50,13 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
   for (int i = 0; i < options.frames; ++i)
     game.RunFrame(1.0 / 60.0);
   game.Stop();
+  // A run whose every save failed (a full disk, a folder it may not write) kept nothing: that is
+  // no success, whatever else went well.
+  if (const engine::DataDirectory* saves = game.dataDirectory();
+      saves && saves->changesFailed() > 0 && saves->changesMade() == 0) {
+    err << "seabed: every save of the run failed (" << saves->changesFailed()
+        << " changes to the data directory); the last: " << saves->lastChangeError() << "\n";
+    return 1;
+  }
   return 0;
 }

@@ -12,11 +12,11 @@ void SetDefaultContentDir(std::filesystem::path dir);
 std::filesystem::path DefaultContentDir();
 
 // The host's options from the command line: the content folder, the data directory (the
-// platform's own unless given; made ready, and emptied first with --fresh) and the seed (1
-// unless given). The clocks are simulated, from a fixed start, or from the machine's time on the
-// platform's own data directory; a front end with real clocks turns simulation off.
-// False with a message when the data directory cannot be used.
-bool HostOptionsFrom(const AppOptions& options, HostOptions& out, std::string& error);
+// platform's own unless given; emptied first with --fresh, at the first start, once the content
+// has been read) and the seed (1 unless given). The clocks are simulated, from a fixed start, or
+// from the machine's time on the platform's own data directory; a front end with real clocks
+// turns simulation off. Nothing on disk is touched here.
+void HostOptionsFrom(const AppOptions& options, HostOptions& out);
 
 // Runs `--headless --frames N` or `--headless --scenario FILE`; the process's exit code.
 int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/input.h"
+
 namespace {
 bool ParseNumber(const std::string& text, uint64_t& out) {
   const char* end = text.data() + text.size();
@@ -64,9 +66,11 @@ std::string HelpText() {
          "  --wheel-widget PATH\n"
          "                   then turn the mouse wheel three notches down over that widget; the\n"
          "                   screenshot follows half a second later\n"
+         "  --press-key NAME then press that key (Escape, M, Space ...), as a keyboard would; the\n"
+         "                   screenshot follows half a second later\n"
          "\n"
          "In the window: drag with the left button to pan, turn the wheel to zoom (over a list it\n"
-         "scrolls the list), M mutes the sound.\n";
+         "scrolls the list), M mutes the sound, Escape closes the topmost dialog or screen.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -155,6 +159,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     } else if (a == "--wheel-widget") {
       if (!value(v)) return false;
       out.wheelWidget = v;
+    } else if (a == "--press-key") {
+      if (!value(v)) return false;
+      if (engine::KeyFromName(v) == engine::Key::None) {
+        error = "--press-key needs a key's name (Escape, M, Space ...), not \"" + v + "\"";
+        return false;
+      }
+      out.pressKeys.push_back(v);
     } else {
       error = "unknown argument \"" + a + "\" (try --help)";
       return false;
@@ -169,12 +180,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     error = "--frames needs --headless";
     return false;
   }
-  const bool scripted = haveAfter || !out.clickWidgets.empty() || !out.wheelWidget.empty();
+  const bool scripted =
+      haveAfter || !out.clickWidgets.empty() || !out.wheelWidget.empty() || !out.pressKeys.empty();
   if (haveScenario && (!out.screenshotFile.empty() || scripted)) {
     error =
-        "--screenshot, --after, --click-widget and --wheel-widget do not go with --scenario (its shot lines "
-        "take "
-        "pictures)";
+        "--screenshot, --after, --click-widget, --wheel-widget and --press-key do not go with --scenario "
+        "(its shot "
+        "lines take pictures)";
     return false;
   }
   if (headless && windowOption) {
@@ -184,7 +196,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
   if (scripted && out.screenshotFile.empty()) {
     error = std::string(haveAfter                   ? "--after"
                         : !out.clickWidgets.empty() ? "--click-widget"
-                                                    : "--wheel-widget") +
+                        : !out.wheelWidget.empty()  ? "--wheel-widget"
+                                                    : "--press-key") +
             " needs --screenshot FILE";
     return false;
   }

@@ -40,6 +40,9 @@ struct AppOptions {
   // A widget (object path) the wheel is turned over, three notches down, a second after the
   // clicks; the picture is taken half a second later.
   std::string wheelWidget;
+  // Keys pressed (down and up) at the wheel's moment, after the wheel if there is one, by their
+  // names ("Escape"); the picture is taken half a second later.
+  std::vector<std::string> pressKeys;
   // Play without sound this run, whatever the mute setting says.
   bool mute = false;
 };

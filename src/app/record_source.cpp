@@ -8,6 +8,7 @@
 
 #include "core/records/record_schema.h"
 #include "platform/data_dir.h"
+#include "platform/log.h"
 #include "platform/nrbf/canonical_json.h"
 #include "platform/nrbf/reader.h"
 #include "platform/world.h"
@@ -126,7 +127,7 @@ std::optional<json> RecordValue(const engine::DataDirectory& directory, const st
 bool CheckRecordKey(const std::string& key, std::string& error) {
   std::string why;
   if (engine::DataDirectory::IsSafeName(key, &why)) return true;
-  error = "refused record key \"" + key + "\": " + why;
+  error = "refused record key \"" + engine::Printable(key) + "\": " + why;
   return false;
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/records/record_schema.h"
 #include "platform/data_dir.h"
+#include "platform/log.h"
 #include "platform/nrbf/canonical_json.h"
 #include "platform/nrbf/reader.h"
 #include "platform/time.h"
@@ -21,11 +22,19 @@
 namespace {
 
 constexpr size_t kMaxFileBytes = engine::nrbf::ReadLimits{}.maxInputBytes;
+constexpr size_t kMaxMessageBytes = 1000;
 
 int Usage(std::ostream& err) {
   err << "usage: seabed records dump [--readable] FILE\n"
          "       seabed records write JSON FILE\n";
   return 2;
+}
+
+// One line of an error: what a file or its path holds is escaped (a hostile record may name a
+// class with a terminal's control codes) and cut.
+int Fail(std::ostream& err, const std::string& problem) {
+  err << "seabed records: " << engine::Printable(problem, kMaxMessageBytes) << "\n";
+  return 1;
 }
 
 // The readable form, made from the canonical one: a float as the shortest decimal that reads
@@ -117,16 +126,10 @@ std::string ReadableJson(const std::string& canonical) {
 int Dump(const std::string& path, bool readable, std::ostream& out, std::ostream& err) {
   std::vector<uint8_t> bytes;
   std::string problem;
-  if (!engine::ReadFileBytes(path, kMaxFileBytes, bytes, problem)) {
-    err << "seabed records: " << problem << "\n";
-    return 1;
-  }
+  if (!engine::ReadFileBytes(path, kMaxFileBytes, bytes, problem)) return Fail(err, problem);
   engine::nrbf::AnyObject record;
   engine::nrbf::Error error;
-  if (!records::Deserialize(bytes, nullptr, record, error)) {
-    err << "seabed records: " << path << ": " << error.ToString() << "\n";
-    return 1;
-  }
+  if (!records::Deserialize(bytes, nullptr, record, error)) return Fail(err, path + ": " + error.ToString());
   const std::string canonical = engine::nrbf::ToCanonicalJson(*record.type(), record.get());
   out << (readable ? ReadableJson(canonical) : canonical);
   return out ? 0 : 1;
@@ -135,20 +138,12 @@ int Dump(const std::string& path, bool readable, std::ostream& out, std::ostream
 int Write(const std::string& jsonPath, const std::string& path, std::ostream& err) {
   std::vector<uint8_t> text;
   std::string problem;
-  if (!engine::ReadFileBytes(jsonPath, kMaxFileBytes, text, problem)) {
-    err << "seabed records: " << problem << "\n";
-    return 1;
-  }
+  if (!engine::ReadFileBytes(jsonPath, kMaxFileBytes, text, problem)) return Fail(err, problem);
   std::vector<uint8_t> bytes;
   if (!RecordBytesFromJson(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), bytes,
-                           problem)) {
-    err << "seabed records: " << jsonPath << ": " << problem << "\n";
-    return 1;
-  }
-  if (!engine::WriteFileAtomic(path, bytes, problem)) {
-    err << "seabed records: " << problem << "\n";
-    return 1;
-  }
+                           problem))
+    return Fail(err, jsonPath + ": " + problem);
+  if (!engine::WriteFileAtomic(path, bytes, problem)) return Fail(err, problem);
   return 0;
 }
 

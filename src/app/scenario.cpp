@@ -6,6 +6,7 @@
 
 #include "app/record_source.h"
 #include "app/records_tool.h"
+#include "platform/log.h"
 #include "platform/purchases/purchase_service.h"
 #include "platform/tween.h"
 
@@ -84,6 +85,9 @@ bool ParseTimeSpan(const std::string& text, engine::TimeSpan& out) {
 }
 
 namespace {
+
+// What a message quotes of a scenario line at most: enough to find it, never a screenful.
+constexpr size_t kQuotedBytes = 200;
 
 struct Token {
   std::string raw;
@@ -635,19 +639,23 @@ bool ParseScenario(const std::string& text, const std::string& file, Scenario& o
     LineParser parser(line, number);
     std::string why;
     if (!parser.Parse(why)) {
-      error = file + ":" + std::to_string(number) + ": " + why + "\n  " + line;
+      // The line and what the parser quotes of it are the file's own bytes: printed escaped and cut.
+      error = file + ":" + std::to_string(number) + ": " + engine::Printable(why, kQuotedBytes) + "\n  " +
+              engine::Printable(line, kQuotedBytes);
       return false;
     }
     if (parser.step.text.empty()) continue;
     const Step::Kind kind = parser.step.kind;
     if (IsSetUp(kind) && started) {
-      error = file + ":" + std::to_string(number) + ": " + parser.step.text +
-              " belongs before the game starts (before the first action)\n  " + line;
+      error = file + ":" + std::to_string(number) + ": " + engine::Printable(parser.step.text, kQuotedBytes) +
+              " belongs before the game starts (before the first action)\n  " +
+              engine::Printable(line, kQuotedBytes);
       return false;
     }
     if (NeedsGameClosed(kind) && game == Game::Open) {
-      error = file + ":" + std::to_string(number) + ": " + parser.step.text +
-              " needs the game closed (before the first action, or after kill or restart)\n  " + line;
+      error = file + ":" + std::to_string(number) + ": " + engine::Printable(parser.step.text, kQuotedBytes) +
+              " needs the game closed (before the first action, or after kill or restart)\n  " +
+              engine::Printable(line, kQuotedBytes);
       return false;
     }
     if (StartsGame(parser.step)) {
@@ -656,7 +664,7 @@ bool ParseScenario(const std::string& text, const std::string& file, Scenario& o
     }
     if (kind == Step::Kind::Kill && parser.step.count > 0 && killWaits) {
       error = file + ":" + std::to_string(number) + ": a kill after writes already waits (line " +
-              std::to_string(killWaits) + ")\n  " + line;
+              std::to_string(killWaits) + ")\n  " + engine::Printable(line, kQuotedBytes);
       return false;
     }
     if (kind == Step::Kind::Restart || (kind == Step::Kind::Kill && parser.step.count == 0)) {

@@ -21,6 +21,12 @@
 using nlohmann::json;
 
 namespace {
+// Far more than any scenario a person writes: the limit only keeps a wrong path from reading something huge.
+constexpr size_t kMaxScenarioBytes = size_t{16} << 20;
+// What is printed of a scenario's own text: a failing line, an echo.
+constexpr size_t kQuotedBytes = 200;
+constexpr size_t kEchoBytes = 1000;
+
 // The finger a scenario touches with: the mouse's, so the pointer position follows it too.
 constexpr int kFinger = engine::Input::kMouseFinger;
 
@@ -87,7 +93,9 @@ engine::World& ScenarioRunner::world() {
 int ScenarioRunner::Run() {
   engine::Log::ClearRecent();
   const auto fail = [&](const Step& step, const std::string& failure) {
-    err_ << scenario_.file << ":" << step.line << ": FAILED: " << step.text << "\n" << failure << std::flush;
+    err_ << scenario_.file << ":" << step.line << ": FAILED: " << engine::Printable(step.text, kQuotedBytes)
+         << "\n"
+         << failure << std::flush;
     if (host_) host_->Stop();
     return 1;
   };
@@ -122,7 +130,9 @@ bool ScenarioRunner::EnsureStarted(std::string& failure, std::string* startError
     host_->options().localOffset = options_.localOffset;
   }
   if (killAfterWrites_ > 0) host_->KillAfterWrites(killAfterWrites_);
-  if (!host_->Start(error)) {
+  const bool started = host_->Start(error);
+  options_.fresh = host_->options().fresh;  // the start emptied the folder, unless it stopped before
+  if (!started) {
     failure = "  the game did not start: " + error + "\n";
     if (startError) *startError = error;
     if (!host_->content()) host_.reset();
@@ -276,7 +286,7 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       }
       return true;
     case K::Echo:
-      out_ << step.path << "\n";
+      out_ << engine::Printable(step.path, kEchoBytes) << "\n";
       return true;
     case K::LogClear:
       engine::Log::ClearRecent();
@@ -310,6 +320,7 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       return true;
     case K::Expect:
       if (!StartsGame(step) && !isOpen()) {
+        if (!PrepareData(failure)) return false;
         const DataExpectationSource* source = FindDataExpectationSource(step.expect.source);
         engine::DataDirectory data(options_.dataDir);
         return CheckSourceValue(step.expect, (*source)(data, step.expect.sourcePath), failure);
@@ -473,6 +484,7 @@ bool ScenarioRunner::RunClosedStep(const Step& step, std::string& failure) {
   }
   engine::DataDirectory data(options_.dataDir);
   std::string error;
+  if (step.kind != Step::Kind::ExpectStartFails && !PrepareData(failure)) return false;
   switch (step.kind) {
     case Step::Kind::RecordWrite:
       if (WriteRecordFile(data, step.path, step.bytes, error)) return true;
@@ -496,6 +508,14 @@ bool ScenarioRunner::RunClosedStep(const Step& step, std::string& failure) {
   failure.clear();
   if (!step.expect.contains || error.find(step.expect.text) != std::string::npos) return true;
   failure = "  expected: " + wanted + "\n  actual:   it failed with: " + error + "\n";
+  return false;
+}
+
+bool ScenarioRunner::PrepareData(std::string& failure) {
+  if (!options_.fresh && (host_ || std::filesystem::is_directory(options_.dataDir))) return true;
+  std::string error;
+  if (PrepareDataDirectory(options_.dataDir, std::exchange(options_.fresh, false), error)) return true;
+  failure = "  the data directory is not ready: " + error + "\n";
   return false;
 }
 
@@ -585,16 +605,14 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
 int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err,
                     ScenarioWindow* window) {
   RegisterScenarioExtensions();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    err << file.string() << ": cannot read the scenario\n";
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!engine::ReadFileBytes(file, kMaxScenarioBytes, bytes, error)) {
+    err << "seabed: cannot read the scenario: " << error << "\n";
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   Scenario scenario;
-  std::string error;
-  if (!ParseScenario(text.str(), file.string(), scenario, error)) {
+  if (!ParseScenario(std::string(bytes.begin(), bytes.end()), file.string(), scenario, error)) {
     err << error << "\n";
     return 1;
   }

@@ -47,6 +47,9 @@ class ScenarioRunner {
   // restart or the end fails its own line; either way it waits no longer.
   bool KillThatNeverCame(bool cameNow, std::string& failure);
   bool RunClosedStep(const Step& step, std::string& failure);
+  // Makes the data directory ready (emptied with --fresh) before the first step that reads or
+  // writes it while the game is closed; a start does it itself, after the content is read.
+  bool PrepareData(std::string& failure);
   bool RunServiceStep(const Step& step, std::string& failure);
   // One frame; false when the game ended in it (a kill), and the step ends there.
   bool Frame();

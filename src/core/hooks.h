@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/world.h"
 
@@ -173,6 +174,8 @@ struct GameHooks {
   // `pause`: a panel is open and camera input is off. `move`: the world may be dragged.
   Hook<void(bool)> setCameraPause;
   Hook<void(bool)> setCameraMove;
+  // Moves the camera to look at a point of the world (an away summary's entry).
+  Hook<void(engine::Vector3)> focusCamera;
 };
 
 namespace hooks_detail {

@@ -1,5 +1,6 @@
 #include "core/loader.h"
 
+#include "core/game_settings.h"
 #include "core/hooks.h"
 #include "platform/audio/audio.h"
 #include "platform/camera.h"
@@ -29,12 +30,10 @@ float Loader::BarValue(float percent) {
 }
 
 void Loader::Start() {
+  // The player's volumes and text size, from the first sound and the first frame on.
+  GameSettings::Of(world());
   world().clock.targetFrameRate = kLoaderFrameRate;
-  GameHooks::Of(world()).startAds();
-  Invoke("LoadScene", kLoadDelay);
-}
-
-void Loader::LoadScene() {
+  // The logo shows from the first frame, over the camera's colour, while the load waits.
   if (cam) {
     cam->gameObject->SetActive(true);
     cam->SetEnabled(true);
@@ -43,6 +42,11 @@ void Loader::LoadScene() {
     canvas->gameObject->SetActive(true);
     canvas->SetEnabled(true);
   }
+  GameHooks::Of(world()).startAds();
+  Invoke("LoadScene", kLoadDelay);
+}
+
+void Loader::LoadScene() {
   if (background) background->SetActive(true);
   if (loadingBar) loadingBar->gameObject->SetActive(true);
   if (auto op = world().Get<engine::SceneManager>().LoadSceneAsync(kGameScene, /*additive=*/true)) {

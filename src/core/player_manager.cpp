@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -83,7 +84,9 @@ void PlayerManager::SetData(const std::string& name, int amount) {
 }
 
 int PlayerManager::XPCapFor(int multiplier, int level) {
-  return multiplier * std::max(level, 1);
+  // A level far beyond play (an edited save) caps at the largest int instead of wrapping.
+  const int64_t cap = int64_t{multiplier} * std::max(level, 1);
+  return static_cast<int>(std::clamp<int64_t>(cap, 0, std::numeric_limits<int>::max()));
 }
 
 int PlayerManager::XPCap() const {
@@ -103,7 +106,7 @@ void PlayerManager::AddXP(int amount) {
 void PlayerManager::LevelUp() {
   Wallet& wallet = Wallet::Of(world());
   wallet.Set(Resource::XP, 0);
-  wallet.Set(Resource::Level, data->Level + 1);
+  wallet.Credit(Resource::Level, 1);  // stops at the integer limit
   wallet.Credit(Resource::Capacity, populationMultiplier);
   GameHooks::Of(world()).showLevelUp();
 }

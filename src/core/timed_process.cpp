@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/away_summary.h"
+#include "core/records/data_manager.h"
 #include "core/wallet.h"
 #include "platform/component.h"
 #include "platform/world.h"
@@ -93,6 +95,8 @@ bool TimedProcess::IsPolling() const {
 }
 
 void TimedProcess::Check() {
+  const bool firstPoll = !polled_;
+  polled_ = true;
   switch (CurrentState()) {
     case State::Idle:
       processing = false;
@@ -101,6 +105,12 @@ void TimedProcess::Check() {
       if (onIdle) onIdle();
       break;
     case State::Finished:
+      if (engine::Component* o = owner_.get(); o && firstPoll && awayText && !data_->Skipped) {
+        AwaySummary& away = AwaySummary::Of(o->world());
+        const engine::TimeSpan overdue = Elapsed() - engine::TimeSpan::FromSeconds(EffectiveDuration());
+        if (away.FinishedWhileAway(o->world().clock.UtcNow() - overdue))
+          away.Add({awayText(), o->transform().position()});
+      }
       Finish();
       break;
     case State::Running:
@@ -127,6 +137,8 @@ void TimedProcess::Finish() {
 
 TimedProcess::SkipResult TimedProcess::Skip(bool clearFree) {
   if (CurrentState() != State::Running) return SkipResult::NotRunning;
+  // The HC paid and the finished process are saved as one action.
+  RecordAction skip(owner_->world());
   if (!Wallet::Of(owner_->world()).Spend(Resource::HC, CurrentSkipCost())) return SkipResult::TooLittleHC;
   data_->Skipped = true;
   if (clearFree) data_->IsFree = false;

@@ -94,6 +94,9 @@ class TimedProcess {
   std::function<void(engine::TimeSpan, int, bool)> onProgress;
   // Just finished (by time or by a skip): hide the info panel, show the ready state, save.
   std::function<void()> onFinish;
+  // What the away summary says when the first poll after the start finds the process finished
+  // (it finished while the game was closed); no entry without it.
+  std::function<std::string()> awayText;
 
   void Bind(engine::Component& owner, DataStructures::ProcessData* record);
   DataStructures::ProcessData* data() const { return data_; }
@@ -134,4 +137,5 @@ class TimedProcess {
  private:
   engine::Ref<engine::Component> owner_;
   DataStructures::ProcessData* data_ = nullptr;
+  bool polled_ = false;
 };

@@ -30,6 +30,11 @@ std::optional<Resource> ResourceNamed(std::string_view name) {
   return std::nullopt;
 }
 
+int ResourceChange::Gained() const {
+  const int64_t rise = int64_t{after} - before;
+  return rise > 0 ? static_cast<int>(std::min<int64_t>(rise, std::numeric_limits<int>::max())) : 0;
+}
+
 Wallet& Wallet::Of(engine::World& world) {
   return world.Get<Wallet>();
 }

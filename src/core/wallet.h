@@ -49,7 +49,9 @@ struct ResourceChange {
   std::optional<Resource> resource;
   int before = 0;
   int after = 0;
-  int Gained() const { return after > before ? after - before : 0; }
+  // The rise, measured wide (from a negative balance to a large one it is more than an int
+  // holds) and counted as the largest int then.
+  int Gained() const;
 };
 
 class Wallet {

@@ -4,6 +4,13 @@
 
 namespace engine {
 
+int Component::LookUpExecutionOrder() const {
+  const TypeInfo* info = GetTypeInfo();
+  order_ = info ? info->executionOrder : 0;
+  orderKnown_ = true;
+  return order_;
+}
+
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;

@@ -76,6 +76,8 @@ class Component : public Object {
   // Reflection: the type's described fields and methods (null for undescribed types).
   virtual const TypeInfo* GetTypeInfo() const { return nullptr; }
   std::string TypeName() const;
+  // The type's execution order, looked up once: the world sorts by it whenever objects wake.
+  int ExecutionOrder() const { return orderKnown_ ? order_ : LookUpExecutionOrder(); }
 
  private:
   friend class World;
@@ -86,6 +88,10 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
   bool removed_ = false;       // Destroy(component) is pending
   bool registered_ = false;    // in the world's update list
+  bool startPending_ = false;  // in the world's list of Start calls to make
+  int LookUpExecutionOrder() const;
+  mutable bool orderKnown_ = false;
+  mutable int order_ = 0;
   bool partsGiven_ = false;    // built from content, which gave its parts (FieldInfo::part)
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,19 +41,37 @@ class DiskWriteCounter {
   bool cut_ = false;
 };
 
+// What a file's mode says it is, for messages: "a directory", "a FIFO", "a regular file" ...
+const char* FileKind(unsigned mode);
+
 // Writes `bytes` to `path` atomically: a temporary file in the same folder, flushed to disk,
-// renamed over the old file, and the folder flushed. False with `error` set on failure, and
-// the old file is left as it was. With `writes`, the temporary file's bytes and the rename are
-// two changes it counts; one it refuses ends the write there, leaving what a crash would.
+// renamed over the old file (which must be a regular file when there is one), and the folder flushed. False
+// with `error` set on failure, and the old file is left as it was. With `writes`, the temporary file's bytes
+// and the rename are two changes it counts; one it refuses ends the write there, leaving what a crash would.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error,
                      DiskWriteCounter* writes = nullptr);
 
-// Reads a whole file of at most `maxBytes`.
+// Why a read failed. Missing: nothing is there. TooBig: a regular file over the limit. NotRegular:
+// a folder, a FIFO, a device where the file belongs. Failed: the file could not be read (no
+// permission, too many open files, an I/O error).
+enum class ReadFault { None, Missing, TooBig, NotRegular, Failed };
+
+// Reads a whole regular file of at most `maxBytes`. Anything else (a folder, a FIFO, a device)
+// is refused without blocking on it, and an I/O error mid-read is an error, not the end.
 bool ReadFileBytes(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out,
-                   std::string& error);
+                   std::string& error, ReadFault* fault = nullptr);
+
+// One change of a group written together: the file's new bytes, or (none) its removal.
+struct FileChange {
+  std::string name;
+  std::optional<std::vector<uint8_t>> bytes;
+};
 
 class DataDirectory {
  public:
+  // Where a group of changes is kept until every one of them is on disk.
+  static constexpr const char* kJournalName = "Changes.journal";
+
   // The platform's default: $XDG_DATA_HOME/seabed, or ~/.local/share/seabed.
   DataDirectory();
   // Every change it makes on disk goes past `writes` first, when given.
@@ -69,28 +88,68 @@ class DataDirectory {
 
   bool Exists(std::string_view name) const;
   bool IsFolder(std::string_view name) const;
-  bool Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out, std::string& error) const;
+  bool Read(std::string_view name, size_t maxBytes, std::vector<uint8_t>& out, std::string& error,
+            ReadFault* fault = nullptr) const;
   // Creates the folders on the way to the file, then writes it atomically.
   bool Write(std::string_view name, std::span<const uint8_t> bytes, std::string& error);
   // Creates the folder and its parents (the root itself for an empty name).
   bool CreateFolder(std::string_view folder, std::string& error);
-  // The names (not paths) of the regular files directly in `folder` that end in `suffix`,
-  // sorted by their bytes, so every machine lists them alike.
-  std::vector<std::string> List(std::string_view folder, std::string_view suffix) const;
+  // The names (not paths) of the entries directly in `folder` that end in `suffix`, whatever they
+  // are (a reader finds out), sorted by their bytes, so every machine lists them alike. With
+  // `error`, a folder that is there but cannot be listed sets it (a missing one lists nothing).
+  std::vector<std::string> List(std::string_view folder, std::string_view suffix,
+                                std::string* error = nullptr) const;
   // Deletes a file; a missing file is not an error.
   bool Remove(std::string_view name, std::string& error);
+  // Writes and removes several files as one: all of them happen or none, whatever stops the
+  // game on the way. The group goes to the journal first (one atomic write); once that is on
+  // disk the group has happened, and the files follow. A start that finds a journal (the game
+  // stopped before the files were done) reads the files as the group left them (see
+  // ReadJournal) and finishes the group (SettleJournal). A group of one change is written as it
+  // stands. False (with `error`) when the group did not reach the journal: then nothing changed.
+  bool WriteTogether(const std::vector<FileChange>& changes, std::string& error);
+  // Before the first read of a start: takes in the journal a stopped game left, if any, so
+  // that Read, Exists and List see its group as done. False when it is there and cannot be
+  // read (the start must stop then); one that was read and is no journal of ours is set to be
+  // moved aside, and its group is dropped (it never happened).
+  bool ReadJournal(std::string& error);
+  // Writes what the journal still holds, removes it, and removes the temporary files a write
+  // cut short left behind (beside the files at the top and one folder down).
+  bool SettleJournal(std::string& error);
   // Deletes the whole directory with everything in it.
   bool RemoveAll(std::string& error);
   // Renames a file that cannot be used to name + ".bad" (or name + ".N.bad" when that is
   // taken), keeping it for a person to look at. Returns the new name, empty on failure.
   std::string MoveAside(std::string_view name, std::string& error);
 
+  // What the writes and removals of files did so far: made, failed, and the last failure's error.
+  int64_t changesMade() const { return changesMade_; }
+  int64_t changesFailed() const { return changesFailed_; }
+  const std::string& lastChangeError() const { return lastChangeError_; }
+
+  // From now on every change is refused with `reason`: a start that found saves it cannot read
+  // leaves them as they are.
+  void Freeze(std::string reason) { frozen_ = std::move(reason); }
+  const std::string& frozen() const { return frozen_; }
+
  private:
   // Counts a change about to be made to `path`; false (with `error`) when it is refused.
   bool AllowChange(const std::filesystem::path& path, std::string& error);
 
   std::filesystem::path root_;
+  // The group of a journal read at start and not yet settled; null for none.
+  const FileChange* Journaled(std::string_view name) const;
+  bool ApplyChange(const FileChange& change, std::string& error);
+  // Notes how a change went; returns `done`.
+  bool Counted(bool done, const std::string& error);
+
   std::shared_ptr<DiskWriteCounter> writes_;
+  std::string frozen_;
+  std::vector<FileChange> journal_;
+  int64_t changesMade_ = 0;
+  int64_t changesFailed_ = 0;
+  std::string lastChangeError_;
+  bool badJournal_ = false;  // read, and no journal of ours
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The scene graph: named objects with a parent, ordered children, a transform, and any number
 // of components. Objects are created and destroyed through their World, which owns them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -156,6 +157,7 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  size_t slot_ = SIZE_MAX;  // in the world's list of live objects
   bool activeSelf_ = true;
   bool destroying_ = false;
   // True once the object has been active in the hierarchy (its components have woken).

@@ -135,6 +135,7 @@ bool Color::Parse(const std::string& text, Color& out) {
                                 {"gray", {0.5f, 0.5f, 0.5f, 1}},
                                 {"orange", {1, 0.65f, 0, 1}}};
   for (const Named& n : names) {
+    if (!text.empty() && text[0] == '#') break;  // the usual form: no name to compare
     if (text == n.name) {
       out = n.color;
       return true;

@@ -16,13 +16,20 @@ constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
 
 Settings::Settings(DataDirectory& directory, std::string fileName)
     : directory_(directory), fileName_(std::move(fileName)) {
-  if (!directory_.Exists(fileName_)) return;
   std::vector<uint8_t> bytes;
   std::string error;
   nlohmann::json j;
-  if (directory_.Read(fileName_, kMaxSettingsBytes, bytes, error)) {
+  ReadFault fault = ReadFault::None;
+  if (directory_.Read(fileName_, kMaxSettingsBytes, bytes, error, &fault)) {
     j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) error = "not a JSON object";
+  } else if (fault == ReadFault::Missing) {
+    return;
+  } else if (fault != ReadFault::TooBig) {
+    // Not read at all: the file may be fine, so it is neither moved nor written over.
+    readError_ = fileName_ + " cannot be read: " + error;
+    Log::Line("Settings: " + readError_);
+    return;
   }
   if (!error.empty()) {
     std::string moveError;
@@ -37,7 +44,7 @@ Settings::Settings(DataDirectory& directory, std::string fileName)
         v.get<int64_t>() <= std::numeric_limits<int32_t>::max()) {
       values_[it.key()] = static_cast<int32_t>(v.get<int64_t>());
     } else {
-      Log::Line("Settings: " + fileName_ + ": ignored \"" + it.key() + "\", not a 32-bit integer");
+      Log::Line("Settings: " + fileName_ + ": ignored \"" + Printable(it.key()) + "\", not a 32-bit integer");
     }
   }
 }
@@ -67,6 +74,10 @@ void Settings::DeleteAll() {
 }
 
 bool Settings::Save() {
+  if (!readError_.empty()) {
+    Log::Line("Settings: not saved: " + readError_);
+    return false;
+  }
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [key, value] : values_)
     j[key] = value;

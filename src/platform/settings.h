@@ -1,8 +1,11 @@
 #pragma once
 // A small store of integer settings by key that outlives a run of the game, kept in a file of
 // its own in the data directory (settings.json, or another name for a store of the front end's
-// own). Changes are in memory until Save(), which writes the file atomically. A file that cannot
-// be read is moved aside and the store starts empty; a value that is not an integer is dropped.
+// own). Changes are in memory until Save(), which writes the file atomically. A settings file
+// that was read and is no JSON object is moved aside and the store starts empty; one that could
+// not be read at all (no permission, an I/O error, a folder in its place) is left alone,
+// readError() says why, and Save refuses to write over it. A value that is not an integer is
+// dropped.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -30,9 +33,12 @@ class Settings {
   void DeleteAll();
   // Writes every setting to the file; false (and logged) when it cannot be written.
   bool Save();
+  // Why the file could not be read; empty when it was read or was not there.
+  const std::string& readError() const { return readError_; }
 
  private:
   DataDirectory& directory_;
+  std::string readError_;
   std::string fileName_;
   std::map<std::string, int32_t> values_;
 };

@@ -11,10 +11,17 @@
 
 namespace engine {
 
+struct FieldInfo;
+struct TypeInfo;
+
 struct ComponentSpec {
   std::string type;
   nlohmann::json fields = nlohmann::json::object();
   bool enabled = true;
+  // Looked up by the first instance and only checked by the next ones (a town builds each of
+  // its templates thousands of times): the type, and the field of each entry of `fields`.
+  mutable const TypeInfo* boundType = nullptr;
+  mutable std::vector<const FieldInfo*> boundFields{};
 };
 
 struct TemplateNode {

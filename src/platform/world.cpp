@@ -12,8 +12,7 @@ namespace {
 World* currentWorld = nullptr;
 
 int OrderOf(const Component* c) {
-  const TypeInfo* info = c->GetTypeInfo();
-  return info ? info->executionOrder : 0;
+  return c->ExecutionOrder();
 }
 
 void CollectActive(GameObject& object, std::vector<GameObject*>& out) {
@@ -91,9 +90,7 @@ Scene* World::FindScene(const std::string& name) const {
 }
 
 GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
-  auto owned = std::make_unique<GameObject>(*this, name);
-  GameObject* raw = owned.get();
-  objects_.emplace(raw, std::move(owned));
+  GameObject* raw = Adopt(std::make_unique<GameObject>(*this, name));
   if (parent) {
     raw->parent_ = parent;
     raw->scene_ = parent->scene_;
@@ -144,8 +141,7 @@ void World::Detach(GameObject& object) {
 }
 
 void World::Destroy(GameObject* object) {
-  if (!object || object->destroying_ || tearingDown_) return;
-  if (objects_.find(object) == objects_.end()) return;
+  if (!object || object->destroying_ || tearingDown_ || !Owns(object)) return;
   std::vector<GameObject*> tree;
   CollectAll(*object, tree);
   for (GameObject* o : tree)
@@ -191,7 +187,8 @@ void World::CallEnable(Component& c) {
   if (c.enableCalled_) return;
   c.enableCalled_ = true;
   c.OnEnable();
-  if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end()) {
+  if (!c.started_ && !c.startPending_) {
+    c.startPending_ = true;
     pendingStart_.push_back(&c);
   }
 }
@@ -299,6 +296,7 @@ void World::RunPendingStarts() {
     for (size_t i = 0; i < batch.size(); ++i) {
       if (lives[i].expired()) continue;
       Component* c = batch[i];
+      c->startPending_ = false;
       if (c->started_ || c->removed_) continue;
       // Disabled since it was enabled: Start waits for the next OnEnable.
       if (!c->enableCalled_ || !c->isActiveAndEnabled()) continue;
@@ -324,7 +322,7 @@ void World::DestroyComponentNow(Component* component) {
 }
 
 void World::DestroyNow(GameObject* object) {
-  if (objects_.find(object) == objects_.end()) return;
+  if (!Owns(object)) return;
   if (object->activeInHierarchy()) Sleep(*object);
   std::vector<GameObject*> tree;
   CollectAll(*object, tree);
@@ -349,7 +347,25 @@ void World::DestroyNow(GameObject* object) {
     o->Expire();
   }
   for (GameObject* o : tree)
-    objects_.erase(o);
+    destroyed_.push_back(Release(o));
+}
+
+GameObject* World::Adopt(std::unique_ptr<GameObject> object) {
+  object->slot_ = objects_.size();
+  objects_.push_back(std::move(object));
+  return objects_.back().get();
+}
+
+std::unique_ptr<GameObject> World::Release(GameObject* object) {
+  const size_t slot = object->slot_;
+  std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
+  if (slot + 1 != objects_.size()) {
+    objects_[slot] = std::move(objects_.back());
+    objects_[slot]->slot_ = slot;
+  }
+  objects_.pop_back();
+  owned->slot_ = SIZE_MAX;
+  return owned;
 }
 
 void World::FlushDestroyed() {
@@ -358,7 +374,7 @@ void World::FlushDestroyed() {
     components.swap(componentDestroyQueue_);
     for (Component* c : components) {
       // Skip components whose object went away with an object destroyed this frame.
-      if (objects_.count(c->gameObject) && !c->gameObject->destroying_) DestroyComponentNow(c);
+      if (Owns(c->gameObject) && !c->gameObject->destroying_) DestroyComponentNow(c);
     }
     std::vector<GameObject*> objects;
     objects.swap(destroyQueue_);
@@ -366,6 +382,7 @@ void World::FlushDestroyed() {
       DestroyNow(o);
   }
   std::erase(updateList_, nullptr);
+  destroyed_.clear();
 }
 
 void World::TearDown() {
@@ -384,7 +401,7 @@ void World::TearDown() {
     }
   }
   tweens.KillAll();
-  for (auto& [ptr, owned] : objects_) {
+  for (const auto& owned : objects_) {
     for (const auto& c : owned->components_)
       c->Expire();
     owned->Expire();
@@ -392,6 +409,7 @@ void World::TearDown() {
   updateList_.clear();
   pendingStart_.clear();
   objects_.clear();
+  destroyed_.clear();
   scenes_.clear();
   services_.clear();
   componentServices_.clear();
@@ -486,29 +504,31 @@ class TemplateContext final : public FieldContext {
     return self ? self->Find(path) : nullptr;
   }
   bool HasTemplate(const std::string& name) override { return world_.FindTemplate(name) != nullptr; }
-  void Defer(std::function<void()> fn) override { deferred_.push_back({self, location, std::move(fn)}); }
+  void Defer(std::function<void()> fn) override {
+    deferred_.push_back({self, node, object, type, field, std::move(fn)});
+  }
   void NoteAsset(const char* kind, const std::string& name) override {
     if (AssetUsage* usage = world_.Find<AssetUsage>()) {
-      (std::string(kind) == "sprite" ? usage->sprites : usage->clips).insert(name);
+      (std::string_view(kind) == "sprite" ? usage->sprites : usage->clips).insert(name);
     }
   }
 
   // Runs one field read and keeps its error with the place it came from.
   void Note(bool ok) {
     if (!ok || !error.empty()) {
-      errors.push_back(location + ": " + (error.empty() ? std::string("invalid value") : error));
+      errors.push_back(Location() + ": " + (error.empty() ? std::string("invalid value") : error));
     }
     error.clear();
   }
   // A part content names no path for: taken by its own once the tree is there.
-  void AddPart(const TemplateNode& node, GameObject* object, Component* owner, const std::string& type,
-               const FieldInfo& field) {
-    parts_.push_back({&node, object, owner, &type, &field});
+  void AddPart(const TemplateNode& at, GameObject* holder, Component* owner, const std::string& ownerType,
+               const FieldInfo& part) {
+    parts_.push_back({&at, holder, owner, &ownerType, &part});
   }
   void ResolveDeferred() {
     for (auto& d : deferred_) {
       self = d.self;
-      location = d.location;
+      node = d.node, object = d.object, type = d.type, field = d.field;
       error.clear();
       d.fn();
       Note(true);
@@ -523,13 +543,33 @@ class TemplateContext final : public FieldContext {
     parts_.clear();
   }
 
-  std::string location;
+  // Where the value being read is: the object of a template node, its component type and field
+  // (each when known). Spelled out only for a message or a deferred read, not for every field.
+  void At(const TemplateNode& n, const GameObject& o, const std::string* componentType = nullptr,
+          const std::string* fieldName = nullptr) {
+    node = &n;
+    object = &o;
+    type = componentType;
+    field = fieldName;
+  }
+  std::string Location() const {
+    if (!node || !object) return {};
+    std::string where = Where(*node, object);
+    if (type) where += ", " + *type;
+    if (type && field) where += "." + *field;
+    return where;
+  }
+
   std::vector<std::string> errors;
 
  private:
+  // A read run once the tree is there, with the place it came from (spelled out only for a message).
   struct Deferred {
     GameObject* self;
-    std::string location;
+    const TemplateNode* node;
+    const GameObject* object;
+    const std::string* type;
+    const std::string* field;
     std::function<void()> fn;
   };
   struct Part {
@@ -542,13 +582,15 @@ class TemplateContext final : public FieldContext {
   std::vector<Part> parts_;
   World& world_;
   std::vector<Deferred> deferred_;
+  const TemplateNode* node = nullptr;
+  const GameObject* object = nullptr;
+  const std::string* type = nullptr;
+  const std::string* field = nullptr;
 };
 
 GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Scene* scene,
                                 TemplateContext& ctx) {
-  auto owned = std::make_unique<GameObject>(*this, node.name);
-  GameObject* object = owned.get();
-  objects_.emplace(object, std::move(owned));
+  GameObject* object = Adopt(std::make_unique<GameObject>(*this, node.name));
   object->activeSelf_ = node.active;
   object->tag = node.tag;
   object->layer = node.layer;
@@ -564,14 +606,16 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
     scene->roots.push_back(object);
   }
   for (const ComponentSpec& described : node.components) {
-    const TypeInfo* info = TypeRegistry::Global().Find(described.type);
-    ctx.location = Where(node, object);
+    if (!described.boundType || described.boundType->name != described.type)
+      described.boundType = TypeRegistry::Global().Find(described.type);
+    const TypeInfo* info = described.boundType;
+    ctx.At(node, *object);
     if (!info) {
-      ctx.errors.push_back(ctx.location + ": unknown component \"" + described.type + "\"");
+      ctx.errors.push_back(ctx.Location() + ": unknown component \"" + described.type + "\"");
       continue;
     }
     if (!info->create) {
-      ctx.errors.push_back(ctx.location + ": component \"" + described.type + "\" cannot be created");
+      ctx.errors.push_back(ctx.Location() + ": component \"" + described.type + "\" cannot be created");
       continue;
     }
     Component* component = object->AttachComponent(info->create(), false);
@@ -579,14 +623,19 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
     component->partsGiven_ = true;
     ctx.self = object;
     if (!described.fields.is_object()) {
-      ctx.errors.push_back(ctx.location + ", " + described.type + ": fields must be an object");
+      ctx.At(node, *object, &described.type);
+      ctx.errors.push_back(ctx.Location() + ": fields must be an object");
       continue;
     }
-    for (auto it = described.fields.begin(); it != described.fields.end(); ++it) {
-      ctx.location = Where(node, object) + ", " + described.type + "." + it.key();
-      const FieldInfo* field = info->FindField(it.key());
+    described.boundFields.resize(described.fields.size());
+    size_t index = 0;
+    for (auto it = described.fields.begin(); it != described.fields.end(); ++it, ++index) {
+      ctx.At(node, *object, &described.type, &it.key());
+      const FieldInfo*& bound = described.boundFields[index];
+      if (!bound || bound->name != it.key()) bound = info->FindField(it.key());
+      const FieldInfo* field = bound;
       if (!field) {
-        ctx.errors.push_back(ctx.location + ": unknown field");
+        ctx.errors.push_back(ctx.Location() + ": unknown field");
         continue;
       }
       ctx.Note(field->read(component, it.value(), ctx));
@@ -613,7 +662,7 @@ void World::DiscardDormant(GameObject* root) {
     o->Expire();
   }
   for (GameObject* o : tree)
-    objects_.erase(o);
+    Release(o);
 }
 
 GameObject* World::Instantiate(const TemplateNode& node, GameObject* parent, std::string* error) {

@@ -201,13 +201,23 @@ class World {
   // The template of that name, or null with "unknown template" in `error`.
   const TemplateNode* TemplateNamed(const std::string& name, std::string* error) const;
   void DiscardDormant(GameObject* root);
+  GameObject* Adopt(std::unique_ptr<GameObject> object);
+  bool Owns(const GameObject* object) const {
+    return object->slot_ < objects_.size() && objects_[object->slot_].get() == object;
+  }
+  std::unique_ptr<GameObject> Release(GameObject* object);
   void TearDown();
   void Detach(GameObject& object);
   std::vector<Component*> ComponentsInTree(GameObject& root) const;
 
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
-  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+  // Every live object, each knowing its slot: a town adds tens of thousands at start, and a
+  // hash map of them cost more than building them.
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  // Objects destroyed during FlushDestroyed, freed when it ends, so a queued pointer to one of
+  // them can still be asked whether it lives.
+  std::vector<std::unique_ptr<GameObject>> destroyed_;
   std::vector<Component*> updateList_;  // woken components, in execution order then creation
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyQueue_;

@@ -95,6 +95,9 @@ void Farmland::Start() {
     done = false;
     SetAnimation(product ? product->PlantID : 0, GetStage(elapsed, seconds));
   };
+  process.awayText = [this] {
+    return (product ? product->Name : std::string("A crop")) + " is ready to harvest";
+  };
   process.onFinish = [this] {
     harvesting = false;
     done = true;
@@ -169,6 +172,8 @@ void Farmland::Harvesting(const std::string& name) {
   if (!CanGrow(candidate, PlayerLevel(world()))) return;
   Wallet& wallet = Wallet::Of(world());
   if (!wallet.IsOpen(Resource::Gold)) return;
+  // The seed's price and the planted plot are saved as one action.
+  RecordAction planting(world());
   UIController* ui = UIController::Of(world());
   if (!wallet.Spend(Resource::Gold, candidate->PurchasePrice)) {
     if (ui) {
@@ -203,6 +208,9 @@ void Farmland::Collecting(IStorage* storage) {
     return;
   }
   if (!done) return;
+  // The crop in storage and the emptied plot are saved as one action: a crash never leaves the
+  // crop twice (still ripe and stored) or not at all. The XP flies and counts when it lands.
+  RecordAction harvest(world());
   if (ObjectPooler* pooler = world().Service<ObjectPooler>(); pooler && product) {
     engine::Transform& at = spriteRenderer ? spriteRenderer->transform() : transform();
     engine::Random& random = world().random;

@@ -14,6 +14,7 @@
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 #include "ui/screens.h"
+#include "ui/settings_ui.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -61,6 +62,7 @@ void HUD::Describe(engine::Fields<HUD>& f) {
   f.method("ShowTopPanel", &HUD::ShowTopPanel);
   f.method("HideTopPanel", &HUD::HideTopPanel);
   f.method("ShowStoreUI", &HUD::ShowStoreUI);
+  f.method("ShowSettingsUI", &HUD::ShowSettingsUI);
   f.method("ShowOrderUI", &HUD::ShowOrderUI);
   f.method("AddCash", &HUD::AddCash);
   f.method("AddGold", &HUD::AddGold);
@@ -124,6 +126,18 @@ void HUD::HideEnoughGoldPanel() {
 }
 void HUD::HideEnoughHCPanel() {
   HidePopup(enoughHcContent, enoughHcPanel, enoughHcBackground);
+}
+
+bool HUD::CloseShownPopup() {
+  if (!showEnoughPanel) return false;
+  if (enoughGoldContent && enoughGoldContent->activeSelf()) {
+    HideEnoughGoldPanel();
+  } else if (enoughHcContent && enoughHcContent->activeSelf()) {
+    HideEnoughHCPanel();
+  } else {
+    HideEnoughPanel();
+  }
+  return true;
 }
 
 // Order badge and reward strip ---------------------------------------------------------------------
@@ -191,6 +205,12 @@ void HUD::HideTopPanel() {
 }
 
 // Buttons ------------------------------------------------------------------------------------------
+
+void HUD::ShowSettingsUI() {
+  if (GameHooks::Of(world()).tutorialRunning()) return;
+  UIController* ui = UIController::Of(world());
+  if (SettingsUI* settings = ui ? ui->Screen<SettingsUI>() : nullptr) settings->Show();
+}
 
 void HUD::ShowStoreUI() {
   GameHooks& hooks = GameHooks::Of(world());

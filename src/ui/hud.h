@@ -45,6 +45,8 @@ class HUD : public engine::Component {
   void HideEnoughPanel();
   void HideEnoughGoldPanel();
   void HideEnoughHCPanel();
+  // Hides the not-enough notice that is shown; false when none is.
+  bool CloseShownPopup();
 
   // The order badge: hidden, and shown with the amount when there is one.
   void SetOrderAmount(int amount);
@@ -60,6 +62,7 @@ class HUD : public engine::Component {
   void HideTopPanel();
 
   // The bottom bar's buttons.
+  void ShowSettingsUI();
   void ShowStoreUI();
   void ShowOrderUI();
   // The resource panels' plus buttons: the currency packs of HC, gold and energy, or with the

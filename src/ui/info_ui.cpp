@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/extensions.h"
+#include "core/game_settings.h"
 #include "core/timed_process.h"
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
@@ -33,6 +34,8 @@ void InfoUI::Describe(engine::Fields<InfoUI>& f) {
 
 void InfoUI::SetContent(engine::TimeSpan time, int seconds, bool isFree) {
   const engine::TimeSpan remaining = DrawBar(timeBar, time, seconds);
+  // With the player's countdowns on, a busy building shows its panel without a tap.
+  if (!IsShown() && GameSettings::Of(world()).showTimers()) Show();
   if (timeText) timeText->text = Extensions::ConvertTimeToString(remaining);
   HC = 0;
   if (moneyText) moneyText->text = kFreeText;

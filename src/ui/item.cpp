@@ -39,6 +39,7 @@ void Item::Awake() {
 
 void Item::OnObjectSpawn(engine::Vector3 direction) {
   move = false;
+  credited = false;
   world().tweens.Kill(HopTag());
   UIController* ui = UIController::Of(world());
   panel = ui ? ui->FindPanel(panelName) : nullptr;
@@ -125,13 +126,24 @@ void Item::Arrived() {
   world().tweens.Kill(HopTag());
   SidePanel* p = panel.get();
   if (!p) {  // the panel went while the pickup flew
-    CreditWithoutPanel();
+    if (credited)
+      gameObject->SetActive(false);  // paid when it set off: back to the pool
+    else
+      CreditWithoutPanel();
     return;
   }
   engine::Transform& target = p->Target()->transform;
   engine::TweenPtr grow = engine::ScaleTo(target, 1.2f, 0.1f);
   grow->Then(engine::ScaleTo(target, 1.0f, 0.15f));
   gameObject->SetActive(false);
+  if (credited) return;
+  p->EnterItem(amount);
+}
+
+void Item::CreditNow() {
+  SidePanel* p = panel.get();
+  if (!p || credited) return;
+  credited = true;
   p->EnterItem(amount);
 }
 

@@ -50,6 +50,7 @@ class Item : public engine::Component, public IPooledObject {
   int amount = 1;
   float duration = 60;  // the flight speed, in world units per second
   bool move = false;
+  bool credited = false;  // CreditNow has handed the amount over
 
   const std::string& Name() const { return name; }
 
@@ -68,6 +69,9 @@ class Item : public engine::Component, public IPooledObject {
   // Lands: the panel's target pulses, the pickup goes back to the pool, the panel takes the amount.
   // Without its panel it goes back to the pool and credits the amount itself.
   void Arrived();
+  // Hands the amount to its panel now, as part of what gave it (a sale pays when it is made);
+  // the flight only shows it, and landing credits nothing more.
+  void CreditNow();
 
   // Where the pickup is headed now: the panel target's world position, or for a target on a
   // screen-space canvas the world point under it at the pickup's own depth.

@@ -9,3 +9,6 @@ class RectTransform;
 // screen, measured at its full size (pop-ups grow from nothing as they open). A widget wider or
 // taller than the screen is centred on that axis.
 void KeepOnScreen(engine::RectTransform& rect);
+// The same within `area` (a screen's own panel, so a pop-up covers neither its title nor the
+// HUD), kept on the screen too.
+void KeepInside(engine::RectTransform& rect, const engine::RectTransform& area);

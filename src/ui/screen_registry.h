@@ -54,6 +54,9 @@ struct ScreenEntry {
     std::function<void(engine::Component&)> close;
   };
   std::vector<Close> closes;
+  // How the Escape key (a phone's back button) closes the topmost part of it; the first close
+  // when it gives none.
+  std::function<void(engine::Component&)> back;
 };
 
 class ScreenRegistry {
@@ -78,6 +81,14 @@ class ScreenRegistry {
       registry_.entries_[index_].closes.push_back({group, [close = std::move(close)](engine::Component& c) {
                                                      if (auto* screen = dynamic_cast<T*>(&c)) close(*screen);
                                                    }});
+      return *this;
+    }
+
+    // How Escape closes its topmost part (a pop-up of its own first, then the screen).
+    Adding& GoesBackWith(std::function<void(T&)> back) {
+      registry_.entries_[index_].back = [back = std::move(back)](engine::Component& c) {
+        if (auto* screen = dynamic_cast<T*>(&c)) back(*screen);
+      };
       return *this;
     }
 

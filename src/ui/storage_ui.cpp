@@ -5,6 +5,7 @@
 #include "core/extensions.h"
 #include "core/inventory.h"
 #include "core/object_pooler.h"
+#include "core/records/data_manager.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
 #include "platform/log.h"
@@ -94,7 +95,7 @@ void StorageSell::RemoveAmount() {
   UpdateContent();
 }
 
-void StorageSell::Show(engine::Vector2 position) {
+void StorageSell::Show(engine::Vector2 position, const engine::RectTransform* area) {
   // An entry gone with the list it was in has nothing left to sell.
   if (isShow || !item) return;
   UIController::Sound(world(), kSoundOpens);
@@ -104,8 +105,12 @@ void StorageSell::Show(engine::Vector2 position) {
   if (!p) return;
   if (auto* rect = p->GetComponent<engine::RectTransform>()) {
     rect->SetScreenPosition(position);
-    // Above the entry, but whole: the first and last columns must not push it off the screen.
-    KeepOnScreen(*rect);
+    // Above the entry, but whole and inside the list: the first and last columns must not push
+    // it off the screen, nor the first row over the screen's title and the HUD.
+    if (area)
+      KeepInside(*rect, *area);
+    else
+      KeepOnScreen(*rect);
   }
   world().tweens.Kill(HideTag());
   engine::ScaleTo(p->transform, 1.0f, 0.3f)->SetEase(engine::Ease::OutBack).SetId(ShowTag());
@@ -133,13 +138,19 @@ void StorageSell::Sell() {
   StorageProductItem* entry = item.get();
   if (!entry) return;
   const int gold = Price();
+  // The products and their price change hands in one action: a crash never keeps one without
+  // the other. The coin that flies to the gold panel only shows the gold already paid.
+  RecordAction sale(world());
   if (Inventory* inventory = world().Service<Inventory>()) inventory->RemoveItem(entry->Name, amountRemaning);
   ObjectPooler* pooler = world().Service<ObjectPooler>();
   engine::GameObject* pickup =
       pooler
           ? pooler->SpawnFromPool("Gold", Item::WorldPointOf(entry->ScreenCenter()), engine::Vector3::zero())
           : nullptr;
-  if (Item* coin = pickup ? pickup->GetComponent<Item>() : nullptr) coin->SetData(kPickupSpeed, gold);
+  if (Item* coin = pickup ? pickup->GetComponent<Item>() : nullptr) {
+    coin->SetData(kPickupSpeed, gold);
+    coin->CreditNow();
+  }
 }
 
 // StorageContent -------------------------------------------------------------------------------------
@@ -152,6 +163,7 @@ void StorageContent::Describe(engine::Fields<StorageContent>& f) {
   f.part("canvas", &StorageContent::canvas, "..");
   f.part("background", &StorageContent::background, "Background");
   f.part("panel", &StorageContent::panel, "Panel");
+  f.part("listArea", &StorageContent::listArea, "Panel/List");
   f.property("isShow", [](const StorageContent& c) { return c.isShow; });
   f.property("currentItems", [](const StorageContent& c) { return c.currentItems; });
   f.property("capacityText",
@@ -248,7 +260,7 @@ void StorageContent::ShowSellPanel(StorageProductItem* entry, engine::Vector2 po
   // The entries stay under the finger while the screen closes: a tap then opens nothing.
   if (!sellPanel || !isShow) return;
   sellPanel->SetContent(entry);
-  sellPanel->Show(position);
+  sellPanel->Show(position, listArea.get());
 }
 
 void StorageContent::HideSellPanel() {

@@ -66,7 +66,9 @@ class StorageSell : public engine::Component {
   static constexpr float kPickupSpeed = 180;
 
   void SetContent(StorageProductItem* entry);
-  void Show(engine::Vector2 position);
+  // Opens the pop-up above `position`, moved as far as it takes to lie whole inside `area`
+  // (the screen's list, when given) and on the screen.
+  void Show(engine::Vector2 position, const engine::RectTransform* area = nullptr);
   void Hide();
   void AddAmount();
   void RemoveAmount();
@@ -87,8 +89,9 @@ class StorageContent : public engine::Component {
   SEABED_COMPONENT(StorageContent)
   static void Describe(engine::Fields<StorageContent>& f);
 
-  engine::Ref<engine::RectTransform> content;  // the list container
-  engine::TemplateRef productItem;             // an entry
+  engine::Ref<engine::RectTransform> content;   // the list container
+  engine::Ref<engine::RectTransform> listArea;  // "Panel/List": where the sale pop-up stays
+  engine::TemplateRef productItem;              // an entry
   engine::Ref<StorageSell> sellPanel;
   engine::Ref<engine::Text> amountText;
   engine::Ref<engine::Canvas> canvas;           // of its parent

@@ -5,6 +5,7 @@
 #include "core/audio_manager.h"
 #include "core/extensions.h"
 #include "core/game_manager.h"
+#include "core/game_settings.h"
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/ui/canvas.h"
@@ -26,6 +27,7 @@ void UIController::Describe(engine::Fields<UIController>& f) {
   f.property("panels", [](const UIController& u) { return u.panels; });
   f.method("AllClearBuildsUI", &UIController::AllClearBuildsUI);
   f.method("ClearIntectionsUI", &UIController::ClearIntectionsUI);
+  f.method("Back", &UIController::Back);
 }
 
 UIController* UIController::Of(const engine::World& world) {
@@ -90,11 +92,39 @@ void UIController::Start() {
   }
 }
 
-// The Space key opens the reward panel without a chest: a developer's tool.
+// Escape goes back and M mutes; the Space key opens the reward panel without a chest: a
+// developer's tool.
 void UIController::Update() {
-  if (!world().Get<engine::Input>().GetKeyDown(engine::Key::Space)) return;
+  const engine::Input& input = world().Get<engine::Input>();
+  if (input.GetKeyDown(engine::Key::Escape)) GoBack();
+  if (input.GetKeyDown(engine::Key::M)) {
+    GameSettings& settings = GameSettings::Of(world());
+    settings.SetMuted(!settings.muted());
+  }
+  if (!input.GetKeyDown(engine::Key::Space)) return;
   if (!GameManager::DeveloperTools(world())) return;
   if (auto* reward = Screen<IRewardUI>("RewardUI")) reward->Show(showAds);
+}
+
+bool UIController::GoBack() {
+  if (HUD && HUD->CloseShownPopup()) return true;
+  const Slot* top = nullptr;
+  int topOrder = 0;
+  for (const Slot& slot : screens_) {
+    auto* screen = dynamic_cast<ContentUI*>(slot.screen.get());
+    if (!screen || !screen->isShow() || (!slot.entry.back && slot.entry.closes.empty())) continue;
+    const int order = screen->canvas ? screen->canvas->sortingOrder : 0;
+    if (!top || order > topOrder) {
+      top = &slot;
+      topOrder = order;
+    }
+  }
+  if (!top) return false;
+  if (top->entry.back)
+    top->entry.back(*top->screen);
+  else
+    top->entry.closes.front().close(*top->screen);
+  return true;
 }
 
 SidePanel* UIController::FindPanel(const std::string& name) const {

@@ -76,6 +76,11 @@ class UIController : public engine::Component {
   // The highest sorting order among the canvases shown under the UI root: a pop-up opened over
   // whatever is on the screen sorts above it.
   int TopSortingOrder() const;
+  // Escape, as a phone's back button: closes the topmost thing open, the HUD's not-enough notice
+  // first, else the shown screen whose canvas sorts highest (through its registered back, or its
+  // first close). False when nothing was open.
+  bool GoBack();
+  void Back() { GoBack(); }
 
   void Awake() override;
   void Start() override;

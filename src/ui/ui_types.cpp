@@ -1,6 +1,7 @@
 #include "ui/ui_types.h"
 
 #include "platform/fields.h"
+#include "ui/away_ui.h"
 #include "ui/complete_ui.h"
 #include "ui/content_ui.h"
 #include "ui/drop_ui.h"
@@ -13,6 +14,7 @@
 #include "ui/product_item.h"
 #include "ui/resource_panels.h"
 #include "ui/screen_registry.h"
+#include "ui/settings_ui.h"
 #include "ui/side_panel.h"
 #include "ui/storage_panel.h"
 #include "ui/storage_ui.h"
@@ -43,13 +45,27 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.Register<StorageSell>();
   registry.Register<StorageContent>();
   registry.Register<StorageUI>();
+  registry.Register<SettingsUI>();
+  registry.Register<AwayUI>();
+  registry.Register<AwayItem>();
   registry.Register<DropUI>();
   registry.Register<Popup>();
 
   // The shell's own screens, and what opening them closes.
   ScreenRegistry& screens = ScreenRegistry::Global();
   screens.Add<::StorageUI>("Storage", ScreenOpening::ClosesInteractions)
-      .ClosesWith(ScreenGroup::Buildings, [](::StorageUI& storage) { storage.HideContent(false); });
+      .ClosesWith(ScreenGroup::Buildings, [](::StorageUI& storage) { storage.HideContent(false); })
+      .GoesBackWith([](::StorageUI& storage) {
+        StorageContent* content = storage.content.get();
+        if (content && content->sellPanel && content->sellPanel->isShow)
+          content->HideSellPanel();
+        else
+          storage.HideContent(true);
+      });
+  screens.Add<SettingsUI>(SettingsUI::kEventName, ScreenOpening::ClosesInteractions)
+      .ClosesWith(ScreenGroup::Buildings, [](SettingsUI& settings) { settings.Hide(); });
+  screens.Add<AwayUI>(AwayUI::kEventName, ScreenOpening::ClosesInteractions)
+      .ClosesWith(ScreenGroup::Buildings, [](AwayUI& away) { away.Hide(); });
   screens.Add<::CompleteUI>("Complete", ScreenOpening::ClosesInteractions)
       .ClosesWith(ScreenGroup::Buildings, [](::CompleteUI& dialog) { dialog.Hide(); });
 }

@@ -1,5 +1,6 @@
 #include "world/build.h"
 
+#include "core/records/data_manager.h"
 #include "core/records/data_structures.h"
 #include "core/store_inventory.h"
 #include "core/wallet.h"
@@ -24,6 +25,9 @@ void Build::Describe(engine::Fields<Build>& f) {
   f.property("item", [](const Build& b) { return b.item; });
   f.method("PlaceEvent", &Build::PlaceEvent);
 }
+
+Build::Build() = default;
+Build::~Build() = default;
 
 void Build::Awake() {
   placeableObject = GetComponent<PlaceableObject>();
@@ -51,6 +55,8 @@ bool Build::CheckBuild() const {
 }
 
 void Build::PlaceEvent() {
+  if (purchase_) return;  // put down once: a second call would charge again
+  purchase_ = std::make_unique<RecordAction>(world());
   IStoreEntry* entry = Entry();
   if (entry && entry->ItemNeedPopulation() > 0) entry->AddNeedPopulation(10);
   if (StoreInventory* stock = world().Service<StoreInventory>(); stock && IsInventory && entry)
@@ -62,12 +68,19 @@ void Build::PlaceEvent() {
   if (!Wallet::Of(world()).Spend(Resource::Gold, Price()))
     engine::Log::Line("Build: " + gameObject->name + " was put down without the gold for it");
   // What the entry promised is read now: the shop may rebuild its entries before the delay ends.
-  const int addedPopulation = entry ? entry->ItemAddedPopulation() : 0;
-  WorldTimer::After(*this, "CreateBuilding", kCreateDelay,
-                    [this, addedPopulation] { CreateBuilding(addedPopulation); });
+  addedPopulation_ = entry ? entry->ItemAddedPopulation() : 0;
+  WorldTimer::After(*this, "CreateBuilding", kCreateDelay, [this] {
+    if (purchase_) CreateBuilding(addedPopulation_);
+  });
+}
+
+void Build::OnApplicationQuit() {
+  if (purchase_) CreateBuilding(addedPopulation_);  // the timer never comes now
 }
 
 void Build::CreateBuilding(int addedPopulation) {
+  // Whatever happens below, the purchase's records are written together when this ends.
+  const std::unique_ptr<RecordAction> purchase = std::move(purchase_);
   Builds* registry = world().Service<Builds>();
   if (!registry || !placeableObject) return;
   PlaceableObject& ghost = *placeableObject;
@@ -85,12 +98,9 @@ void Build::CreateBuilding(int addedPopulation) {
       const float speed = world().random.Range(2.0f, 4.0f);
       WorldPickups::Spawn(world(), "XP", position, -transform().right() * speed, kPickupSpeed, xpAmount);
     }
-    // Registered a moment later, on the new object's behalf: the ghost is gone by then.
-    engine::Ref<PlaceableObject> made(built);
-    WorldTimer::After(*built, "AddBuild", kRegisterDelay, [made] {
-      if (!made) return;
-      if (Builds* builds = made->world().Service<Builds>()) builds->AddBuild(*made);
-    });
+    // Registered at once, in the purchase's action: a registry entry that came later could be
+    // lost to a crash while the gold, the placement and the site were kept.
+    registry->AddBuild(*built);
   }
   world().Destroy(gameObject);
 }

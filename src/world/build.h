@@ -3,6 +3,12 @@
 // price, creates the real object (or the construction site that will become it) in its place,
 // registers it, and hands out the experience that placing yields. The ghost's PlaceableObject
 // `name` is the catalogue name of the building the purchase finally produces.
+//
+// A purchase is one action on disk: the price, the shop's records, the new object's placement,
+// its site and its registry entry are written together when the object is made, so a crash in
+// between keeps the gold and loses nothing. An app that quits before then makes the object at
+// once.
+#include <memory>
 #include <string>
 
 #include "platform/asset_refs.h"
@@ -10,6 +16,7 @@
 
 class IStoreEntry;
 class PlaceableObject;
+class RecordAction;
 
 class Build : public engine::Component {
  public:
@@ -36,12 +43,18 @@ class Build : public engine::Component {
   void PlaceEvent();
 
   static constexpr float kCreateDelay = 0.35f;
-  static constexpr float kRegisterDelay = 0.1f;
   static constexpr float kPickupSpeed = 180;
 
+  Build();
+  ~Build() override;
   void Awake() override;
+  void OnApplicationQuit() override;
 
  private:
   int Price() const;
   void CreateBuilding(int addedPopulation);
+
+  // The purchase's records, held from the payment until the object is made.
+  std::unique_ptr<RecordAction> purchase_;
+  int addedPopulation_ = 0;
 };

@@ -86,15 +86,21 @@ bool BuildingSystem::CellIsFree(engine::Vector3Int cell) const {
 }
 
 bool BuildingSystem::CanBePlaced(engine::Vector3 startPosition, engine::Vector3Int size) const {
-  if (!mainTilemap || !roadTilemap) return true;
+  return WhatBlocks(startPosition, size) == PlaceBlock::None;
+}
+
+PlaceBlock BuildingSystem::WhatBlocks(engine::Vector3 startPosition, engine::Vector3Int size) const {
+  if (!mainTilemap || !roadTilemap) return PlaceBlock::None;
   const engine::BoundsInt area = Area(startPosition, size);
-  if (area.size.x <= 0 || area.size.y <= 0 || area.size.z <= 0) return true;
+  if (area.size.x <= 0 || area.size.y <= 0 || area.size.z <= 0) return PlaceBlock::None;
   for (int y = 0; y < area.size.y; ++y) {
     for (int x = 0; x < area.size.x; ++x) {
-      if (!CellIsFree({area.position.x + x, area.position.y + y, 0})) return false;
+      const engine::Vector3Int cell{area.position.x + x, area.position.y + y, 0};
+      if (CheckRoads(roadTilemap->GetTile(cell))) return PlaceBlock::Road;
+      if (IsDead(mainTilemap->GetTile(cell))) return PlaceBlock::Taken;
     }
   }
-  return true;
+  return PlaceBlock::None;
 }
 
 bool BuildingSystem::CanBePlaced(engine::Vector3 startPosition, engine::Vector3Int size, int index) const {

@@ -22,6 +22,9 @@ class BoxCollider;
 }
 class PlaceableObject;
 
+// What keeps a footprint from being placed (the greyed tick's note says which).
+enum class PlaceBlock { None, Road, Taken };
+
 class BuildingSystem : public engine::Component {
  public:
   SEABED_COMPONENT(BuildingSystem)
@@ -55,6 +58,9 @@ class BuildingSystem : public engine::Component {
   // The test for the one cell at `index` of the footprint (x fastest, then y).
   bool CanBePlaced(const PlaceableObject& placeableObject, int index) const;
   bool CanBePlaced(engine::Vector3 startPosition, engine::Vector3Int size) const;
+  // The first thing found on the footprint that keeps it from being placed: a road, or a cell
+  // that is taken (a building, a site, the water's edge); None when it can be placed.
+  PlaceBlock WhatBlocks(engine::Vector3 startPosition, engine::Vector3Int size) const;
   bool CanBePlaced(engine::Vector3 startPosition, engine::Vector3Int size, int index) const;
 
   // Marks (or erases) the footprint's cells in the occupancy layer. Both are idempotent.

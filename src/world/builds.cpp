@@ -115,7 +115,7 @@ void Builds::LoadData() {
     PlaceableObject* obj = Create(*asset, gameObject->transform.position(), engine::Quaternion::identity());
     if (!obj) continue;
     obj->name = entry->Data->Id.value_or(std::string());
-    obj->LoadBuild(*entry->Data);
+    obj->LoadBuild(*entry->Data, /*save=*/false);
     allBuild.emplace_back(obj);
   }
 }
@@ -132,8 +132,12 @@ void Builds::GenerateUID() {
     const std::string assetName = NameOfAsset(asset);
     if (!Counter(assetName)) IndexEvents.push_back({assetName, 0});
   }
-  // The scene's default objects carry bare asset names; recreated ones already have ids.
-  for (PlaceableObject* obj : gameObject->GetComponentsInChildren<PlaceableObject>(true)) {
+  // The scene's default objects carry bare asset names; recreated ones already have ids. The
+  // registry's objects are its children (it makes them so, and the scene puts its own there):
+  // their own trees, tens of thousands of objects in a big town, are not walked.
+  for (engine::GameObject* child : gameObject->children()) {
+    PlaceableObject* obj = child->GetComponent<PlaceableObject>();
+    if (!obj) continue;
     IndexEvent* counter = Counter(obj->name);
     if (!counter) continue;
     obj->name = obj->name + "_" + std::to_string(counter->Index);

@@ -69,6 +69,7 @@ void Construction::Awake() {
     processing = true;
     done = false;
   };
+  process.awayText = [] { return std::string("A building is finished"); };
   process.onFinish = [this] {
     if (infoUI) infoUI->Hide();
     processing = false;
@@ -233,6 +234,8 @@ void Construction::FinishConstruction() {
     Construction& site = *self;
     Builds* builds = site.world().Service<Builds>();
     if (!builds) return;
+    // The building in the registry and the site gone from it are saved as one action.
+    RecordAction replace(site.world());
     if (made->data) made->data->IsFlip = made->Flipped();
     builds->AddBuild(*made);
     if (site.placeableObject) builds->RemoveBuild(*site.placeableObject);

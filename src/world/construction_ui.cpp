@@ -3,6 +3,7 @@
 #include "core/hooks.h"
 #include "platform/fields.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "world/drag_controller.h"
@@ -11,6 +12,9 @@ void ConstructionUI::Describe(engine::Fields<ConstructionUI>& f) {
   ContentUI::DescribeBase(f);
   f.part("bottomPanel", &ConstructionUI::bottomPanel, "BottomPanel");
   f.part("placeBtn", &ConstructionUI::placeBtn, "BottomPanel/PlaceBtn");
+  f.part("noteText", &ConstructionUI::noteText, "BottomPanel/Note/Text");
+  f.add("roadNote", &ConstructionUI::roadNote);
+  f.add("takenNote", &ConstructionUI::takenNote);
   f.add("m_PressDelay", &ConstructionUI::m_PressDelay);
   f.method("Show", &ConstructionUI::Show);
   f.method("Hide", &ConstructionUI::Hide);
@@ -36,6 +40,16 @@ void ConstructionUI::Hide() {
 
 void ConstructionUI::PlaceEnabled(bool value) {
   if (placeBtn) placeBtn->interactable = value;
+}
+
+void ConstructionUI::ShowBlock(PlaceBlock block) {
+  if (!noteText) return;
+  // The note's box is the label's parent.
+  engine::Transform* box = noteText->transform().parent();
+  (box ? box->gameObject : noteText->gameObject)->SetActive(block != PlaceBlock::None);
+  noteText->text = block == PlaceBlock::Road    ? roadNote
+                   : block == PlaceBlock::Taken ? takenNote
+                                                : std::string();
 }
 
 void ConstructionUI::Place() {

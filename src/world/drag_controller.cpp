@@ -1,6 +1,7 @@
 #include "world/drag_controller.h"
 
 #include "core/hooks.h"
+#include "core/records/data_manager.h"
 #include "core/store_inventory.h"
 #include "core/wallet.h"
 #include "platform/fields.h"
@@ -231,6 +232,8 @@ void DragController::TakeToInventory() {
     if (BuildingUI* panel = EditPanel(world())) panel->ShowNotice();
     return;
   }
+  // The item in the inventory and the building gone from the registry are saved as one action.
+  RecordAction takeAway(world());
   if (StoreInventory* stock = world().Service<StoreInventory>()) stock->AddItem(obj->storeName, 1);
   if (Builds* registry = world().Service<Builds>()) registry->RemoveBuild(*obj);
   obj->TakeToInventory();
@@ -269,6 +272,10 @@ PlaceableObject* DragController::HoldNewGhost(const engine::TemplateRef& ghost, 
 
 void DragController::ShowPlacementPanel(const engine::World& world) {
   if (ConstructionUI* panel = PlacementPanel(world)) panel->Show();
+}
+
+void DragController::ReleaseBlockedBy(PlaceBlock block) {
+  if (ConstructionUI* panel = PlacementPanel(world())) panel->ShowBlock(block);
 }
 
 void DragController::ReleaseEnabled(bool value) {

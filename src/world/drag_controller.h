@@ -10,6 +10,7 @@
 #include "platform/camera.h"
 #include "platform/component.h"
 #include "platform/math.h"
+#include "world/building_system.h"
 
 class PlaceableObject;
 class PlacementController;
@@ -48,6 +49,8 @@ class DragController : public engine::Component {
   // The interaction panels are being cleared while an object is held: a ghost from the shop,
   // not yet placed, goes away; an existing object goes back where it was, as cancelling does.
   void PutBackSelectedObject();
+  // The placement panel's note on why its tick is greyed (none when it is not).
+  void ReleaseBlockedBy(PlaceBlock block);
   void ReleaseEnabled(bool value);
   void CancelDrag();
   void CheckDragToObject();

@@ -170,12 +170,12 @@ void PlaceableObject::SaveData() {
   data = store->SaveData(data, RecordKeys::kPlacements, name);
 }
 
-void PlaceableObject::LoadBuild(const DataStructures::PlacementData& placementData) {
+void PlaceableObject::LoadBuild(const DataStructures::PlacementData& placementData, bool save) {
   ownData_ = std::make_unique<DataStructures::PlacementData>(placementData);
   data = ownData_.get();
   hasBuildData = true;
   if (data->IsFlip && !Flipped()) Rotate(false);
-  SaveData();
+  if (save) SaveData();
 }
 
 bool PlaceableObject::Flipped() const {
@@ -308,7 +308,12 @@ void PlaceableObject::Update() {
 void PlaceableObject::CheckPlacement() {
   BuildingSystem* grid = world().Service<BuildingSystem>();
   if (!grid) return;
-  const bool legal = grid->CanBePlaced(*this);
+  const PlaceBlock block = grid->WhatBlocks(GetStartPosition(), Size);
+  const bool legal = block == PlaceBlock::None;
+  if (block != blockedBy_) {
+    blockedBy_ = block;
+    if (DragController* drag = world().Service<DragController>()) drag->ReleaseBlockedBy(block);
+  }
   if (legal && notRelease) {
     notRelease = false;
     if (spriteRenderer) spriteRenderer->sortingOrder = 4;

@@ -20,6 +20,7 @@
 #include "platform/component.h"
 #include "platform/event.h"
 #include "platform/math.h"
+#include "world/building_system.h"
 
 namespace engine {
 class BoxCollider;
@@ -102,8 +103,9 @@ class PlaceableObject : public engine::Component {
   std::string MoveTag() const { return "Placeable_" + std::to_string(GetInstanceID()); }
 
   bool Flipped() const;
-  // Takes a registry entry's placement (copied) and saves it under "Placements/" + name.
-  void LoadBuild(const DataStructures::PlacementData& placementData);
+  // Takes a registry entry's placement (copied) and, with `save`, saves it under "Placements/" +
+  // name. A building recreated from the registry at start saves nothing: its entry is its save.
+  void LoadBuild(const DataStructures::PlacementData& placementData, bool save = true);
   void Rotate(bool withCells);
   void OpenEditMode();
   void CloseEditMode(bool cancel, bool save);
@@ -138,6 +140,7 @@ class PlaceableObject : public engine::Component {
   static std::string TakeInventoryKey(const std::string& id) { return "TakeInventory_" + id; }
 
  private:
+  PlaceBlock blockedBy_ = PlaceBlock::None;
   void Recalculate();
   void Snapshot(bool includeOrigin);
   void ShowMarkers(std::vector<engine::Ref<Cell>>& set, bool show);

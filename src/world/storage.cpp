@@ -7,6 +7,7 @@
 #include "core/records/data_manager.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
+#include "platform/log.h"
 #include "platform/render/sprite.h"
 #include "platform/world.h"
 #include "ui/storage_ui.h"
@@ -39,7 +40,10 @@ void Storage::LoadData() {
     data = made_.get();
   }
   capacity = data->Capacity;
-  count = data->Count;
+  count = std::min(data->Count, capacity);
+  if (count != data->Count)
+    engine::Log::Line("Storage: " + std::to_string(data->Count) + " held is more than the capacity of " +
+                      std::to_string(capacity) + ", taken as full");
 }
 
 void Storage::SaveData() {

@@ -55,6 +55,9 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   // The screens pause and release the camera through the hooks, whether or not a rig is there.
   GameHooks::Answer<CameraController>(&GameHooks::setCameraPause,
                                       [](CameraController& rig, bool paused) { rig.pause = paused; });
+  GameHooks::Answer<CameraController>(
+      &GameHooks::focusCamera,
+      [](CameraController& camera, engine::Vector3 at) { camera.FocusTarget(at, 0.5f); });
   GameHooks::Answer<CameraController>(&GameHooks::setCameraMove,
                                       [](CameraController& rig, bool move) { rig.move = move; });
 }

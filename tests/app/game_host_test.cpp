@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -347,6 +352,143 @@ TEST_F(HostTest, HeadlessRunStopsOnAContentFaultWithItsOneMessage) {
   EXPECT_EQ(gCounts.quits, 1) << "a clean run ends with the app quitting";
 }
 
+TEST_F(HostTest, ASaveThatCannotBeReadStopsTheStartBeforeAnythingRuns) {
+  std::string error;
+  ASSERT_TRUE(PrepareDataDirectory(data, false, error)) << error;
+  fs::create_directories(data / "Player.data");
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+      names.push_back(fs::relative(entry.path(), data).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = entries();
+  GameHost host(Options());
+  EXPECT_FALSE(host.Start(error));
+  EXPECT_EQ(host.world(), nullptr);
+  EXPECT_NE(error.find("record \"Player\" cannot be read: "), std::string::npos) << error;
+  EXPECT_NE(error.find("Player.data is a directory, not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(gCounts.awakes, 0);
+  EXPECT_EQ(entries(), before) << "not even the record folders are made";
+
+  AppOptions options;
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--frames", "10", "--data-dir", data.string(), "--content", content.string()}, options,
+      error));
+  std::ostringstream o, e;
+  EXPECT_EQ(RunHeadless(options, o, e), 1);
+  const std::string printed = e.str();
+  EXPECT_EQ(
+      printed.rfind("seabed: the saves cannot be read, so the game does not start and changes nothing: ", 0),
+      0u)
+      << printed;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+}
+
+// A scenario of binary bytes (or one with a very long line) prints its faults escaped and cut:
+// nothing of it reaches the terminal as control codes.
+// A run that cannot begin (its scenario or its content cannot be read) leaves no folder behind,
+// and --fresh empties nothing before the content has been read.
+TEST_F(HostTest, ARunThatCannotReadItsScenarioOrContentCreatesNothing) {
+  const auto run = [&](std::vector<std::string> args) {
+    AppOptions options;
+    std::string error;
+    EXPECT_TRUE(ParseCommandLine(args, options, error)) << error;
+    std::ostringstream o, e;
+    return RunHeadless(options, o, e);
+  };
+  const std::string missing = (base / "no-such.scn").string();
+  EXPECT_EQ(run({"--headless", "--scenario", missing, "--data-dir", data.string(), "--fresh"}), 1);
+  EXPECT_FALSE(fs::exists(data));
+  const std::string noContent = (base / "no-content").string();
+  EXPECT_EQ(run({"--headless", "--frames", "5", "--data-dir", data.string(), "--content", noContent}), 1);
+  EXPECT_FALSE(fs::exists(data));
+  std::ofstream(base / "short.scn") << "wait 1\n";
+  EXPECT_EQ(run({"--headless", "--scenario", (base / "short.scn").string(), "--data-dir", data.string(),
+                 "--content", noContent, "--fresh"}),
+            1);
+  EXPECT_FALSE(fs::exists(data));
+
+  // A folder of saves and a run with --fresh whose content is broken: the saves stay.
+  ASSERT_EQ(run({"--headless", "--frames", "1", "--data-dir", data.string(), "--content", content.string()}),
+            0);
+  std::ofstream(data / "Player.data") << "kept";
+  EXPECT_EQ(
+      run({"--headless", "--frames", "5", "--data-dir", data.string(), "--content", noContent, "--fresh"}),
+      1);
+  EXPECT_TRUE(fs::exists(data / "Player.data"));
+  EXPECT_EQ(run({"--headless", "--frames", "1", "--data-dir", data.string(), "--content", content.string(),
+                 "--fresh"}),
+            0);
+  EXPECT_FALSE(fs::exists(data / "Player.data")) << "emptied once the content was read";
+}
+
+// A run of frames whose every save failed (here every file may hold no byte, as on a full disk)
+// is no success: it says so and exits with 1. A run with one save that went through is fine.
+TEST_F(HostTest, AHeadlessRunWhoseEverySaveFailedExitsNonZero) {
+  WriteContent(R"({"name": "Probe", "components": {"HostProbe": {"saves": 3}}})");
+  AppOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--frames", "10", "--data-dir", data.string(), "--content", content.string()}, options,
+      error));
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  std::ostringstream o, e;
+  const int code = RunHeadless(options, o, e);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(
+      e.str().find("seabed: every save of the run failed (3 changes to the data directory); the last: "),
+      std::string::npos)
+      << e.str();
+  EXPECT_NE(e.str().find("File too large"), std::string::npos) << e.str();
+
+  std::ostringstream o2, e2;
+  EXPECT_EQ(RunHeadless(options, o2, e2), 0) << e2.str();
+}
+
+TEST_F(HostTest, AScenarioOfControlBytesIsPrintedEscaped) {
+  EXPECT_EQ(Play("\x1b[2J\x1b]0;owned\x07 5\n"), 1);
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x07'), std::string::npos) << err;
+  EXPECT_NE(err.find("\\x1b[2J"), std::string::npos) << err;
+  EXPECT_EQ(Play("wait 1\necho " + std::string(100000, 'x') + "\x1b\n"), 0);
+  EXPECT_LT(out.size(), 2000u);
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(Play("wait 1\nexpect Nothing exists # \x1b[31m" + std::string(100000, 'y') + "\n"), 1);
+  EXPECT_LT(err.size(), 2000u) << "the failing line is cut";
+  EXPECT_EQ(err.find('\x1b'), std::string::npos);
+}
+
+TEST_F(HostTest, AScenarioThatIsNoRegularFileFailsAtOnceWithOneLine) {
+  WriteContent(R"({"name": "Probe", "components": {"HostProbe": {}}})");
+  const fs::path fifo = base / "pipe.scn";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = base / "folder.scn";
+  fs::create_directories(folder);
+  for (const auto& [file, says] : {std::pair{fifo, "is a FIFO"}, std::pair{folder, "is a directory"}}) {
+    AppOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--headless", "--scenario", file.string(), "--data-dir", data.string(),
+                                  "--content", content.string()},
+                                 options, error));
+    std::ostringstream o, e;
+    EXPECT_EQ(RunHeadless(options, o, e), 1);
+    EXPECT_EQ(o.str(), "") << "nothing passes";
+    const std::string printed = e.str();
+    EXPECT_NE(printed.find(says), std::string::npos) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+  }
+  EXPECT_EQ(gCounts.awakes, 0);
+}
+
 }  // namespace
 
 namespace {
@@ -370,7 +512,7 @@ TEST_F(HostTest, ThePlayersOwnSavesSeeTheMachinesTimeAndATestFolderTheFixedStart
   std::string error;
   ASSERT_TRUE(ParseCommandLine({"--headless", "--frames", "1"}, options, error)) << error;
   HostOptions own;
-  ASSERT_TRUE(HostOptionsFrom(options, own, error)) << error;
+  HostOptionsFrom(options, own);
   EXPECT_EQ(own.dataDir, base / "xdg" / "seabed");
   const engine::Clock machine;
   EXPECT_LT(std::abs((machine.UtcNow() - own.utcStart).TotalSeconds()), 60.0)
@@ -379,7 +521,7 @@ TEST_F(HostTest, ThePlayersOwnSavesSeeTheMachinesTimeAndATestFolderTheFixedStart
 
   ASSERT_TRUE(ParseCommandLine({"--headless", "--frames", "1", "--data-dir", data.string()}, options, error));
   HostOptions test;
-  ASSERT_TRUE(HostOptionsFrom(options, test, error)) << error;
+  HostOptionsFrom(options, test);
   EXPECT_EQ(test.utcStart, HostOptions::DefaultUtcStart()) << "runs on a chosen folder stay repeatable";
 }
 

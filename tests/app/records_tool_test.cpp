@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,6 +116,35 @@ TEST_F(RecordsTool, ErrorsGoToStderrWithANonZeroCode) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
+  EXPECT_FALSE(fs::exists(dir / "out.data"));
+}
+
+// A FIFO or a folder where a file belongs fails at once with one line: opening a FIFO for
+// reading would wait for a writer for ever, and a folder is no record.
+TEST_F(RecordsTool, SpecialFilesAreRefusedWithoutBlocking) {
+  const fs::path fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = dir / "folder.data";
+  fs::create_directories(folder);
+  const std::string json = (kCorpus / "PlayerData-typical.json").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"dump", fifo.string()}, "is a FIFO, not a regular file"},
+      {{"dump", folder.string()}, "is a directory, not a regular file"},
+      {{"write", fifo.string(), (dir / "out.data").string()}, "is a FIFO, not a regular file"},
+      {{"write", json, fifo.string()}, "is a FIFO, not a regular file"},
+      {{"write", json, folder.string()}, "is a directory, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Records(c.args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO is not replaced";
+  EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_FALSE(fs::exists(dir / "out.data"));
 }
 

@@ -330,9 +330,13 @@ TEST(CommandLine, Faults) {
             "--frames and --scenario cannot be used together"},
            {{"--scenario", "a", "--screenshot", "x.png"},
             false,
-            "--screenshot, --after, --click-widget and --wheel-widget do not go with --scenario (its shot "
-            "lines "
-            "take pictures)"},
+            "--screenshot, --after, --click-widget, --wheel-widget and --press-key do not go with --scenario "
+            "(its "
+            "shot lines take pictures)"},
+           {{"--press-key", "Esc", "--screenshot", "x.png"},
+            false,
+            "--press-key needs a key's name (Escape, M, Space ...), not \"Esc\""},
+           {{"--press-key", "Escape"}, false, "--press-key needs --screenshot FILE"},
            {{"--wheel-widget", "/A/List"}, false, "--wheel-widget needs --screenshot FILE"},
            {{"--headless", "--scenario", "a", "--mute"},
             false,

@@ -59,7 +59,11 @@ class LoaderTest : public CoreWorld {
 TEST_F(LoaderTest, LoadsTheGameSceneOnTopAfterASecondShowingRoundedProgress) {
   Step();
   EXPECT_EQ(world->clock.targetFrameRate, 15);
-  EXPECT_FALSE(loader->canvas->gameObject->activeSelf());
+  // The logo from the first frame on; the background and the bar come with the load.
+  EXPECT_TRUE(loader->canvas->gameObject->activeInHierarchy());
+  EXPECT_TRUE(loader->cam->gameObject->activeInHierarchy());
+  EXPECT_TRUE(loader->logo->gameObject->activeInHierarchy());
+  EXPECT_FALSE(loader->background->activeSelf());
   ASSERT_TRUE(RunUntil([&] { return loader->loading(); }, 2));
   EXPECT_NEAR(elapsed, 1.0, 0.1);
   EXPECT_TRUE(loader->cam->gameObject->activeInHierarchy());

@@ -2,6 +2,8 @@
 // the daily tasks, and a record saved on each change.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +130,21 @@ TEST_F(PlayerManagerTest, GoldAndWasteGainsCountTowardTheirDailyTasks) {
   player->SetData("HC", 200);     // not a task
   player->SetData("Waste", 7);    // unchanged
   EXPECT_EQ(counted, (std::vector<std::pair<std::string, int>>{{"gold", 500}, {"collectWaste", 7}}));
+}
+
+// The rise between two totals is measured wide: from a negative balance to the top of an int it
+// is more than an int holds (a signed overflow under the sanitizer before), and counts as the
+// most an int holds.
+TEST_F(PlayerManagerTest, ARiseBeyondAnIntCountsAsTheLargestInt) {
+  PlayerManager* player = Start();
+  std::vector<std::pair<std::string, int>> counted;
+  auto* tasks = world->CreateObject("DailyTasks");
+  GameHooks::Of(*world).incrementTask.Set(tasks,
+                                          [&](const std::string& id, int n) { counted.emplace_back(id, n); });
+  player->GetData()->Gold = -10;
+  player->SetData("Gold", std::numeric_limits<int>::max());
+  EXPECT_EQ(player->GetData()->Gold, std::numeric_limits<int>::max());
+  EXPECT_EQ(counted, (std::vector<std::pair<std::string, int>>{{"gold", std::numeric_limits<int>::max()}}));
 }
 
 TEST_F(PlayerManagerTest, WithoutDailyTasksTheSetterStillWorks) {

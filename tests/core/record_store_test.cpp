@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +215,198 @@ TEST_F(RecordStore, UnusableFilesAreMovedAsideAndTheRestLoads) {
   log.clear();
   StartStore();
   EXPECT_TRUE(log.empty());
+}
+
+// Every file under the data directory with its bytes (folders and special files by their kind).
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+  std::map<std::string, std::string> tree;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    const std::string name = entry.path().lexically_relative(dir).string();
+    const fs::file_type type = entry.symlink_status().type();
+    if (type == fs::file_type::regular) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      tree[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+      tree[name] = type == fs::file_type::directory ? "<folder>" : "<special>";
+    }
+  }
+  return tree;
+}
+
+// A save that cannot be read at all is no bad record: nothing is moved aside, no folder made, no
+// default written over it; the start stops with a message naming the file and the reason. (A
+// torn file beside it waits to be moved aside by the start that goes through.)
+TEST_F(RecordStore, ASaveThatCannotBeReadStopsTheStartAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  } cases[] = {
+      {"a folder where Player.data belongs",
+       [](const fs::path& d) { fs::create_directories(d / "Player.data"); }, "\"Player\" cannot be read: "},
+      {"a FIFO in a record folder",
+       [](const fs::path& d) {
+         fs::create_directories(d / "Processes");
+         ASSERT_EQ(::mkfifo((d / "Processes/farm_1.data").c_str(), 0600), 0);
+       },
+       "Processes/farm_1.data is a FIFO, not a regular file"},
+      {"a file where a record folder belongs",
+       [](const fs::path& d) { std::ofstream(d / "Bakeries") << "x"; }, "record folder \"Bakeries\": "},
+      {"a file that cannot be opened (a link to itself)",
+       [](const fs::path& d) { fs::create_symlink("Player.data", d / "Player.data"); },
+       "Too many levels of symbolic links"},
+      {"a settings file that is a folder",
+       [](const fs::path& d) { fs::create_directories(d / engine::Settings::kFileName); },
+       "settings.json cannot be read: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root);
+    SaveManagerLocal save(*directory);
+    DS::InventoryData inventory;
+    inventory.FindItem("Kelp", 6);
+    save.SaveData(&inventory, "Inventory");
+    WriteRaw("Processes/torn.data", "\x00\x01");
+    c.make(root / "data");
+    const auto before = Tree(root / "data");
+
+    engine::World preloading;
+    preloading.Set(directory);
+    std::string error;
+    EXPECT_FALSE(DataManager::Preload(preloading, error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_NE(error.find("does not start"), std::string::npos) << error;
+    EXPECT_EQ(Tree(root / "data"), before);
+
+    // A store that reads for itself (no preload) keeps the disk as it is, saves included.
+    log.clear();
+    DataManager* store = StartStore();
+    EXPECT_EQ(store->InventoryData, nullptr);
+    DS::PlayerData player(3000, 100, 20, 0, 20);
+    store->SaveData(&player, "Player");
+    store->SaveData(&inventory, "Inventory");
+    store->RemoveData("Inventory");
+    world->Get<engine::Settings>().Save();
+    EXPECT_EQ(Tree(root / "data"), before);
+    EXPECT_TRUE(LogSays(c.says));
+    world.reset();
+    directory = std::make_shared<engine::DataDirectory>(root / "data");  // no longer frozen
+  }
+}
+
+TEST_F(RecordStore, NoPermissionToReadStopsTheStart) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file whatever its mode";
+  SaveManagerLocal save(*directory);
+  DS::PlayerData player(4321, 7, 20, 3, 8);
+  save.SaveData(&player, "Player");
+  fs::permissions(root / "data/Player.data", fs::perms::none);
+  engine::World preloading;
+  preloading.Set(directory);
+  std::string error;
+  EXPECT_FALSE(DataManager::Preload(preloading, error));
+  EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+  fs::permissions(root / "data/Player.data", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::exists(root / "data/Player.data.bad"));
+}
+
+// What a game stopped mid-action left: a journal of changes not all on disk yet, and temporary
+// files of writes cut short. The store reads the records as the journal has them, then writes
+// them out and removes the rest.
+TEST_F(RecordStore, AStartFinishesAnActionCutShortAndClearsWhatItLeft) {
+  SaveManagerLocal save(*directory);
+  DS::PlayerData poor(100, 0, 0, 0, 0), paid(60, 0, 0, 0, 0);
+  save.SaveData(&poor, "Player");
+  std::vector<uint8_t> player, site;
+  engine::nrbf::Error error;
+  ASSERT_TRUE(records::Serialize(paid, player, error));
+  DS::ConstructionData construction("ConstructionSmall_3", false);
+  ASSERT_TRUE(records::Serialize(construction, site, error));
+  std::string problem;
+  auto writes = std::make_shared<engine::DiskWriteCounter>();
+  engine::DataDirectory cut(root / "data", writes);
+  writes->CutAt(3);  // the journal is on disk, neither record is
+  EXPECT_FALSE(cut.WriteTogether({{"Player.data", player}, {"Constructions/ConstructionSmall_3.data", site}},
+                                 problem));
+  WriteRaw("Processes/farm_2.data.tmp", "half a record");
+
+  DataManager* store = StartStore();
+  ASSERT_NE(store->PlayerData, nullptr);
+  EXPECT_EQ(store->PlayerData->Gold, 60);
+  ASSERT_EQ(store->constructions.size(), 1u);
+  EXPECT_EQ(store->constructions[0]->Id, "ConstructionSmall_3");
+  EXPECT_EQ(SaveManagerLocal(*directory).LoadData<DS::PlayerData>("Player")->Gold, 60);
+  EXPECT_TRUE(fs::exists(root / "data/Constructions/ConstructionSmall_3.data"));
+  EXPECT_FALSE(fs::exists(root / "data" / engine::DataDirectory::kJournalName));
+  EXPECT_FALSE(fs::exists(root / "data/Player.data.tmp"));
+  EXPECT_FALSE(fs::exists(root / "data/Processes/farm_2.data.tmp"));
+}
+
+// Saves and removals inside an action wait for its end, and the last save of a record counts.
+TEST_F(RecordStore, AnActionsSavesAreWrittenTogetherWhenItEnds) {
+  DataManager* store = StartStore();
+  DS::PlayerData player(100, 0, 0, 0, 0);
+  DS::ProcessData farm("farm_1", false);
+  store->SaveData(&farm, "Processes/farm_1");
+  {
+    RecordAction harvest(store);
+    store->SaveData(&player, "Player");
+    player.Gold = 140;
+    store->SaveData(&player, "Player");
+    store->RemoveData("Processes/farm_1");
+    {
+      RecordAction inner(store);
+      store->SaveData(&farm, "Processes/farm_2");
+    }
+    EXPECT_FALSE(fs::exists(root / "data/Player.data")) << "held until the outer action ends";
+    EXPECT_TRUE(fs::exists(root / "data/Processes/farm_1.data"));
+  }
+  EXPECT_EQ(SaveManagerLocal(*directory).LoadData<DS::PlayerData>("Player")->Gold, 140);
+  EXPECT_FALSE(fs::exists(root / "data/Processes/farm_1.data"));
+  EXPECT_TRUE(fs::exists(root / "data/Processes/farm_2.data"));
+  EXPECT_FALSE(fs::exists(root / "data" / engine::DataDirectory::kJournalName));
+}
+
+// An edited or older save with amounts no game could save: each is taken at the nearest one that
+// can be (never below zero, a level from 1) and logged with the record and where in it.
+TEST_F(RecordStore, AmountsOutOfRangeAreClampedAndLogged) {
+  SaveManagerLocal save(*directory);
+  DS::PlayerData player(-5, 100, 20, 0, 20);
+  player.Level = 0;
+  player.XP = std::numeric_limits<int>::min();
+  save.SaveData(&player, "Player");
+  DS::OrderData orders(10);
+  auto order = std::make_unique<DS::OrderData::Order>(200, 5);
+  order->Products = std::vector<DS::OrderData::Order::Product>{{"Kelp", 3}, {"Algae", -2}};
+  orders.Orders.Add(std::move(order));
+  save.SaveData(&orders, "Orders");
+  DS::ProcessData fine("farm_1", false);
+  save.SaveData(&fine, "Processes/farm_1");
+
+  DataManager* store = StartStore();
+  EXPECT_EQ(store->PlayerData->Gold, 0);
+  EXPECT_EQ(store->PlayerData->Level, 1);
+  EXPECT_EQ(store->PlayerData->XP, 0);
+  EXPECT_EQ(store->PlayerData->HC, 100) << "what is in range stays";
+  EXPECT_EQ((*store->OrderData->Orders[0]->Products)[0].Amount, 3);
+  EXPECT_EQ((*store->OrderData->Orders[0]->Products)[1].Amount, 0);
+  EXPECT_TRUE(LogSays("record \"Player\", Gold: -5 is out of range, taken as 0"));
+  EXPECT_TRUE(LogSays("record \"Player\", Level: 0 is out of range, taken as 1"));
+  EXPECT_TRUE(LogSays("record \"Orders\", Orders[0].Products[1].Amount: -2 is out of range, taken as 0"));
+  EXPECT_EQ(log.size(), 4u) << "nothing else is reported";
+}
+
+// A file name may hold a newline; the store leaves such a file alone and says so on one line.
+TEST_F(RecordStore, AFileNameWithANewlineCannotForgeALogLine) {
+  WriteRaw("Processes/farm\nDataManager: all saves deleted.data", "x");
+  StartStore();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0],
+            "SaveManagerLocal: skipped the file of record key \"Processes/farm\\nDataManager: all saves "
+            "deleted\": it holds a control character");
+  EXPECT_TRUE(fs::exists(root / "data/Processes/farm\nDataManager: all saves deleted.data"));
 }
 
 TEST_F(RecordStore, HostileKeysAreRefusedAndLogged) {

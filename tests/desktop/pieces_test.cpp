@@ -137,20 +137,21 @@ TEST(Mixer, SourcesPlayOneClipEachWhileTheirOneShotsGoOn) {
   mixer.AddClip("short", std::vector<float>(10, 0.25f));
   mixer.AddClip("loop", std::vector<float>(4, 0.5f));
   std::vector<float> out(20);
+  const engine::AudioMix full;
 
   mixer.Apply(Command(Kind::Play, 1, "short"));
   mixer.Apply(Command(Kind::PlayOneShot, 1, "short", 0.5f));
   mixer.Apply(Command(Kind::Play, 1, "loop", 1, true));  // replaces the first, not the one-shot
   EXPECT_EQ(mixer.voices(), 2u);
-  mixer.Mix(out.data(), out.size(), 1);
+  mixer.Mix(out.data(), out.size(), full);
   EXPECT_FLOAT_EQ(out[0], 0.5f + 0.125f);
   EXPECT_FLOAT_EQ(out[15], 0.5f);  // the one-shot ended, the loop goes on
   EXPECT_EQ(mixer.voices(), 1u);
 
   mixer.Apply(Command(Kind::Volume, 1, "", 0.5f));
-  mixer.Mix(out.data(), 4, 1);
+  mixer.Mix(out.data(), 4, full);
   EXPECT_FLOAT_EQ(out[0], 0.25f);
-  mixer.Mix(out.data(), 4, 0);  // muted: silent, still running
+  mixer.Mix(out.data(), 4, full, 0);  // muted for the run: silent, still running
   EXPECT_FLOAT_EQ(out[0], 0);
   EXPECT_EQ(mixer.voices(), 1u);
   mixer.Apply(Command(Kind::Stop, 1));
@@ -161,8 +162,35 @@ TEST(Mixer, SourcesPlayOneClipEachWhileTheirOneShotsGoOn) {
   EXPECT_EQ(mixer.voices(), 0u);
   for (int source = 0; source < 5; ++source)
     mixer.Apply(Command(Kind::Play, source, "loop", 1, true));
-  mixer.Mix(out.data(), 4, 1);
+  mixer.Mix(out.data(), 4, full);
   EXPECT_FLOAT_EQ(out[0], 1.0f);
+}
+
+// The player's mix: the music and the effects each at their own volume, and the mute silences
+// both without stopping them.
+TEST(Mixer, TheMixSetsTheMusicAndTheEffectsApartAndMutesBoth) {
+  using Kind = engine::AudioCommand::Kind;
+  desktop::Mixer mixer(100);
+  mixer.AddClip("tune", std::vector<float>(8, 0.5f));
+  mixer.AddClip("click", std::vector<float>(8, 0.25f));
+  engine::AudioCommand tune = Command(Kind::Play, 1, "tune", 1, true);
+  tune.music = true;
+  mixer.Apply(tune);
+  mixer.Apply(Command(Kind::PlayOneShot, 2, "click"));
+  std::vector<float> out(4);
+  engine::AudioMix mix;
+  mix.music = 0.5f;
+  mix.effects = 0.2f;
+  mixer.Mix(out.data(), 2, mix);
+  EXPECT_FLOAT_EQ(out[0], 0.5f * 0.5f + 0.25f * 0.2f);
+  mix.muted = true;
+  mixer.Mix(out.data(), 2, mix);
+  EXPECT_FLOAT_EQ(out[0], 0);
+  EXPECT_EQ(mixer.voices(), 2u);
+  mix.muted = false;
+  mix.effects = 0;
+  mixer.Mix(out.data(), 2, mix);
+  EXPECT_FLOAT_EQ(out[0], 0.25f);  // the tune went on under the mute
 }
 
 TEST(InputMap, FingersGetSmallIdsClearOfTheMouseAndTheWheel) {

@@ -264,6 +264,22 @@ TEST_F(DesktopSmoke, TheWheelOverTheShopsListScrollsIt) {
   EXPECT_EQ((*moved)["rect"][0], (*item)["rect"][0]) << "the list scrolls up and down only";
 }
 
+// Escape, as a phone's back button, closes the screen on top: the shop opened by a click is
+// gone after a real key press, and the HUD's bottom bar is back.
+TEST_F(DesktopSmoke, EscapeClosesTheShopOpenedByAClick) {
+  const std::string shopButton = "/GameManager/UI/HUD/Panel/BottomPanel/LeftPanel/StoreBtn";
+  const fs::path dir = FreshDir("shop-escape");
+  const fs::path png = dir / "shot.png";
+  Shot closed;
+  ASSERT_TRUE(RunAndRead(
+      dir,
+      "--screenshot '" + png.string() + "' --after 6 --click-widget '" + shopButton + "' --press-key Escape",
+      png, closed));
+  EXPECT_EQ(closed.Find(std::regex("/StoreUI/.*/List/"), "Image"), nullptr) << "the shop is still open";
+  EXPECT_NE(closed.Find(std::regex("BottomPanel/LeftPanel/StoreBtn$"), "Image"), nullptr)
+      << "the HUD's shop button did not come back";
+}
+
 TEST_F(DesktopSmoke, ConsoleStaysQuietWithoutASoundCardAndWithoutVerbose) {
   // The machine's own sound search (no dummy driver), and a screen opened: what a player's
   // terminal shows is the screenshot line and at most one line about the sound.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -76,16 +77,54 @@ TEST_F(DataDirectoryTest, WriteCreatesFoldersAndReplacesWholeFiles) {
   EXPECT_FALSE(fs::exists(root.parent_path() / "outside.data"));
 }
 
-TEST_F(DataDirectoryTest, ListGivesDataFilesInNameOrderOnly) {
+TEST_F(DataDirectoryTest, ListGivesDataEntriesInNameOrderOnly) {
   engine::DataDirectory dir(root);
   std::string error;
   for (const char* name :
        {"F/b.data", "F/a.data", "F/B.data", "F/c.data.bad", "F/d.data.tmp", "F/e.json", "F/sub/x.data"}) {
     ASSERT_TRUE(dir.Write(name, Bytes("x"), error)) << error;
   }
+  // A folder with the suffix is listed too: whoever reads it finds out it is no file.
   fs::create_directories(root / "F/dir.data");
-  EXPECT_EQ(dir.List("F", ".data"), (std::vector<std::string>{"B.data", "a.data", "b.data"}));
-  EXPECT_TRUE(dir.List("Missing", ".data").empty());
+  EXPECT_EQ(dir.List("F", ".data", &error),
+            (std::vector<std::string>{"B.data", "a.data", "b.data", "dir.data"}));
+  EXPECT_TRUE(dir.List("Missing", ".data", &error).empty());
+  EXPECT_EQ(error, "") << "a missing folder is no fault";
+}
+
+// What went wrong tells a missing file from one that is there and cannot be read. (Nothing but
+// the read runs while no descriptor is left: the sanitizers need some of their own.)
+TEST_F(DataDirectoryTest, AReadSaysWhyItFailed) {
+  engine::DataDirectory dir(root);
+  std::string error;
+  ASSERT_TRUE(dir.Write("big.data", Bytes("0123456789"), error)) << error;
+  fs::create_directories(root / "folder.data");
+  std::vector<uint8_t> out;
+  engine::ReadFault fault = engine::ReadFault::None;
+  EXPECT_FALSE(dir.Read("missing.data", 100, out, error, &fault));
+  EXPECT_EQ(fault, engine::ReadFault::Missing);
+  EXPECT_FALSE(dir.Read("big.data", 4, out, error, &fault));
+  EXPECT_EQ(fault, engine::ReadFault::TooBig);
+  EXPECT_FALSE(dir.Read("folder.data", 100, out, error, &fault));
+  EXPECT_EQ(fault, engine::ReadFault::NotRegular);
+  EXPECT_FALSE(dir.Read("../escape.data", 100, out, error, &fault));
+  EXPECT_EQ(fault, engine::ReadFault::Failed);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int next = ::dup(0);  // the lowest free descriptor: with the limit there, none is left
+  ASSERT_GE(next, 0);
+  ::close(next);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(next);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const bool read = dir.Read("big.data", 100, out, error, &fault);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_FALSE(read);
+  EXPECT_EQ(fault, engine::ReadFault::Failed);
+  EXPECT_NE(error.find("Too many open files"), std::string::npos) << error;
+  EXPECT_TRUE(dir.Read("big.data", 100, out, error, &fault));
+  EXPECT_EQ(fault, engine::ReadFault::None);
 }
 
 TEST_F(DataDirectoryTest, MoveAsideKeepsEveryBadFile) {
@@ -109,6 +148,75 @@ TEST_F(DataDirectoryTest, RemoveAndRemoveAll) {
   EXPECT_TRUE(fs::is_directory(root / "X"));
   EXPECT_TRUE(dir.RemoveAll(error));
   EXPECT_FALSE(fs::exists(root));
+}
+
+// A group of changes cut at any of its writes: the next start sees (through the journal) and
+// then finds on disk either every change or none, and nothing left over.
+TEST_F(DataDirectoryTest, AGroupOfChangesHappensWholeWhereverACutComes) {
+  const std::vector<engine::FileChange> group = {
+      {"A.data", Bytes("a1")}, {"F/B.data", std::nullopt}, {"F/D.data", Bytes("d1")}};
+  struct State {
+    std::string a;
+    bool b;
+    std::vector<std::string> listed;
+    bool operator==(const State&) const = default;
+  };
+  const State before{"a0", true, {"B.data", "C.data"}};
+  const State after{"a1", false, {"C.data", "D.data"}};
+  const auto seen = [](const engine::DataDirectory& dir) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    dir.Read("A.data", 100, bytes, error);
+    return State{std::string(bytes.begin(), bytes.end()), dir.Exists("F/B.data"), dir.List("F", ".data")};
+  };
+  int64_t total = 0;
+  for (int64_t cut = 1;; ++cut) {
+    fs::remove_all(root);
+    std::string error;
+    {
+      engine::DataDirectory plain(root);
+      for (const auto& [name, text] : {std::pair{"A.data", "a0"}, {"F/B.data", "b0"}, {"F/C.data", "c0"}})
+        ASSERT_TRUE(plain.Write(name, Bytes(text), error)) << error;
+    }
+    auto writes = std::make_shared<engine::DiskWriteCounter>();
+    engine::DataDirectory dir(root, writes);
+    writes->CutAt(cut);
+    const bool whole = dir.WriteTogether(group, error);
+    engine::DataDirectory next(root);
+    ASSERT_TRUE(next.ReadJournal(error)) << error;
+    const State found = seen(next);
+    EXPECT_TRUE(found == before || found == after) << "cut at change " << cut;
+    ASSERT_TRUE(next.SettleJournal(error)) << error;
+    EXPECT_EQ(seen(engine::DataDirectory(root)), found) << "cut at change " << cut;
+    EXPECT_FALSE(fs::exists(root / engine::DataDirectory::kJournalName));
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path() << ", cut at change " << cut;
+    if (whole) {
+      EXPECT_EQ(found, after);
+      total = cut - 1;
+      break;
+    }
+  }
+  EXPECT_EQ(total, 8) << "the journal (2), A (2), B's removal, D (2), the journal's removal";
+}
+
+TEST_F(DataDirectoryTest, AJournalThatIsNoJournalIsMovedAsideAndItsGroupDropped) {
+  engine::DataDirectory dir(root);
+  std::string error;
+  ASSERT_TRUE(dir.Write("A.data", Bytes("a0"), error));
+  ASSERT_TRUE(dir.Write(engine::DataDirectory::kJournalName, Bytes("SBJRNL01 but then garbage"), error));
+  engine::Log::SetSink([](const std::string&) {});
+  EXPECT_TRUE(dir.ReadJournal(error)) << "read, and no journal: not a reason to stop";
+  EXPECT_TRUE(dir.SettleJournal(error)) << error;
+  engine::Log::SetSink(nullptr);
+  EXPECT_EQ(Text(root / "A.data"), "a0");
+  EXPECT_FALSE(fs::exists(root / engine::DataDirectory::kJournalName));
+  EXPECT_TRUE(fs::exists(root / (std::string(engine::DataDirectory::kJournalName) + ".bad")));
+
+  fs::remove_all(root / engine::DataDirectory::kJournalName);
+  fs::create_directories(root / engine::DataDirectory::kJournalName);
+  EXPECT_FALSE(dir.ReadJournal(error)) << "a journal that cannot be read stops the start";
+  EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
 }
 
 using SettingsTest = TempDir;
@@ -184,6 +292,19 @@ TEST_F(SettingsTest, ValuesOutliveTheStoreOnceSaved) {
   EXPECT_FALSE(again.HasKey("negative"));
   again.DeleteAll();
   EXPECT_FALSE(engine::Settings(dir).HasKey("TakeInventory_house_01"));
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+  engine::DataDirectory dir(root);
+  fs::create_directories(root / engine::Settings::kFileName);
+  engine::Log::SetSink([](const std::string&) {});
+  engine::Settings settings(dir);
+  EXPECT_NE(settings.readError().find("is a directory"), std::string::npos) << settings.readError();
+  settings.SetInt("k", 1);
+  EXPECT_FALSE(settings.Save());
+  engine::Log::SetSink(nullptr);
+  EXPECT_TRUE(fs::is_directory(root / engine::Settings::kFileName));
+  EXPECT_FALSE(fs::exists(root / "settings.json.bad"));
 }
 
 TEST_F(SettingsTest, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {

@@ -170,6 +170,31 @@ TEST_F(UiTest, AnchorsPivotAndSizeGiveTheScreenRect) {
   }
 }
 
+// A portrait reference (1080 x 1920) in a phone window, a landscape one and a tall phone:
+// Expand keeps the whole reference rectangle on screen, Shrink fills the screen with it.
+TEST_F(UiTest, ScreenMatchModesScaleTheCanvasForEveryShapeOfWindow) {
+  struct Case {
+    Canvas::ScreenMatchMode mode;
+    int width, height;
+    float scale;
+  };
+  const Case cases[] = {
+      {Canvas::ScreenMatchMode::Expand, 540, 960, 0.5f},
+      {Canvas::ScreenMatchMode::Expand, 1600, 900, 900.0f / 1920},
+      {Canvas::ScreenMatchMode::Expand, 1080, 2400, 1.0f},
+      {Canvas::ScreenMatchMode::Shrink, 1600, 900, 1600.0f / 1080},
+      {Canvas::ScreenMatchMode::Shrink, 1080, 2400, 2400.0f / 1920},
+      {Canvas::ScreenMatchMode::MatchWidthOrHeight, 1600, 900, std::sqrt(1600.0f / 1080 * 900.0f / 1920)},
+  };
+  for (const Case& c : cases) {
+    Canvas* canvas = MakeCanvas("Canvas")->GetComponent<Canvas>();
+    canvas->referenceResolution = {1080, 1920};
+    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = c.mode;
+    EXPECT_NEAR(canvas->ScaleFor(c.width, c.height), c.scale, 1e-4f) << c.width << " x " << c.height;
+  }
+}
+
 TEST_F(UiTest, ChildRectsFollowTheirParentsRect) {
   GameObject* canvas = MakeCanvas("Canvas");
   canvas->GetComponent<Canvas>()->referenceResolution = {500, 400};  // 2 pixels per unit

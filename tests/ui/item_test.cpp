@@ -240,4 +240,17 @@ TEST_F(PoolTest, APickupWhosePanelGoesInFlightCreditsWhenItWouldHaveLanded) {
   EXPECT_EQ(Gold(), 3025) << "credited once";
 }
 
+// A sale's coin is paid when it sets off; a panel that goes while it flies takes nothing more.
+TEST_F(PoolTest, ACoinPaidAtOnceWhosePanelGoesInFlightIsNotPaidAgain) {
+  Item* coin = Throw("Gold", 25);
+  coin->CreditNow();
+  EXPECT_EQ(Gold(), 3025);
+  Seconds(1.05);
+  ASSERT_TRUE(coin->move);
+  world->Destroy(gold->gameObject);
+  Seconds(2);
+  EXPECT_FALSE(coin->gameObject->activeSelf());
+  EXPECT_EQ(Gold(), 3025);
+}
+
 }  // namespace

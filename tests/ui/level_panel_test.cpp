@@ -1,6 +1,8 @@
 // Experience, levels and population as the HUD's two bars keep them.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/hooks.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
@@ -100,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, XpGain,
                              Gain{1, 5, -20, 1, 0, 50, 0},
                              // A saved XP above the cap of its level: the next gain levels up.
                              Gain{3, 180, 1, 4, 0, 200, 20}));
+
+TEST(LevelCap, ALevelFarBeyondPlayCapsAtTheLargestIntInsteadOfWrapping) {
+  EXPECT_EQ(PlayerManager::XPCapFor(50, 3), 150);
+  EXPECT_EQ(PlayerManager::XPCapFor(50, 0), 50) << "a level below 1 counts as 1";
+  EXPECT_EQ(PlayerManager::XPCapFor(50, std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+}
 
 TEST_F(LevelTest, ASavedXpAboveTheCapShowsAFullBar) {
   Start(3, 180);

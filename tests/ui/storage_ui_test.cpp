@@ -2,6 +2,8 @@
 // pickup, the storage-full pop-up and the HUD's fill panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -186,26 +188,42 @@ TEST_F(StorageScreenTest, TheQuantityStaysBetweenOneAndTheHeldAmount) {
   EXPECT_EQ(sell->priceText->text, "12");
 }
 
-TEST_F(StorageScreenTest, TheSalePopupOpensWhereTheEntryWasTapped) {
+// The pop-up opens at the entry tapped, moved just as far as it takes to lie whole inside the
+// screen's list: over neither the screen's title nor the HUD, nor off the screen's edge.
+TEST_F(StorageScreenTest, TheSalePopupOpensWhereTheEntryWasTappedInsideTheList) {
   Hold("Algae", 2);
   Hold("Kelp", 2);
-  OpenSale("Kelp");
-  const engine::Vector2 entry = Entry("Kelp")->ScreenCenter();
   auto* popup = sell->panel->GetComponent<engine::RectTransform>();
-  EXPECT_NEAR(popup->GetScreenPosition().x, entry.x, 0.5f);
-  EXPECT_NEAR(popup->GetScreenPosition().y, entry.y, 0.5f);
+  ASSERT_NE(list->listArea.get(), nullptr);
+  auto expectNearestInside = [&](const std::string& name) {
+    const engine::Rect area = list->listArea->GetScreenRect();
+    const engine::Vector2 entry = Entry(name)->ScreenCenter();
+    const engine::Rect r = popup->GetScreenRect();
+    EXPECT_GE(r.x, area.x - 0.5f) << name;
+    EXPECT_LE(r.xMax(), area.xMax() + 0.5f) << name;
+    EXPECT_GE(r.y, area.y - 0.5f) << name;
+    EXPECT_LE(r.yMax(), area.yMax() + 0.5f) << name;
+    const float halfW = r.width / 2, halfH = r.height / 2;
+    // The pop-up stands above the entry (its pivot at the entry's centre), as near as the list allows.
+    const engine::Vector2 pivot = popup->GetScreenPosition();
+    const engine::Vector2 offset{pivot.x - (r.x + halfW), pivot.y - (r.y + halfH)};
+    EXPECT_NEAR(r.x + halfW, std::clamp(entry.x - offset.x, area.x + halfW, area.xMax() - halfW), 0.5f)
+        << name;
+    EXPECT_NEAR(r.y + halfH, std::clamp(entry.y - offset.y, area.y + halfH, area.yMax() - halfH), 0.5f)
+        << name;
+  };
+  OpenSale("Kelp");
+  expectNearestInside("Kelp");
   list->HideSellPanel();
   Seconds(0.4);
   EXPECT_FALSE(sell->gameObject->activeSelf());
 
-  // The first column is nearer the edge than half the pop-up: it moves in just enough.
   Entry("Algae")->Click();
   Seconds(0.4);
-  EXPECT_NEAR(popup->GetScreenRect().x, 0, 0.5f) << "whole on the screen";
-  EXPECT_NEAR(popup->GetScreenPosition().y, Entry("Algae")->ScreenCenter().y, 0.5f);
+  expectNearestInside("Algae");
 }
 
-TEST_F(StorageScreenTest, SellingTakesTheProductsAndTheGoldLandsOnTheGoldPanel) {
+TEST_F(StorageScreenTest, SellingTakesTheProductsAndPaysAtOnceWhileTheCoinFlies) {
   Hold("Kelp", 7);
   OpenSale("Kelp");
   ASSERT_EQ(sell->amountRemaning, 3);
@@ -215,9 +233,11 @@ TEST_F(StorageScreenTest, SellingTakesTheProductsAndTheGoldLandsOnTheGoldPanel) 
   EXPECT_EQ(storage->count, 4);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Kelp 4"})) << "the list is rebuilt";
   EXPECT_EQ(list->amountText->text, "CAPACITY: 4/50");
-  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->Gold, 3000) << "the gold is still flying";
-  Seconds(3);
+  // Paid with the sale, on disk too: a crash while the coin flies loses neither side.
   EXPECT_EQ(world->Service<PlayerManager>()->GetData()->Gold, 3054);
+  EXPECT_EQ(OnDisk<DataStructures::PlayerData>("Player")->Gold, 3054);
+  Seconds(3);
+  EXPECT_EQ(world->Service<PlayerManager>()->GetData()->Gold, 3054) << "the coin's landing pays nothing more";
   EXPECT_EQ(Panel<GoldPanel>("GoldPanel")->gold, 3054);
   EXPECT_EQ(OnDisk<DataStructures::StorageData>("Storage")->Count, 4);
   auto inventory = OnDisk<DataStructures::InventoryData>("Inventory");

@@ -105,7 +105,7 @@ class ControllerTest : public uitest::UiWorld {
     }
     registry = shell;
     for (const LaterScreen& later : LaterScreens()) {
-      ScreenEntry entry{later.type, later.event, later.opening, later.holdsTaps, {}};
+      ScreenEntry entry{later.type, later.event, later.opening, later.holdsTaps, {}, {}};
       for (const auto& [group, close] : later.closes) {
         entry.closes.push_back(
             {group, [close = close](engine::Component& c) { close(dynamic_cast<FakeScreen&>(c)); }});

@@ -10,6 +10,7 @@
 #include "core/records/save_manager_local.h"
 #include "game_registry.h"
 #include "platform/data_dir.h"
+#include "platform/log.h"
 #include "platform/reflect.h"
 #include "platform/world.h"
 #include "world/storage.h"
@@ -81,6 +82,21 @@ TEST_F(StorageTest, TheFillAndTheRoomAreThereAtTheNextStart) {
   EXPECT_EQ(storage->capacity, 75);
   EXPECT_EQ(storage->count, 10);
   EXPECT_EQ(inventory->FindItem("Kelp", 0)->Amount, 10);
+}
+
+// An edited save holding more than the room: the storage is full, not over full, so a harvest
+// cannot take away what the inventory holds (the room left would be negative).
+TEST_F(StorageTest, ASavedFillAboveTheRoomIsTakenAsFull) {
+  StorageData over(50);
+  over.Count = 60;
+  SaveManagerLocal(*directory).SaveData(&over, "Storage");
+  engine::Log::SetSink([](const std::string&) {});
+  Start();
+  engine::Log::SetSink(nullptr);
+  EXPECT_EQ(storage->count, 50);
+  EXPECT_TRUE(storage->IsFull());
+  inventory->AddItem("Kelp", 5);
+  EXPECT_EQ(inventory->FindItem("Kelp", 0)->Amount, 0);
 }
 
 struct Change {

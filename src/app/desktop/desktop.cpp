@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -31,9 +32,9 @@
 #include "platform/data_dir.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/render/world_draw_list.h"
-#include "platform/settings.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/world.h"
@@ -52,7 +53,6 @@ std::filesystem::path& GeneratedDirSlot() {
 constexpr double kMaxFrameSeconds = 0.1;
 // When the game asks for no particular rate, the window still rests between frames.
 constexpr int kFastestFrameRate = 240;
-constexpr const char* kMuteSetting = "Mute";
 // --wheel-widget turns the wheel this far: down a list, towards the player.
 constexpr int kShotWheelNotches = -3;
 
@@ -77,9 +77,10 @@ std::string PathOf(const engine::GameObject* object) {
 }
 
 nlohmann::json ReadTones(const fs::path& contentDir) {
-  std::ifstream in(contentDir / "tones.json");
-  if (!in) return nullptr;
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!engine::ReadFileBytes(contentDir / "tones.json", size_t{1} << 20, bytes, error)) return nullptr;
+  nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     engine::Log::Line("tones.json is not a JSON object; the interface is silent");
     return nullptr;
@@ -210,8 +211,22 @@ bool WheelOverWidget(engine::World& world, const std::string& path, int notches,
   return true;
 }
 
+// Presses and lets go the key of that name, as a keyboard would.
+void PressKey(const std::string& name, Uint32 windowId) {
+  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = windowId;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    SDL_PushEvent(&e);
+  }
+}
+
 // Draws one frame of the world: the cameras' views in depth order, each clearing to its colour
-// when it clears at all, then the canvases. Returns the widgets drawn.
+// when it clears at all, then the canvases, then what the cameras see on the sorting layers
+// drawn over the canvases (pickups flying over an open panel). Returns the widgets drawn.
 std::vector<engine::UiDrawItem> DrawFrame(engine::World& world, desktop::FrameDrawer& drawer,
                                           desktop::TextCache& texts, const desktop::WindowScale& scale) {
   std::vector<engine::Camera*> cameras;
@@ -222,12 +237,24 @@ std::vector<engine::UiDrawItem> DrawFrame(engine::World& world, desktop::FrameDr
                    [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
   drawer.SetOutputSize(scale.pixelWidth, scale.pixelHeight);
   drawer.Clear(cameras.empty() ? engine::Color{0.02f, 0.09f, 0.16f, 1} : cameras.front()->backgroundColor);
+  const engine::SortingLayers& layers = world.Get<engine::SortingLayers>();
+  std::vector<engine::DrawItem> overCanvases;
   for (size_t i = 0; i < cameras.size(); ++i) {
     if (i > 0 && cameras[i]->clearBackground) drawer.Clear(cameras[i]->backgroundColor);
-    drawer.DrawWorld(engine::BuildWorldDrawList(world, *cameras[i]));
+    std::vector<engine::DrawItem> seen = engine::BuildWorldDrawList(world, *cameras[i]);
+    if (!layers.overCanvases.empty()) {
+      const auto over = std::stable_partition(seen.begin(), seen.end(), [&](const engine::DrawItem& item) {
+        return !layers.DrawsOverCanvases(item.sortingLayerName);
+      });
+      overCanvases.insert(overCanvases.end(), std::make_move_iterator(over),
+                          std::make_move_iterator(seen.end()));
+      seen.erase(over, seen.end());
+    }
+    drawer.DrawWorld(seen);
   }
   std::vector<engine::UiDrawItem> items = engine::BuildUiDrawList(world);
   drawer.DrawUi(items, world.Get<engine::SpriteLibrary>());
+  drawer.DrawWorld(overCanvases);
   texts.EndFrame();
   return items;
 }
@@ -408,10 +435,7 @@ void SetDefaultGeneratedDir(std::filesystem::path dir) {
 int RunDesktop(const AppOptions& options) {
   HostOptions host;
   std::string error;
-  if (!HostOptionsFrom(options, host, error)) {
-    std::cerr << "seabed: " << error << "\n";
-    return 1;
-  }
+  HostOptionsFrom(options, host);
   // A player's game: the machine's clocks, and a new random sequence each time unless asked.
   host.simulatedTime = false;
   if (!options.seed) host.seed = std::random_device{}();
@@ -448,8 +472,7 @@ int RunDesktop(const AppOptions& options) {
   desktop::TextCache texts(win.renderer, desktop::FontFiles::Find());
   if (!texts.usable()) engine::Log::Line("no font found (install fonts-dejavu-core); texts are not drawn");
   desktop::FrameDrawer drawer(win.renderer, images, texts);
-  desktop::Sound sound(roots, ReadTones(contentDir),
-                       options.mute || game.world()->Get<engine::Settings>().GetInt(kMuteSetting, 0) != 0);
+  desktop::Sound sound(roots, ReadTones(contentDir), options.mute);
 
   ShotPlan shot;
   if (!options.screenshotFile.empty()) {
@@ -457,9 +480,10 @@ int RunDesktop(const AppOptions& options) {
     shot.clickAt = options.screenshotAfter;
     // With clicks the picture waits for the screens they open to finish their entrance.
     shot.wheelAt = options.screenshotAfter + (options.clickWidgets.empty() ? 0.0 : 1.0);
-    shot.shootAt = shot.wheelAt + (options.wheelWidget.empty() ? 0.0 : 0.5);
+    const bool wheelOrKeys = !options.wheelWidget.empty() || !options.pressKeys.empty();
+    shot.shootAt = shot.wheelAt + (wheelOrKeys ? 0.5 : 0.0);
     shot.clicked = options.clickWidgets.empty();
-    shot.wheeled = options.wheelWidget.empty();
+    shot.wheeled = !wheelOrKeys;
   }
   int exitCode = 0;
   desktop::FingerIds fingers;
@@ -554,12 +578,6 @@ int RunDesktop(const AppOptions& options) {
         case SDL_KEYDOWN:
           if (e.key.repeat == 0) {
             const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
-            if (key == engine::Key::M) {
-              sound.SetMuted(!sound.muted());
-              auto& settings = world.Get<engine::Settings>();
-              settings.SetInt(kMuteSetting, sound.muted() ? 1 : 0);
-              settings.Save();
-            }
             if (key != engine::Key::None) input.KeyDown(key);
           }
           break;
@@ -583,7 +601,8 @@ int RunDesktop(const AppOptions& options) {
     last = frameStart;
     game.RunFrame(dt);
     if (world.quitRequested) break;
-    sound.Update(world.Get<engine::AudioOutput>(), world.Get<engine::AudioLibrary>());
+    sound.Update(world.Get<engine::AudioOutput>(), world.Get<engine::AudioLibrary>(),
+                 world.Get<engine::AudioMix>());
 
     uiItems = DrawFrame(world, drawer, texts, scale);
 
@@ -600,12 +619,14 @@ int RunDesktop(const AppOptions& options) {
         }
       } else if (shot.clicked && !shot.wheeled && played >= shot.wheelAt) {
         shot.wheeled = true;
-        if (!WheelOverWidget(world, options.wheelWidget, kShotWheelNotches, scale,
-                             SDL_GetWindowID(win.window), error)) {
+        if (!options.wheelWidget.empty() && !WheelOverWidget(world, options.wheelWidget, kShotWheelNotches,
+                                                             scale, SDL_GetWindowID(win.window), error)) {
           std::cerr << "seabed: " << error << "\n";
           exitCode = 1;
           running = false;
         }
+        for (const std::string& key : options.pressKeys)
+          PressKey(key, SDL_GetWindowID(win.window));
       } else if (shot.clicked && shot.wheeled && played >= shot.shootAt) {
         if (SavePng(win.renderer, scale.pixelWidth, scale.pixelHeight, options.screenshotFile, error)) {
           WriteWidgetRects(fs::path(options.screenshotFile.string() + ".json"), uiItems, scale.pixelWidth,
@@ -638,11 +659,7 @@ int RunDesktop(const AppOptions& options) {
 
 int RunDesktopScenario(const AppOptions& options, std::ostream& out, std::ostream& err) {
   HostOptions host;
-  std::string error;
-  if (!HostOptionsFrom(options, host, error)) {
-    err << "seabed: " << error << "\n";
-    return 1;
-  }
+  HostOptionsFrom(options, host);
   // The scenario's clocks, input and seed, as headless; the sound stays off.
   DesktopScenarioWindow window(options.windowSize);
   return RunScenarioFile(options.scenarioFile, std::move(host), out, err, &window);

@@ -453,7 +453,7 @@ void FrameDrawer::Sliced(const engine::UiDrawItem& item, const engine::SpriteInf
 }
 
 void FrameDrawer::UiText(const engine::UiDrawItem& item) {
-  const int px = TextCache::ClampPixels(item.fontSize);
+  int px = TextCache::ClampPixels(item.fontSize);
   if (px == 0 || item.runs.empty()) return;
   std::vector<ColoredText> runs;
   for (const engine::TextRun& run : item.runs)
@@ -461,8 +461,25 @@ void FrameDrawer::UiText(const engine::UiDrawItem& item) {
   const std::string& font = item.font;
   // A pixel of slack: a label sized to its text must not wrap from rounding alone.
   const int maxWidth = static_cast<int>(std::ceil(item.size.x)) + 1;
-  const auto lines =
-      LayoutText(runs, maxWidth, [&](const std::string& s) { return texts_.Width(font, px, s); });
+  auto layout = [&] {
+    return LayoutText(runs, maxWidth, [&](const std::string& s) { return texts_.Width(font, px, s); });
+  };
+  auto lines = layout();
+  // A text too large for its box (a long word, or more lines than the box holds, as a larger
+  // text size makes them) is drawn smaller until it fits, down to half its size. One line
+  // taller than a tight box is kept as it is.
+  const int smallest = std::max(1, px / 2);
+  auto overflows = [&] {
+    for (const TextLine& line : lines) {
+      if (line.width > maxWidth) return true;
+    }
+    return lines.size() > 1 &&
+           static_cast<float>(texts_.LineSkip(font, px) * static_cast<int>(lines.size())) > item.size.y + 1;
+  };
+  while (px > smallest && overflows()) {
+    px = std::max(smallest, px * 9 / 10);
+    lines = layout();
+  }
   const float skip = static_cast<float>(texts_.LineSkip(font, px));
   const float height = skip * static_cast<float>(lines.size());
   const float halfW = item.size.x / 2, halfH = item.size.y / 2;

@@ -57,12 +57,14 @@ void Mixer::Apply(const engine::AudioCommand& command) {
       std::erase_if(voices_, [&](const Voice& v) { return v.source == command.source && !v.oneShot; });
       auto it = clips_.find(command.clip);
       if (it != clips_.end())
-        voices_.push_back({command.source, it->second, 0, command.volume, command.loop, false});
+        voices_.push_back(
+            {command.source, it->second, 0, command.volume, command.loop, false, command.music});
       break;
     }
     case Kind::PlayOneShot: {
       auto it = clips_.find(command.clip);
-      if (it != clips_.end()) voices_.push_back({command.source, it->second, 0, command.volume, false, true});
+      if (it != clips_.end())
+        voices_.push_back({command.source, it->second, 0, command.volume, false, true, command.music});
       break;
     }
     case Kind::Stop:
@@ -76,10 +78,13 @@ void Mixer::Apply(const engine::AudioCommand& command) {
   }
 }
 
-void Mixer::Mix(float* out, size_t count, float gain) {
+void Mixer::Mix(float* out, size_t count, const engine::AudioMix& mix, float gain) {
   std::fill(out, out + count, 0.0f);
+  const float effects = mix.muted ? 0.0f : mix.effects * gain;
+  const float music = mix.muted ? 0.0f : mix.music * gain;
   for (Voice& v : voices_) {
     const std::vector<float>& s = *v.samples;
+    const float voiceGain = v.music ? music : effects;
     if (s.empty()) {
       v.position = 0;
       continue;
@@ -89,7 +94,7 @@ void Mixer::Mix(float* out, size_t count, float gain) {
         if (!v.loop) break;
         v.position = 0;
       }
-      out[i] += s[v.position++] * v.volume * gain;
+      out[i] += s[v.position++] * v.volume * voiceGain;
     }
   }
   std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.samples->size(); });
@@ -178,7 +183,8 @@ void Sound::Prepare(const engine::AudioCommand& command, const engine::AudioLibr
   engine::Log::Line("sound \"" + command.clip + "\" has no recording and no tone; it plays as silence");
 }
 
-void Sound::Update(engine::AudioOutput& output, const engine::AudioLibrary& library) {
+void Sound::Update(engine::AudioOutput& output, const engine::AudioLibrary& library,
+                   const engine::AudioMix& mix) {
   std::vector<engine::AudioCommand> commands = output.Take();
   if (!mixer_) return;
   for (const engine::AudioCommand& c : commands) {
@@ -188,7 +194,7 @@ void Sound::Update(engine::AudioOutput& output, const engine::AudioLibrary& libr
   const double queued = static_cast<double>(SDL_GetQueuedAudioSize(device_)) / sizeof(float) / kRate;
   if (queued >= kAheadSeconds) return;
   std::vector<float> buffer(static_cast<size_t>((kAheadSeconds - queued) * kRate));
-  mixer_->Mix(buffer.data(), buffer.size(), muted_ ? 0.0f : 1.0f);
+  mixer_->Mix(buffer.data(), buffer.size(), mix, muted_ ? 0.0f : 1.0f);
   SDL_QueueAudio(device_, buffer.data(), static_cast<Uint32>(buffer.size() * sizeof(float)));
 }
 

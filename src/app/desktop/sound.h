@@ -3,8 +3,9 @@
 // per source) become voices that are mixed a little ahead of time and queued to the device each
 // frame. Clips are read from WAV files (content/ first, then the build's generated files) or
 // made from content/tones.json; a clip with neither is silence, logged once. No sound device is
-// no error: the commands are taken and dropped. Mute keeps the voices running silently, so a
-// looping tune unmutes in step.
+// no error: the commands are taken and dropped. The player's mix (volumes, mute) is applied as
+// the samples are mixed; mute keeps the voices running silently, so a looping tune unmutes in
+// step.
 #include <SDL.h>
 
 #include <filesystem>
@@ -29,8 +30,9 @@ class Mixer {
   void AddClip(const std::string& name, std::vector<float> samples);
   bool HasClip(const std::string& name) const { return clips_.count(name) != 0; }
   void Apply(const engine::AudioCommand& command);
-  // The next `count` samples of everything playing, each clamped to [-1, 1].
-  void Mix(float* out, size_t count, float gain);
+  // The next `count` samples of everything playing under the mix's volumes, each clamped to
+  // [-1, 1]; `gain` is on top of both (0 mutes this run).
+  void Mix(float* out, size_t count, const engine::AudioMix& mix, float gain = 1);
   size_t voices() const { return voices_.size(); }
 
  private:
@@ -41,6 +43,7 @@ class Mixer {
     float volume;
     bool loop;
     bool oneShot;
+    bool music;
   };
   int rate_;
   std::map<std::string, std::shared_ptr<const std::vector<float>>> clips_;
@@ -56,11 +59,11 @@ class Sound {
   Sound& operator=(const Sound&) = delete;
 
   bool open() const { return device_ != 0; }
+  // Silent for this run whatever the mix says (--mute).
   bool muted() const { return muted_; }
-  void SetMuted(bool muted) { muted_ = muted; }
 
-  // Takes the frame's commands and keeps the device fed.
-  void Update(engine::AudioOutput& output, const engine::AudioLibrary& library);
+  // Takes the frame's commands and keeps the device fed, at the player's mix.
+  void Update(engine::AudioOutput& output, const engine::AudioLibrary& library, const engine::AudioMix& mix);
 
  private:
   void Prepare(const engine::AudioCommand& command, const engine::AudioLibrary& library);

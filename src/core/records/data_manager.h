@@ -15,16 +15,16 @@
 
 namespace engine {
 class Settings;
-}
+class World;
+}  // namespace engine
 
-class DataManager : public engine::Component {
- public:
-  SEABED_COMPONENT(DataManager)
-
+// Every record a start reads: one list per folder, and the single records (null when there was
+// no file).
+struct RecordSet {
   template <class T>
   using Records = std::vector<std::unique_ptr<T>>;
 
-  // One list per folder, filled when the store wakes.
+  // One list per folder.
   Records<DataStructures::PlacementData> placements;
   Records<DataStructures::ProcessData> processes;
   Records<DataStructures::CreatureInfoData> creaturesInfo;
@@ -35,7 +35,7 @@ class DataManager : public engine::Component {
   Records<DataStructures::CreatureCenterData> creatureCenters;
   Records<DataStructures::CreatureTokenData> creatureTokens;
 
-  // The single records; null when there was no file.
+  // The single records.
   std::unique_ptr<DataStructures::PlayerData> PlayerData;
   std::unique_ptr<DataStructures::InventoryData> InventoryData;
   std::unique_ptr<DataStructures::InventoryData> StoreInventoryData;
@@ -51,12 +51,31 @@ class DataManager : public engine::Component {
   std::unique_ptr<DataStructures::ObstacleSpawnerData> ObstacleSpawnerData;
   std::unique_ptr<DataStructures::DailyTasksData> DailyTasksData;
   std::unique_ptr<DataStructures::PurchaseData> PurchaseData;
+};
 
-  // Sets Instance and loads every record from the world's data directory.
+class DataManager : public engine::Component, public RecordSet {
+ public:
+  SEABED_COMPONENT(DataManager)
+  static void Describe(engine::Fields<DataManager>& f);
+
+  // The most entries a saved building registry may hold (0: no bound). A registry far beyond any
+  // town a player builds is no save of this game: the start refuses it rather than spend minutes
+  // recreating it. Preload reads it from the content, before this object exists.
+  int maxBuilds = 0;
+
+  // Claims the world's store service and takes the records Preload read; without them it reads them itself.
   void Awake() override;
 
-  // Loads every record from `directory` (what Awake does with the world's).
-  void Load(engine::DataDirectory& directory);
+  // Reads every record of the world's data directory before the game's scenes load, for the
+  // store to take when it wakes, and changes nothing on disk. False with the message (naming the
+  // file and the reason) when a save cannot be read: the game must not start then, or it would
+  // replace the player's progress with defaults.
+  static bool Preload(engine::World& world, std::string& error);
+
+  // Loads every record from `directory` (what Awake does without Preload, on the world's). False
+  // with the message when one cannot be read (nothing is changed on disk then; Awake makes the
+  // directory refuse every change after that).
+  bool Load(engine::DataDirectory& directory, std::string& error);
 
   // Find-or-create look-ups: the first record in the list whose Id is `id`, the same object
   // on every call; otherwise a new record from the constructor, which is not added to the list
@@ -94,6 +113,12 @@ class DataManager : public engine::Component {
   // Deletes every record file and every stored setting. Records in memory are untouched.
   void ClearData();
 
+  // A player action that saves several records is kept whole: its saves and removals are held
+  // from BeginAction to the last EndAction and then written together, so a crash or a kill on the
+  // way leaves all of them or none (SaveManagerLocal::BeginAction). RecordAction does both.
+  void BeginAction();
+  void EndAction();
+
  private:
   template <class T, class... Args>
   T* FindOrCreate(const Records<T>& list, const std::string& id, Args&&... args);
@@ -101,4 +126,19 @@ class DataManager : public engine::Component {
   std::unique_ptr<SaveManagerLocal> save_;
   engine::Settings* settings_ = nullptr;
   std::vector<std::shared_ptr<void>> made_;  // records made by look-ups, owned for the run
+};
+
+// Keeps the records one player action saves together for as long as it lives: the action
+// happens whole or not at all on disk (DataManager::BeginAction). Nothing happens without a store.
+class RecordAction {
+ public:
+  explicit RecordAction(DataManager* store);
+  // The action of the world's store (its DataManager service).
+  explicit RecordAction(engine::World& world);
+  ~RecordAction();
+  RecordAction(const RecordAction&) = delete;
+  RecordAction& operator=(const RecordAction&) = delete;
+
+ private:
+  engine::Ref<DataManager> store_;
 };

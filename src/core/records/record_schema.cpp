@@ -372,6 +372,41 @@ const engine::nrbf::Schema& Schema() {
   return schema;
 }
 
+void ForEachInt(const engine::nrbf::ClassInfo& type, void* record,
+                const std::function<void(const std::string& path, int32_t& value)>& visit) {
+  using engine::nrbf::MemberKind;
+  for (const engine::nrbf::Member& m : type.members) {
+    void* slot = m.address(record);
+    const engine::nrbf::ClassOps* ops = m.type ? &m.type->ops : nullptr;
+    switch (m.kind) {
+      case MemberKind::Int32:
+        visit(m.name, *static_cast<int32_t*>(slot));
+        break;
+      case MemberKind::Object:
+        if (void* held = ops->refGet(slot)) {
+          ForEachInt(*m.type, held,
+                     [&](const std::string& path, int32_t& v) { visit(m.name + "." + path, v); });
+        }
+        break;
+      case MemberKind::List:
+      case MemberKind::StructArray: {
+        const bool list = m.kind == MemberKind::List;
+        const size_t count = list ? ops->listSize(slot) : ops->arraySize(slot);
+        for (size_t i = 0; i < count; ++i) {
+          void* element = list ? ops->listAt(slot, i) : ops->arrayAt(slot, i);
+          if (!element) continue;
+          const std::string at = m.name + "[" + std::to_string(i) + "]";
+          ForEachInt(*m.type, element,
+                     [&](const std::string& path, int32_t& v) { visit(at + "." + path, v); });
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
 bool Serialize(const engine::nrbf::ClassInfo& type, const void* record, std::vector<uint8_t>& out,
                engine::nrbf::Error& error) {
   // The game runs on one thread; the writer's scratch tables are kept between saves.

@@ -3,6 +3,7 @@
 // order, member types), used by the writer, the reader and the canonical JSON form alike.
 // Streams carry the library name of the .NET assembly that holds the classes, "SeabedRecords".
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,6 +68,11 @@ template <class T>
 bool Serialize(const T& record, std::vector<uint8_t>& out, engine::nrbf::Error& error) {
   return Serialize(ClassOf<T>(), &record, out, error);
 }
+
+// Every int of a record and of the records it holds, with its path from the record ("Level",
+// "Items[3].Amount"), for checks of what a file holds.
+void ForEachInt(const engine::nrbf::ClassInfo& type, void* record,
+                const std::function<void(const std::string& path, int32_t& value)>& visit);
 
 // Reads one record of any class (`expected` null) or of the given class.
 bool Deserialize(std::span<const uint8_t> bytes, const engine::nrbf::ClassInfo* expected,

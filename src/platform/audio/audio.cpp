@@ -123,6 +123,7 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
   f.add("loop", &AudioSource::loop);
   f.add("playOnAwake", &AudioSource::playOnAwake);
   f.add("mute", &AudioSource::mute);
+  f.add("music", &AudioSource::music);
   f.property("isPlaying", [](const AudioSource& s) { return s.isPlaying(); });
   f.method("Play", &AudioSource::Play);
   f.method("Stop", &AudioSource::Stop);
@@ -141,6 +142,7 @@ AudioCommand AudioSource::Command(AudioCommand::Kind kind, const std::string& cl
   if (!clipName.empty()) c.file = gameObject->world().Get<AudioLibrary>().Find(clipName).file;
   c.volume = mute ? 0.0f : vol;
   c.loop = loop;
+  c.music = music;
   c.time = now();
   return c;
 }

@@ -56,7 +56,17 @@ struct AudioCommand {
   std::string file;  // empty for a missing clip
   float volume = 1;  // the source's volume (times the one-shot's scale)
   bool loop = false;
-  double time = 0;  // game clock
+  bool music = false;  // from a source on the music channel (see AudioMix)
+  double time = 0;     // game clock
+};
+
+// The player's mix over every source's own volume: the effects' and the music's volume (0 to 1)
+// and a mute for both. The game sets it (the settings screen, the M key); the front end applies
+// it to what it hears, so a change reaches sounds that are playing already.
+struct AudioMix {
+  float effects = 1;
+  float music = 1;
+  bool muted = false;
 };
 
 class AudioOutput {
@@ -88,6 +98,8 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   bool mute = false;
+  // On the music channel of the mix rather than the effects'.
+  bool music = false;
 
   void Play();
   void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1);

@@ -1,12 +1,12 @@
 #include "platform/content/content.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio.h"
+#include "platform/data_dir.h"
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/purchases/purchase_service.h"
@@ -21,12 +21,17 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
+// A content file is a few hundred kilobytes at most; the limit only keeps a wrong path from
+// reading something huge.
+constexpr size_t kMaxContentFileBytes = size_t{64} << 20;
+
 // Layers the engine names itself; content adds its own from 6 up (or any free number).
 const std::vector<std::pair<int, const char*>> kBuiltInLayers = {
     {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
 
-const std::set<std::string> kSettingsSections = {"scenes", "layers", "sortingLayers", "physics",
-                                                 "screen", "ads",    "purchases"};
+const std::set<std::string> kSettingsSections = {
+    "scenes",  "layers", "sortingLayers", "sortingLayersOverCanvases",
+    "physics", "screen", "ads",           "purchases"};
 
 // Designers write files with keys in a meaningful order (components wake in that order), so the
 // files are read keeping it; the template nodes carry plain JSON for the field readers.
@@ -178,11 +183,16 @@ class ContentReader {
   }
 
   bool ReadFile(const std::string& relative, ojson& out) {
-    const fs::path path = root_ / relative;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(relative + ": cannot read the file");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    const std::string path = (root_ / relative).string();
+    if (!ReadFileBytes(path, kMaxContentFileBytes, bytes, problem)) {
+      // Named as every content message names its file.
+      if (const size_t at = problem.find(path); at != std::string::npos)
+        problem.replace(at, path.size(), relative);
+      return Fail(problem);
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // A key written twice in one object would silently keep only one of the two values.
     std::vector<std::set<std::string>> keys;
     std::string duplicate;
@@ -197,7 +207,7 @@ class ContentReader {
     };
     // The JSON library reports syntax faults by exception; they stop here, at the file.
     try {
-      out = ojson::parse(text.str(), watch);
+      out = ojson::parse(text, watch);
     } catch (const ojson::parse_error& e) {
       std::string what = e.what();
       if (const size_t end = what.find("] ");
@@ -248,6 +258,17 @@ class ContentReader {
       for (const auto& e : sorting) {
         if (!e.is_string()) return Fail("settings.json: sortingLayers: expected a list of names");
         out_.sortingLayers.push_back(e.get<std::string>());
+      }
+    }
+    if (s.contains("sortingLayersOverCanvases")) {
+      const ojson& over = s["sortingLayersOverCanvases"];
+      if (!over.is_array()) return Fail("settings.json: sortingLayersOverCanvases: expected a list of names");
+      for (const auto& e : over) {
+        if (!e.is_string() || std::find(out_.sortingLayers.begin(), out_.sortingLayers.end(),
+                                        e.get<std::string>()) == out_.sortingLayers.end()) {
+          return Fail("settings.json: sortingLayersOverCanvases: expected names from sortingLayers");
+        }
+        out_.sortingLayersOverCanvases.push_back(e.get<std::string>());
       }
     }
     if (s.contains("physics")) {
@@ -763,6 +784,7 @@ bool LoadAndCheckContent(const fs::path& root, ContentSet& out, std::string& err
 void InstallContent(World& world, std::shared_ptr<const ContentSet> content) {
   world.layerNames = content->layerNames;
   if (!content->sortingLayers.empty()) world.Get<SortingLayers>().Set(content->sortingLayers);
+  world.Get<SortingLayers>().overCanvases = content->sortingLayersOverCanvases;
   AddLibraryEntries<SpriteInfo, SpriteLibrary>(world, content->sprites, "sprites");
   AddLibraryEntries<AudioClipInfo, AudioLibrary>(world, content->audio, "clips");
   for (const auto& [name, node] : content->templates)

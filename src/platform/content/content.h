@@ -38,6 +38,8 @@ struct ContentSet {
   std::map<std::string, std::shared_ptr<const TemplateNode>> templates;
   std::vector<std::string> layerNames = std::vector<std::string>(32);
   std::vector<std::string> sortingLayers;
+  // The sorting layers drawn over the screen's canvases (flying pickups over an open panel).
+  std::vector<std::string> sortingLayersOverCanvases;
   // settings.json as written; services read their own section ("physics", "screen").
   nlohmann::json settings = nlohmann::json::object();
   nlohmann::json sprites;  // null when the folder has no sprites.json

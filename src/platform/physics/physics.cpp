@@ -111,13 +111,15 @@ bool Counts(const BoxCollider* c, const LayerMask& mask, bool hitTriggers) {
 }  // namespace
 
 void Physics::Add(BoxCollider* collider) {
-  for (const auto& c : colliders_) {
-    if (c.get() == collider) return;
-  }
+  // The collider knows whether it is listed: a town's thousands of colliders are added without
+  // searching the list for each.
+  if (collider->listed_) return;
+  collider->listed_ = true;
   colliders_.emplace_back(collider);
 }
 
 void Physics::Remove(BoxCollider* collider) {
+  collider->listed_ = false;
   std::erase_if(colliders_, [collider](const Ref<BoxCollider>& c) { return !c || c.get() == collider; });
 }
 

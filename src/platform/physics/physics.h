@@ -51,6 +51,10 @@ class BoxCollider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class Physics;
+  bool listed_ = false;  // in the world's list of colliders (Physics::Add)
 };
 
 // The world's 3D physics queries (world.Get<Physics>()).

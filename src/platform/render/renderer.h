@@ -33,12 +33,15 @@ class SortingLayers {
   explicit SortingLayers(World& world);
 
   std::vector<std::string> names{"Default"};
+  // Layers the front end draws after the screen-space canvases instead of under them.
+  std::vector<std::string> overCanvases;
 
   bool Has(const std::string& name) const;
   // The layer's place in the order; an unknown name sorts as "Default" does.
   int IndexOf(const std::string& name) const;
   // Replaces the table, adding "Default" at the front when the list lacks it.
   void Set(std::vector<std::string> ordered);
+  bool DrawsOverCanvases(const std::string& name) const;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/camera.h"
@@ -13,12 +14,17 @@ template <>
 struct EnumNames<Canvas::RenderMode> {
   static constexpr std::array<const char*, 2> names{"ScreenSpaceOverlay", "WorldSpace"};
 };
+template <>
+struct EnumNames<Canvas::ScreenMatchMode> {
+  static constexpr std::array<const char*, 3> names{"MatchWidthOrHeight", "Expand", "Shrink"};
+};
 
 void Canvas::Describe(Fields<Canvas>& f) {
   f.add("renderMode", &Canvas::renderMode);
   f.add("sortingOrder", &Canvas::sortingOrder);
   f.add("overrideSorting", &Canvas::overrideSorting);
   f.add("referenceResolution", &Canvas::referenceResolution);
+  f.add("screenMatchMode", &Canvas::screenMatchMode);
   f.add("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   f.add("scaleFactor", &Canvas::scaleFactor);
   f.add("worldCamera", &Canvas::worldCamera);
@@ -42,8 +48,12 @@ Canvas* Canvas::rootCanvas() const {
 float Canvas::ScaleFor(int screenWidth, int screenHeight) const {
   if (referenceResolution.x > 0 && referenceResolution.y > 0 && screenWidth > 0 && screenHeight > 0) {
     // Blending in log space keeps a window twice as wide and half as tall at scale 1 for 0.5.
-    const float logWidth = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
-    const float logHeight = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
+    const float byWidth = static_cast<float>(screenWidth) / referenceResolution.x;
+    const float byHeight = static_cast<float>(screenHeight) / referenceResolution.y;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(byWidth, byHeight);
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(byWidth, byHeight);
+    const float logWidth = std::log2(byWidth);
+    const float logHeight = std::log2(byHeight);
     return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, Mathf::Clamp01(matchWidthOrHeight)));
   }
   return scaleFactor > 0 ? scaleFactor : 1.0f;

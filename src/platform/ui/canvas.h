@@ -4,8 +4,10 @@
 //
 // Screen-space overlay canvases cover the window and draw over the world, in increasing
 // sortingOrder. With a reference resolution they scale their units so the layout fits any
-// window: the scale is the blend (in log space) of width and height ratios by
-// matchWidthOrHeight, 0 matching width and 1 height.
+// window. MatchWidthOrHeight blends (in log space) the width and height ratios by
+// matchWidthOrHeight, 0 matching width and 1 height; Expand takes the smaller ratio, so the
+// whole reference rectangle fits in any window (a landscape window gets a canvas as tall as the
+// reference and wider, a tall phone one as wide and taller); Shrink takes the larger.
 // World-space canvases are a rectangle of sizeDelta world units placed by the canvas object's
 // transform (building overlays such as "HUD/InfoPanel"), seen through their camera (the main
 // one unless set); they draw under the overlays.
@@ -24,11 +26,13 @@ class Canvas : public Component {
   static void Describe(Fields<Canvas>& f);
 
   enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
   bool overrideSorting = false;   // nested canvases only
   Vector2 referenceResolution{};  // (0, 0): no scaling by the window, scaleFactor applies
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0;
   float scaleFactor = 1;
   Ref<Camera> worldCamera;  // world space; the main camera when null

@@ -77,4 +77,10 @@ class Text : public Graphic {
   std::vector<TextRun> Runs() const;
 };
 
+// The player's text size: every text on the canvases is drawn at its font size times `factor`
+// (the front end draws a text that no longer fits its box smaller again).
+struct TextScale {
+  float factor = 1;
+};
+
 }  // namespace engine

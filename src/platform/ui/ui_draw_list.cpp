@@ -37,6 +37,7 @@ std::array<float, 4> SlicedBorder(const SpriteInfo& info, const Image& image, Ve
 std::vector<UiDrawItem> BuildUiDrawList(World& world) {
   const UiScene scene = CollectUi(world);
   const SpriteLibrary& sprites = world.Get<SpriteLibrary>();
+  const float textScale = world.Get<TextScale>().factor;
   std::vector<UiDrawItem> out;
   for (size_t index : scene.drawOrder) {
     const UiNode& n = scene.nodes[index];
@@ -91,7 +92,7 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
         item.runs = text->Runs();
         for (TextRun& run : item.runs)
           run.color.a *= n.alpha;
-        item.fontSize = static_cast<float>(text->fontSize) * scaleY;
+        item.fontSize = static_cast<float>(text->fontSize) * scaleY * textScale;
         item.font = text->font;
         item.alignment = text->alignment;
         if (item.runs.empty()) continue;
