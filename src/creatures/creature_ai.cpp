@@ -430,6 +430,8 @@ void CreatureAI::Eating() {
   if (!data || eating || done || process.CurrentState() != TimedProcess::State::Idle) return;
   Inventory* inventory = world().Service<Inventory>();
   if (!inventory || inventory->HeldAmount(kAlgaeProduct) < algaeAmount) return;
+  // The algae taken and the feeding begun are saved as one action.
+  RecordAction feeding(world());
   inventory->RemoveItem(kAlgaeProduct, algaeAmount);
   eating = true;
   Eat();
@@ -507,6 +509,7 @@ void CreatureAI::Complete() {
 
 void CreatureAI::SkipEating() {
   UIController* ui = UIController::Of(world());
+  RecordAction skip(world());
   const TimedProcess::SkipResult result = process.Skip();
   if (result == TimedProcess::SkipResult::TooLittleHC) {
     if (ui && ui->HUD) ui->HUD->ShowEnoughHCPanel();
@@ -529,6 +532,8 @@ void CreatureAI::Collecting() {
     if (ui && ui->StorageUI) ui->StorageUI->ShowFullPanel();
     return;
   }
+  // The product credited and the egg gone are saved as one action.
+  RecordAction collecting(world());
   done = false;
   const std::string product = ProductName();
   if (ObjectPooler* pooler = world().Service<ObjectPooler>()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/hooks.h"
+#include "core/records/data_manager.h"
 #include "core/wallet.h"
 #include "creatures/creature_ai.h"
 #include "creatures/creature_center.h"
@@ -291,6 +292,7 @@ void CreatureUI::Buy() {
   if (action || hooks.tutorialFocusName() != "CreatureCenter" || hooks.tutorialAction() != "Clicking") return;
   if (!creatureCenter || creatureCenter->ChestPending()) return;
   action = true;
+  RecordAction purchase(world());
   hooks.tutorialSetAction(false);
   CreatureController* preview = selectedCreature.get();
   if (CreatureAI* first = creatureCenter->Creature())
@@ -450,6 +452,8 @@ void CreatureUI::TryBuyContent() {
     engine::Log::Line("Creature panel: open the chest before buying another creature");
     return;
   }
+  // The price, the creature's look and the chest are saved as one action.
+  RecordAction purchase(world());
   Wallet& wallet = Wallet::Of(world());
   const CreatureAsset asset = currentSelectedAsset;
   Resource paidWith = Resource::Gold;
