@@ -32,6 +32,8 @@ constexpr ExecutionOrder kExecutionOrders[] = {
     // The registry starts before the objects it numbers: they read their records under their
     // final names in their own Start.
     {"Builds", -600},
+    // The order board draws its cards before the order center asks it whether the chest is full.
+    {"Orders", -550},
     // The placeable objects start before the building types beside them.
     {"PlaceableObject", -500},
     // The currency packs settle a credit a kill cut short as soon as the player's balances are

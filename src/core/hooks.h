@@ -150,6 +150,20 @@ struct GameHooks {
 
   // Order board (filled by OrderUI): OrderUI.CheckOrders(), after the inventory changed.
   Hook<void()> checkOrders;
+  // Order chest (filled by OrderUI): OrderUI.CheckReward(), when a locked building has just been
+  // unlocked for good.
+  Hook<void()> checkOrderReward;
+
+  // Obstacle-clearing creature (filled by HoplingAI) -----------------------------------------
+  // A Hopling is in the scene. Without one an obstacle shows its note and cannot be cleared.
+  Hook<bool()> hoplingPresent{false};
+  // isBusy: it works on an obstacle; the others refuse new work meanwhile.
+  Hook<bool()> hoplingBusy{false};
+  // GoTarget(obstacle): a clearing has started; the creature runs to the obstacle (the land
+  // folder's Obstacle: its TargetPoint, its type, InvokeEffect and CancelEffect) and works.
+  Hook<void(engine::Component&)> hoplingGoTarget;
+  // DoneWork(): the clearing it worked on has finished.
+  Hook<void()> hoplingDoneWork;
 
   // Houses (filled by the production buildings): House.GenerateWaste() on the house of that
   // unique name, when the zeppelin's cargo lands on it or the game is paused or closed while it

@@ -80,18 +80,18 @@ int TimedProcess::CurrentSkipCost() const {
 void TimedProcess::StartPolling() {
   engine::Component* o = owner_.get();
   if (!o) return;
-  o->CancelInvoke(kPollMethod);
+  o->CancelInvoke(pollMethod);
   o->InvokeRepeating(
-      kPollMethod, [this] { Check(); }, 0, kPollInterval);
+      pollMethod, [this] { Check(); }, 0, kPollInterval);
 }
 
 void TimedProcess::StopPolling() {
-  if (engine::Component* o = owner_.get()) o->CancelInvoke(kPollMethod);
+  if (engine::Component* o = owner_.get()) o->CancelInvoke(pollMethod);
 }
 
 bool TimedProcess::IsPolling() const {
   engine::Component* o = owner_.get();
-  return o && o->IsInvoking(kPollMethod);
+  return o && o->IsInvoking(pollMethod);
 }
 
 void TimedProcess::Check() {

@@ -82,6 +82,9 @@ class TimedProcess {
   // The owner's duration in whole seconds, and what it becomes when the record is free.
   int duration = 0;
   int freeDuration = 0;
+  // The name the poll is scheduled under: an owner with two processes (the trade center's
+  // unlock beside its trades) gives the second one a name of its own.
+  const char* pollMethod = kPollMethod;
   // How the skip is priced from the time left (obstacles count only the minutes).
   int (*skipCostRule)(engine::TimeSpan remaining) = &SkipCost;
   // Running; finished and waiting to be collected.

@@ -1,5 +1,7 @@
 #include "ui/info_ui.h"
 
+#include <algorithm>
+
 #include "core/extensions.h"
 #include "core/game_settings.h"
 #include "core/timed_process.h"
@@ -73,9 +75,24 @@ bool InfoUIForObstacles::IsShown() const {
 
 void TimeUI::Describe(engine::Fields<TimeUI>& f) {
   f.part("fill", &TimeUI::fill, "Fill");
+  f.property("fillAmount", [](const TimeUI& t) { return t.FillAmount(); });
   f.method("SetContent", &TimeUI::SetContent);
 }
 
 void TimeUI::SetContent(float seconds) {
-  if (fill) engine::TweenFillAmount(*fill, 1, seconds)->SetEase(engine::Ease::Linear);
+  if (!fill) return;
+  world().tweens.Kill(FillTag());
+  engine::TweenFillAmount(*fill, 1, seconds)->SetEase(engine::Ease::Linear).SetId(FillTag());
+}
+
+void TimeUI::SetProgress(engine::TimeSpan elapsed, float seconds) {
+  if (!fill) return;
+  const double done = seconds > 0 ? elapsed.TotalSeconds() / seconds : 1.0;
+  const float share = static_cast<float>(std::clamp(done, 0.0, 1.0));
+  fill->fillAmount = share;
+  SetContent(seconds * (1 - share));
+}
+
+float TimeUI::FillAmount() const {
+  return fill ? fill->fillAmount : 0;
 }

@@ -56,4 +56,10 @@ class TimeUI : public engine::Component {
 
   // Fills from where it is to full, evenly over `seconds`.
   void SetContent(float seconds);
+  // A countdown already under way (after a restart, say): the fill starts at the share of
+  // `seconds` that `elapsed` covers and reaches full when the time is up, as the record says.
+  void SetProgress(engine::TimeSpan elapsed, float seconds);
+  float FillAmount() const;
+
+  std::string FillTag() const { return "TimeUI_" + std::to_string(GetInstanceID()); }
 };

@@ -279,14 +279,7 @@ void Construction::Choose() {
       camera && !Hooks(*this).tutorialRunning())
     camera->FocusTarget(transform().position() - transform().up() * 5.0f, 0.3f);
   if (processing && infoUI) infoUI->Show();
-  if (!spriteRenderer) return;
-  engine::Transform& s = spriteRenderer->transform();
-  world().tweens.Kill(GetInstanceID());
-  // Back to the resting size first, so taps in a row do not add up.
-  s.localScale = restScale;
-  const engine::Vector3 squashed{restScale.x * 1.1f, restScale.y * 0.9f, restScale.z};
-  WorldTweens::Tagged(engine::ScaleTo(s, squashed, 0.15f), GetInstanceID())
-      ->Then(WorldTweens::Tagged(engine::ScaleTo(s, restScale, 0.2f), GetInstanceID()));
+  Squash();
 }
 
 void Construction::Leave(bool /*hideUI*/) {

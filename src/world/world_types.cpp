@@ -17,6 +17,7 @@
 #include "world/grid_controller.h"
 #include "world/placeable_object.h"
 #include "world/placement_controller.h"
+#include "world/select_build.h"
 #include "world/select_controller.h"
 #include "world/selectable_object.h"
 #include "world/storage.h"
@@ -32,6 +33,7 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
   registry.Register<PlaceableObject>();
   registry.Register<Build>();
   registry.Register<Construction>();
+  registry.Register<SelectBuild>();
   registry.Register<SelectController>();
   registry.Register<DragController>();
   registry.Register<PlacementController>();

@@ -298,7 +298,7 @@ TEST_F(WasteEnergyTest, AHubFromAnEditedSaveStartsIdleOrWithNoNegativeEnergy) {
     EXPECT_EQ(hub->data->EnergyAmount, 0);
     const auto& log = engine::Log::Recent();
     const std::string expected =
-        withBurn ? "EnergyHub " + name + ": a negative amount of energy (-50) is read as 0"
+        withBurn ? "SaveManagerLocal: record \"EnergyHubs/" + name + "\", EnergyAmount: -50 is out of range, taken as 0"
                  : "EnergyHub " + name + ": the saved hub has no burn; it starts idle";
     EXPECT_NE(std::find(log.begin(), log.end(), expected), log.end()) << expected;
     EXPECT_EQ(hub->Processing(), false) << "a burn of nothing is over at once";

@@ -77,7 +77,7 @@ TEST_F(DragTest, TheMouseHeldOnABuildingPicksItUpAndDraggedOnTheGroundPansTheVie
   Seconds(0.6);
 
   const engine::Vector3 rig = world->Service<CameraController>()->transform().position();
-  const engine::Vector2 ground = Screen(CellCenter(6, 6));
+  const engine::Vector2 ground = Screen(CellCenter(1, 3));
   In().MouseDown(ground);
   Frame();
   for (int i = 1; i <= 5; ++i) {

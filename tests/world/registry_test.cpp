@@ -15,13 +15,14 @@ using worldtest::CellCenter;
 
 class RegistryTest : public worldtest::GameWorld {
  protected:
-  // A "Builds" record on disk, as an earlier run left it.
+  // A "Builds" record on disk, as an earlier run left it: the objects stand in a row from the
+  // cell (-3, -12), on free ground at the south end of the starting area.
   void SaveEntries(std::vector<std::pair<std::string, std::string>> entries) {
     DataStructures::BuildData data;
-    int x = 6;
+    int x = -3;
     for (auto& [kind, id] : entries) {
       data.AddBuild(std::make_unique<DataStructures::BuildData::Build>(
-          kind, std::make_unique<DataStructures::PlacementData>(id, CellCenter(x, 6), false)));
+          kind, std::make_unique<DataStructures::PlacementData>(id, CellCenter(x, -12), false)));
       x += 3;
     }
     SaveManagerLocal(*directory).SaveData(&data, "Builds");
@@ -38,7 +39,8 @@ TEST_F(RegistryTest, DefaultObjectsAreNumberedInSceneOrderAndNewOnesGoOnFromTher
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 3);
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 4);
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("Small_House"), 0);
-  EXPECT_EQ(world->Service<Builds>()->allBuild.size(), 9u);  // three houses, the storage, five decorations
+  EXPECT_EQ(world->Service<Builds>()->allBuild.size(),
+            14u);  // three houses, the storage, five decorations, three locked buildings, the two centers
 }
 
 TEST_F(RegistryTest, SavedObjectsAreRecreatedAndTheNextIdFollowsTheHighestSavedOne) {
@@ -47,7 +49,7 @@ TEST_F(RegistryTest, SavedObjectsAreRecreatedAndTheNextIdFollowsTheHighestSavedO
   PlaceableObject* seven = world->Service<Builds>()->FindBuildInObject("House_7");
   ASSERT_NE(seven, nullptr);
   EXPECT_TRUE(seven->hasBuildData);
-  EXPECT_EQ(seven->transform().position(), CellCenter(6, 6));
+  EXPECT_EQ(seven->transform().position(), CellCenter(-3, -12));
   EXPECT_NE(world->Service<Builds>()->FindBuildInObject("Small_House_0"), nullptr);
   EXPECT_FALSE(world->Service<Builds>()->IsLoadedBuild("Windmill_2"))
       << "not in the catalogue: not recreated";
@@ -66,12 +68,12 @@ TEST_F(RegistryTest, RecreatedObjectsTakeExactlyTheirOwnCells) {
   EXPECT_EQ(small->Size, (engine::Vector3Int{0, 0, 1})) << "one cell";
   EXPECT_EQ(house->Size, (engine::Vector3Int{1, 1, 1})) << "2 x 2 cells";
   BuildingSystem& grid = *world->Service<BuildingSystem>();
-  EXPECT_FALSE(grid.CanBePlaced(CellCenter(6, 6), {0, 0, 1}));
-  EXPECT_TRUE(grid.CanBePlaced(CellCenter(7, 6), {0, 0, 1})) << "the small house's neighbour is free";
-  EXPECT_TRUE(grid.CanBePlaced(CellCenter(6, 7), {0, 0, 1}));
+  EXPECT_FALSE(grid.CanBePlaced(CellCenter(-3, -12), {0, 0, 1}));
+  EXPECT_TRUE(grid.CanBePlaced(CellCenter(-2, -12), {0, 0, 1})) << "the small house's neighbour is free";
+  EXPECT_TRUE(grid.CanBePlaced(CellCenter(-3, -11), {0, 0, 1}));
   EXPECT_FALSE(grid.CanBePlaced(house->GetStartPosition(), house->Size));
-  EXPECT_TRUE(grid.CanBePlaced(CellCenter(11, 6), {0, 0, 1})) << "beside the house's two columns";
-  EXPECT_TRUE(grid.CanBePlaced(CellCenter(11, 7), {0, 0, 1}));
+  EXPECT_TRUE(grid.CanBePlaced(CellCenter(2, -12), {0, 0, 1})) << "beside the house's two columns";
+  EXPECT_TRUE(grid.CanBePlaced(CellCenter(2, -11), {0, 0, 1}));
 }
 
 TEST_F(RegistryTest, AnEntryIsNamedByItsIdWithoutTheLastNumber) {

@@ -69,7 +69,7 @@ TEST_F(SelectTest, ATapChoosesABuildingAndTheNextTapMovesTheSelectionOrEndsIt) {
   TapOn("House B");
   EXPECT_EQ(a->heard.back(), "Leave(false)");
   EXPECT_EQ(b->heard, (std::vector<std::string>{"Choose"}));
-  Tap(Screen(CellCenter(6, 6)));  // empty ground
+  Tap(Screen(CellCenter(-1, -5)));  // empty ground
   EXPECT_EQ(b->heard.back(), "Leave(true)");
   EXPECT_EQ(world->Service<SelectController>()->selectedObj.get(), nullptr);
 }
@@ -86,7 +86,7 @@ TEST_F(SelectTest, PanningSendsCutFocusWithoutEndingTheSelectionAndALongTouchIsN
   // A touch on empty ground that keeps moving (within the threshold) for over a second is no
   // tap: the selection stays.
   a->heard.clear();
-  const engine::Vector2 ground = Screen(CellCenter(6, 6));
+  const engine::Vector2 ground = Screen(CellCenter(1, 3));
   Down(ground);
   for (int i = 0; i < 70; ++i)
     MoveTo(ground + engine::Vector2{static_cast<float>(1 + i % 2), 0});
