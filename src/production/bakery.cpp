@@ -56,6 +56,9 @@ void Bakery::Awake() {
   process.onProgress = [this](engine::TimeSpan elapsed, int seconds, bool /*isFree*/) {
     ProductionCommon::ShowTimer(infoUI.get(), elapsed, seconds);
   };
+  process.awayText = [this] {
+    return (currentProductionProduct ? currentProductionProduct->Name : std::string("A bake")) + " is baked";
+  };
   process.onFinish = [this] { FinishProduction(); };
 }
 
@@ -188,6 +191,8 @@ void Bakery::StartProduction(const std::string& name) {
     engine::Log::Debug("Production full " + NameOf(Slot(2)));
     return;
   }
+  // The order and the ingredients it takes are saved as one action: a kill leaves both or neither.
+  RecordAction ordering(world());
   const bool starts = !SlotProduct(0);
   if (starts) {
     data->productionProcess->ProductName = name;
@@ -207,7 +212,6 @@ void Bakery::StartProduction(const std::string& name) {
       engine::Log::Debug("Adding at the end of production line " + name);
     }
   }
-  // The order is kept before its ingredients go: cut between the two, the player keeps both.
   SaveData();
   for (const auto& ingredient : product->requirements)
     inventory->RemoveItem(ingredient.Name, ingredient.Amount);
@@ -251,6 +255,9 @@ void Bakery::Collecting() {
     if (ui && ui->StorageUI) ui->StorageUI->ShowFullPanel();
     return;
   }
+  // The bakery's moved-up line is saved as one action; the product and XP fly and count when
+  // they land.
+  RecordAction collecting(world());
   const Products::ProcessedProduct* made = currentProductionProduct;
   ProductionCommon::ThrowPickups(world(), spriteRenderer ? spriteRenderer->transform() : transform(),
                                  made->Name, 1, kPickupSpeed, made->XP, kPickupSpeed);

@@ -53,6 +53,7 @@ void EnergyHub::Awake() {
   process.onProgress = [this](engine::TimeSpan elapsed, int seconds, bool /*isFree*/) {
     ProductionCommon::ShowTimer(infoUI.get(), elapsed, seconds);
   };
+  process.awayText = [] { return std::string("Energy is ready to collect"); };
   process.onFinish = [this] { FinishGenerateEnergy(); };
 }
 
@@ -116,6 +117,8 @@ void EnergyHub::GenerateEnergy(engine::GameObject* recycleView, engine::GameObje
     if (panel) panel->ShowEnoughPanel();
     return;
   }
+  // The burn and the waste it takes are saved as one action: a kill leaves both or neither.
+  RecordAction burning(world());
   data->Id = UniqueName();
   data->EnergyAmount = Saturated(static_cast<int64_t>(waste) * energyMultiplier);
   data->Process->Id = data->Id;
@@ -124,7 +127,6 @@ void EnergyHub::GenerateEnergy(engine::GameObject* recycleView, engine::GameObje
   if (recycleView) recycleView->SetActive(false);
   if (loadingView) loadingView->SetActive(true);
   UIController::Sound(world(), kSoundRecycle);
-  // The burn is kept before the waste goes: cut between the two, the player keeps both.
   SaveData();
   if (!wallet.Spend(Resource::Waste, waste)) wallet.Set(Resource::Waste, 0);
   if (panel) panel->Hide(false);
@@ -169,6 +171,8 @@ void EnergyHub::CollectEnergy() {
   // Pays once, and only for a finished burn: whatever view asks, the record decides.
   if (!data || process.CurrentState() != TimedProcess::State::Finished) return;
   if (!TutorialAllowsCollecting()) return;
+  // The emptied hub is saved as one action; the energy and XP fly and count when they land.
+  RecordAction collecting(world());
   const int energy = data->EnergyAmount;
   ProductionCommon::ThrowPickups(world(), productIcon ? productIcon->transform : transform(), "Energy",
                                  energy, kEnergySpeed, Saturated(static_cast<int64_t>(xpMultiplier) * energy),

@@ -42,6 +42,7 @@ void House::Awake() {
   process.onProgress = [this](engine::TimeSpan elapsed, int seconds, bool /*isFree*/) {
     ProductionCommon::ShowTimer(infoUI.get(), elapsed, seconds);
   };
+  process.awayText = [] { return std::string("Waste is ready to collect"); };
   process.onFinish = [this] { FinishWaste(); };
 }
 
@@ -127,6 +128,8 @@ void House::CollectWaste() {
     }
     return;
   }
+  // The collected house is saved as one action; the waste and XP fly and count when they land.
+  RecordAction collecting(world());
   ProductionCommon::ThrowPickups(world(), wasteIcon ? wasteIcon->transform : transform(), "Waste",
                                  wasteAmount, kPickupSpeed, xpAmount, kPickupSpeed);
   if (AudioManager* a = sfx.get()) a->PlayOneShot(kSoundCollect);

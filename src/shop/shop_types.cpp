@@ -22,8 +22,9 @@ void RegisterShopTypes(engine::TypeRegistry& registry) {
   ScreenRegistry::Global()
       .Add<StoreUI>(StoreUI::kEventName, ScreenOpening::ClosesInteractions)
       .ClosesWith(ScreenGroup::Buildings, [](StoreUI& shop) { shop.Hide(true); });
-  ScreenRegistry::Global().Add<IAPManager>(IAPManager::kEventName,
-                                           ScreenOpening::ClosesInteractionsAndBuildings);
+  ScreenRegistry::Global()
+      .Add<IAPManager>(IAPManager::kEventName, ScreenOpening::ClosesInteractionsAndBuildings)
+      .GoesBackWith([](IAPManager& bank) { bank.Hide(false); });
 
   // The loader starts the ad service before it loads the game scene.
   GameHooks::Answer<AdsManager>(&GameHooks::startAds, [](AdsManager& ads) { ads.Service().Initialize(); });

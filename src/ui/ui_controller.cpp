@@ -8,6 +8,7 @@
 #include "core/game_settings.h"
 #include "platform/fields.h"
 #include "platform/input.h"
+#include "platform/purchases/purchase_service.h"
 #include "platform/ui/canvas.h"
 #include "platform/world.h"
 #include "ui/complete_ui.h"
@@ -107,6 +108,10 @@ void UIController::Update() {
 }
 
 bool UIController::GoBack() {
+  // The store's confirmation sits over everything: Escape cancels the purchase, as its cancel
+  // button does.
+  if (world().Get<engine::PurchaseService>().Decline(engine::PurchaseFailureReason::UserCancelled))
+    return true;
   if (HUD && HUD->CloseShownPopup()) return true;
   const Slot* top = nullptr;
   int topOrder = 0;

@@ -2,8 +2,10 @@
 
 #include "platform/fields.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "world/construction_ui.h"
 #include "world/drag_controller.h"
 
 void BuildingUI::Describe(engine::Fields<BuildingUI>& f) {
@@ -13,6 +15,9 @@ void BuildingUI::Describe(engine::Fields<BuildingUI>& f) {
   f.part("releaseBtn", &BuildingUI::releaseBtn, "BottomPanel/ReleaseBtn");
   f.part("intentoryBtn", &BuildingUI::intentoryBtn, "BottomPanel/InventoryBtn");
   f.part("notice", &BuildingUI::notice, "Notice", engine::Part::Optional);
+  f.part("noteText", &BuildingUI::noteText, "BottomPanel/Note/Text", engine::Part::Optional);
+  f.add("roadNote", &BuildingUI::roadNote);
+  f.add("takenNote", &BuildingUI::takenNote);
   f.property("noticeShown", [](const BuildingUI& b) { return b.NoticeShown(); });
   f.method("Show", &BuildingUI::Show);
   f.method("Hide", &BuildingUI::Hide);
@@ -30,6 +35,7 @@ void BuildingUI::Show(bool isInventory) {
 
 void BuildingUI::Hide() {
   HideNotice();
+  ShowBlock(PlaceBlock::None);
   if (DragController* drag = world().Service<DragController>()) drag->PutBackSelectedObject();
   CancelInvoke("AnnounceShown");
   ShowEvent.Invoke("Building", false);
@@ -40,6 +46,10 @@ void BuildingUI::Hide() {
 
 void BuildingUI::ReleaseEnabled(bool value) {
   if (releaseBtn) releaseBtn->interactable = value;
+}
+
+void BuildingUI::ShowBlock(PlaceBlock block) {
+  ShowBlockNote(noteText.get(), block, roadNote, takenNote);
 }
 
 void BuildingUI::ShowNotice() {

@@ -33,6 +33,7 @@ void ConstructionUI::Hide() {
   GameHooks& hooks = GameHooks::Of(world());
   if (hooks.tutorialRunning()) hooks.tutorialClearTools();
   if (DragController* drag = world().Service<DragController>()) drag->PutBackSelectedObject();
+  ShowBlock(PlaceBlock::None);
   ShowEvent.Invoke("Construction", false);
   world().tweens.Kill(ShowTag());
   SlideOutThenHide(bottomPanel.get(), {0, -240}, kSlideSeconds);
@@ -42,14 +43,16 @@ void ConstructionUI::PlaceEnabled(bool value) {
   if (placeBtn) placeBtn->interactable = value;
 }
 
+void ShowBlockNote(engine::Text* note, PlaceBlock block, const std::string& roadNote,
+                   const std::string& takenNote) {
+  if (!note) return;
+  engine::Transform* box = note->transform().parent();
+  (box ? box->gameObject : note->gameObject)->SetActive(block != PlaceBlock::None);
+  note->text = block == PlaceBlock::Road ? roadNote : block == PlaceBlock::Taken ? takenNote : std::string();
+}
+
 void ConstructionUI::ShowBlock(PlaceBlock block) {
-  if (!noteText) return;
-  // The note's box is the label's parent.
-  engine::Transform* box = noteText->transform().parent();
-  (box ? box->gameObject : noteText->gameObject)->SetActive(block != PlaceBlock::None);
-  noteText->text = block == PlaceBlock::Road    ? roadNote
-                   : block == PlaceBlock::Taken ? takenNote
-                                                : std::string();
+  ShowBlockNote(noteText.get(), block, roadNote, takenNote);
 }
 
 void ConstructionUI::Place() {

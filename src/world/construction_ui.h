@@ -14,6 +14,11 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
+// Shows why a footprint cannot be put down in the note over a panel's tick (the label's parent
+// is the note's box), or hides the note. The placement and the edit panel share it.
+void ShowBlockNote(engine::Text* note, PlaceBlock block, const std::string& roadNote,
+                   const std::string& takenNote);
+
 class ConstructionUI : public ContentUI {
  public:
   SEABED_COMPONENT(ConstructionUI)

@@ -275,6 +275,7 @@ void DragController::ShowPlacementPanel(const engine::World& world) {
 }
 
 void DragController::ReleaseBlockedBy(PlaceBlock block) {
+  if (BuildingUI* panel = EditPanel(world())) panel->ShowBlock(block);
   if (ConstructionUI* panel = PlacementPanel(world())) panel->ShowBlock(block);
 }
 

@@ -37,6 +37,7 @@ constexpr float kLift = 2.5f;
 constexpr float kSink = 0.5f;
 constexpr float kSquash = 0.1f;
 constexpr float kColliderLift = 2;
+constexpr const char* kHeldLayer = "Held";  // a sorting layer of settings.json
 
 using WorldTweens::Tagged;
 
@@ -101,7 +102,12 @@ void PlaceableObject::Awake() {
     sortingLayerName = spriteRenderer->sortingLayerName;
     for (engine::SpriteRenderer* r :
          spriteRenderer->gameObject->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
-      restOrders_.emplace_back(r, r->sortingOrder);
+      restOrders_.push_back({r, r->sortingOrder, r->sortingLayerName});
+    }
+  }
+  if (directions) {
+    for (engine::SpriteRenderer* r : directions->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+      restOrders_.push_back({r, r->sortingOrder, r->sortingLayerName});
     }
   }
   Snapshot(true);
@@ -325,19 +331,26 @@ void PlaceableObject::CheckPlacement() {
   }
 }
 
-void PlaceableObject::SetSpriteOrders(int childOrder, int ownOrder, const std::string& layer) {
+void PlaceableObject::SetSpriteOrders(int childOrder, int ownOrder) {
   if (!spriteRenderer) return;
   for (engine::SpriteRenderer* r :
        spriteRenderer->gameObject->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
     if (r != spriteRenderer.get()) r->sortingOrder = childOrder;
   }
   spriteRenderer->sortingOrder = ownOrder;
-  spriteRenderer->sortingLayerName = layer;
+}
+
+void PlaceableObject::MoveToHeldLayer() {
+  for (RestOrder& rest : restOrders_) {
+    if (rest.renderer) rest.renderer->sortingLayerName = kHeldLayer;
+  }
 }
 
 void PlaceableObject::RestoreSpriteOrders() {
-  for (const auto& [renderer, order] : restOrders_) {
-    if (renderer) renderer->sortingOrder = order;
+  for (RestOrder& rest : restOrders_) {
+    if (!rest.renderer) continue;
+    rest.renderer->sortingOrder = rest.order;
+    rest.renderer->sortingLayerName = rest.layer;
   }
 }
 
@@ -351,6 +364,7 @@ void PlaceableObject::OpenEditMode() {
   // Where it stands now: a ghost may come up on taken ground, and the put-down controls must
   // refuse it before its first frame.
   CheckPlacement();
+  MoveToHeldLayer();
   EditEvent.Invoke();
   if (SelectController* select = world().Service<SelectController>()) select->ClearSelect();
   Snapshot(false);
@@ -374,7 +388,7 @@ void PlaceableObject::OpenEditMode() {
   sink->SetRelative().OnComplete([self] {
     if (!self) return;
     PlaceableObject& p = *self;
-    p.SetSpriteOrders(5, p.notRelease ? 0 : 4, "Default");
+    p.SetSpriteOrders(5, p.notRelease ? 0 : 4);
     if (p.coll) p.coll->center.y += kColliderLift;
     p.lifted_ = true;
     if (p.directions) p.directions->SetActive(true);
@@ -393,15 +407,14 @@ void PlaceableObject::OpenEditMode() {
 
 void PlaceableObject::CloseEditMode(bool cancel, bool save) {
   inEditMode_ = false;
+  // The panels drop their note as they close; the next hold tells them again.
+  blockedBy_ = PlaceBlock::None;
   engine::World& w = world();
   // A close during the lift: the lift never ends, so nothing of it is left to undo.
   w.tweens.Kill(MoveTag());
   if (coll && lifted_) coll->center.y -= kColliderLift;
   lifted_ = false;
-  if (spriteRenderer) {
-    RestoreSpriteOrders();
-    spriteRenderer->sortingLayerName = sortingLayerName;
-  }
+  RestoreSpriteOrders();
   HideCells();
   HideCells2();
   if (directions) directions->SetActive(false);

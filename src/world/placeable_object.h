@@ -145,8 +145,11 @@ class PlaceableObject : public engine::Component {
   void Snapshot(bool includeOrigin);
   void ShowMarkers(std::vector<engine::Ref<Cell>>& set, bool show);
   void CheckMarkers(std::vector<engine::Ref<Cell>>& set);
-  void SetSpriteOrders(int childOrder, int ownOrder, const std::string& layer);
-  // Puts every picture back in the sorting order content gave it (edit mode lifts them all).
+  void SetSpriteOrders(int childOrder, int ownOrder);
+  // While held, the picture, the pictures under it and the move arrows draw on the "Held"
+  // sorting layer, above everything on the ground (a farm bed, a site's barrier).
+  void MoveToHeldLayer();
+  // Puts every picture back in the sorting layer and order content gave it.
   void RestoreSpriteOrders();
   void SetTakeArea(bool take);
   // The whole-footprint test: on a change, notRelease, the sprite's order and the put-down
@@ -158,6 +161,12 @@ class PlaceableObject : public engine::Component {
   bool areaTaken_ = false;  // this object's cells are marked in the occupancy layer
   // From OpenEditMode to CloseEditMode (Editing lasts until the settle animation ends).
   bool inEditMode_ = false;
-  // The sorting order of the picture and of each picture under it, as content sets them.
-  std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, int>> restOrders_;
+  // The sorting layer and order of the picture, of each picture under it and of the move
+  // arrows, as content sets them.
+  struct RestOrder {
+    engine::Ref<engine::SpriteRenderer> renderer;
+    int order = 0;
+    std::string layer;
+  };
+  std::vector<RestOrder> restOrders_;
 };

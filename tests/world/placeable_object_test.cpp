@@ -136,7 +136,7 @@ TEST_F(PlaceableObjectTest, CancellingRestoresOrientationAndColliderButNotThePos
 // Edit mode lifts the picture and the pictures on it (a farm's crops) above everything; closing
 // puts each back in the order content gave it, so a bed drawn under the buildings stays under
 // them and its crops do not end up over the houses in front.
-TEST_F(PlaceableObjectTest, ClosingPutsEveryPictureBackInTheSortingOrderContentGaveIt) {
+TEST_F(PlaceableObjectTest, HoldingDrawsAboveTheGroundAndClosingPutsEveryPictureBackWhereContentHadIt) {
   engine::GameObject* o = world->CreateObject("Farm");
   o->transform.SetPosition(CellCenter(0, 0));
   o->AddComponent<engine::BoxCollider>()->size = {5.2f, 2, 5.2f};
@@ -147,19 +147,33 @@ TEST_F(PlaceableObjectTest, ClosingPutsEveryPictureBackInTheSortingOrderContentG
   crop->sortingOrder = 0;
   auto* farmer = world->CreateObject("Farmer", bed)->AddComponent<engine::SpriteRenderer>();
   farmer->sortingOrder = 2;
+  farmer->sortingLayerName = "Pickups";
+  engine::GameObject* directions = world->CreateObject("Directions", o);
+  auto* arrows = world->CreateObject("Arrows", directions)->AddComponent<engine::SpriteRenderer>();
+  arrows->sortingOrder = 3;
   auto* obj = o->AddComponent<PlaceableObject>();
   obj->Unlock = false;
+  obj->directions = directions;
   Frames(1);
   for (bool cancel : {false, true}) {
     obj->OpenEditMode();
+    // From the first frame of the hold, above a farm bed or a site's barrier on the ground.
+    for (engine::SpriteRenderer* r : {picture, crop, farmer, arrows}) {
+      EXPECT_EQ(r->sortingLayerName, "Held") << r->gameObject->name;
+    }
     Frames(3);
     EXPECT_EQ(picture->sortingOrder, 4) << "above the other buildings while held";
     EXPECT_EQ(crop->sortingOrder, 5);
+    EXPECT_EQ(arrows->sortingLayerName, "Held");
     obj->CloseEditMode(cancel, false);
     Frames(4);
     EXPECT_EQ(picture->sortingOrder, -5) << (cancel ? "cancelled" : "put down");
     EXPECT_EQ(crop->sortingOrder, 0);
     EXPECT_EQ(farmer->sortingOrder, 2);
+    EXPECT_EQ(arrows->sortingOrder, 3);
+    EXPECT_EQ(picture->sortingLayerName, "Default");
+    EXPECT_EQ(farmer->sortingLayerName, "Pickups");
+    EXPECT_EQ(arrows->sortingLayerName, "Default");
   }
 }
 
