@@ -119,8 +119,8 @@ void Field::Expand() {
     if (UIController* ui = UIController::Of(world()); ui && ui->HUD) ui->HUD->ShowEnoughGoldPanel();
     return;
   }
-  // The started process is saved before the gold is taken: a game killed in between has begun
-  // the expansion rather than lost the price.
+  // The started process and the price paid are saved as one action.
+  RecordAction expansion(world());
   process.Begin(world().clock.UtcNow());
   processing = true;
   SaveData();

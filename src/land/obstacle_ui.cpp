@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/hooks.h"
+#include "core/records/data_manager.h"
 #include "core/wallet.h"
 #include "land/obstacle.h"
 #include "platform/anim/transform_tweens.h"
@@ -109,6 +110,8 @@ void ObstacleUI::Expand() {
   Obstacle* obstacle = selectedObstacle.get();
   if (!obstacle) return;
   Wallet& wallet = Wallet::Of(world());
+  // The started clearing and the elixir paid are saved as one action.
+  RecordAction clearing(world());
   if (wallet.CanSpend(Resource::Elixir, int_elixirAmount) && obstacle->Expand()) {
     objectSelected = true;
     // The clearing has started: now it is paid for (covered: checked just above).

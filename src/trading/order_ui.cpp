@@ -5,6 +5,7 @@
 #include "core/hooks.h"
 #include "core/inventory.h"
 #include "core/products.h"
+#include "core/records/data_manager.h"
 #include "core/wallet.h"
 #include "platform/fields.h"
 #include "platform/log.h"
@@ -121,6 +122,8 @@ void OrderProduct::Buy() {
     ShowStorageFull(world());
     return;
   }
+  // The HC paid and the products bought are saved as one action.
+  RecordAction purchase(world());
   if (!Wallet::Of(world()).Spend(Resource::HC, amount)) {
     if (ui) ui->ShowEnoughHCPanel();
     return;
@@ -301,8 +304,10 @@ void OrderUI::Deliver() {
   const int xp = order->Data->XP;
   const int counted = board->data->RewardAmount;
   const int size = board->data->RewardSize;
-  // The pickups fly for the eye: the pay is credited here, with the products taken and the next
-  // orders drawn, so no part of a delivery can land without the others.
+  // A delivery is one action: the products leave storage, the gold and XP are credited, the next
+  // order is drawn and the chest counter moves together on disk, or none of it does. The pickups
+  // fly for the eye only.
+  RecordAction delivery(world());
   engine::Transform& from = order->transform();
   engine::Random& random = world().random;
   WorldPickups::Spawn(world(), "Gold", from.position(), from.right() * random.Range(2.0f, 4.0f), kPickupSpeed,

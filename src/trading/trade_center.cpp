@@ -251,7 +251,8 @@ void TradeCenter::Trade(const TradeElement& element, const std::string& productN
     return;
   }
   if (HeldAmount(world(), productName) < productAmount) return;
-  // The energy and the products are taken before the trade is stored: a trade is never had for free.
+  // The energy and the products taken and the trade stored are saved as one action.
+  RecordAction start(world());
   if (!Wallet::Of(world()).Spend(Resource::Energy, element.Price)) {
     if (ui) ui->ShowEnoughPanel();
     return;
@@ -313,8 +314,8 @@ void TradeCenter::SkipTrading() {
 void TradeCenter::CollectReward() {
   if (!done || !data) return;
   const int pay = gold;
-  // The record is emptied before the pay is credited: a kill in between loses a trade's pay
-  // rather than paying it twice.
+  // The emptied record and the pay credited are saved as one action: paid once, never lost.
+  RecordAction collecting(world());
   TimedProcess::Clear(*data->Process);
   data->TotalSeconds = 0;
   data->RewardGold = 0;

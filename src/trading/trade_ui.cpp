@@ -7,6 +7,7 @@
 #include "core/hooks.h"
 #include "core/inventory.h"
 #include "core/products.h"
+#include "core/records/data_manager.h"
 #include "core/wallet.h"
 #include "platform/fields.h"
 #include "platform/log.h"
@@ -165,6 +166,8 @@ void TradeProduct::Buy() {
     if (StorageUI* storage = controller ? controller->Screen<StorageUI>() : nullptr) storage->ShowFullPanel();
     return;
   }
+  // The HC paid and the products bought are saved as one action.
+  RecordAction purchase(world());
   if (!Wallet::Of(world()).Spend(Resource::HC, amount)) {
     if (ui) ui->ShowEnoughHCPanel();
     return;
