@@ -71,10 +71,10 @@ int MaxBuildsInContent(const engine::World& world) {
   if (!content || !content->set) return 0;
   for (const engine::SceneAsset& scene : content->set->scenes) {
     for (const engine::TemplateNode& root : scene.roots) {
-      for (const engine::ComponentSpec& spec : root.components) {
-        if (spec.type != DataManager::StaticTypeName()) continue;
-        const auto bound = spec.fields.find("maxBuilds");
-        return bound != spec.fields.end() && bound->is_number_integer() ? bound->get<int>() : 0;
+      for (const engine::ComponentSpec& component : root.components) {
+        if (component.type != DataManager::StaticTypeName()) continue;
+        const auto bound = component.fields.find("maxBuilds");
+        return bound != component.fields.end() && bound->is_number_integer() ? bound->get<int>() : 0;
       }
     }
   }
