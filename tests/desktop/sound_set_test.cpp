@@ -34,16 +34,16 @@ TEST(SoundSet, EveryRecordingIsMadeAsLongAsItsClip) {
   for (const auto& [name, entry] : map["clips"].items()) {
     EXPECT_TRUE(fs::is_regular_file(fs::path(SEABED_SOUND_SET) / entry["from"].get<std::string>())) << name;
     const fs::path wav = fs::path(SEABED_GENERATED_DIR) / clips[name]["file"].get<std::string>();
-    SDL_AudioSpec audio{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    ASSERT_NE(SDL_LoadWAV(wav.string().c_str(), &audio, &buffer, &bytes), nullptr)
+    ASSERT_NE(SDL_LoadWAV(wav.string().c_str(), &wavFormat, &buffer, &bytes), nullptr)
         << wav << ": " << SDL_GetError();
     SDL_FreeWAV(buffer);
-    EXPECT_EQ(audio.channels, 1) << name;
-    EXPECT_EQ(audio.freq, 44100) << name;
-    const double seconds = static_cast<double>(bytes) / (SDL_AUDIO_BITSIZE(audio.format) / 8) / audio.freq;
-    EXPECT_NEAR(seconds, clips[name]["length"].get<double>(), 1.0 / audio.freq) << name;
+    EXPECT_EQ(wavFormat.channels, 1) << name;
+    EXPECT_EQ(wavFormat.freq, 44100) << name;
+    const double seconds = static_cast<double>(bytes) / (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) / wavFormat.freq;
+    EXPECT_NEAR(seconds, clips[name]["length"].get<double>(), 1.0 / wavFormat.freq) << name;
   }
 }
 
