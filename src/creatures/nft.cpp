@@ -291,13 +291,14 @@ std::string MergeLook(const std::string& look, const std::string& added) {
   std::string why;
   if (!ParseAttributes(added, extra, why)) return look;
   if (!ParseAttributes(look, base, why)) base.clear();
-  for (auto& [key, value] : extra) {
+  for (auto& entry : extra) {
+    const std::string& key = entry.first;
     const auto it =
         std::find_if(base.begin(), base.end(), [&](const auto& pair) { return pair.first == key; });
     if (it != base.end()) {
-      it->second = value;
+      it->second = entry.second;
     } else {
-      base.emplace_back(key, value);
+      base.emplace_back(key, entry.second);
     }
   }
   return engine::WriteFlatJson(base);
