@@ -42,7 +42,8 @@ TEST(SoundSet, EveryRecordingIsMadeAsLongAsItsClip) {
     SDL_FreeWAV(buffer);
     EXPECT_EQ(wavFormat.channels, 1) << name;
     EXPECT_EQ(wavFormat.freq, 44100) << name;
-    const double seconds = static_cast<double>(bytes) / (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) / wavFormat.freq;
+    const double seconds =
+        static_cast<double>(bytes) / (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) / wavFormat.freq;
     EXPECT_NEAR(seconds, clips[name]["length"].get<double>(), 1.0 / wavFormat.freq) << name;
   }
 }

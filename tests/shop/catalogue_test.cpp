@@ -15,19 +15,14 @@
 
 namespace {
 
+using coretest::Fields;
+using coretest::SceneFields;
 using nlohmann::json;
 
 const engine::TemplateNode* Template(const std::string& name) {
   const auto& all = coretest::GameContent()->templates;
   auto it = all.find(name);
   return it == all.end() ? nullptr : it->second.get();
-}
-
-const json* Fields(const engine::TemplateNode& node, const std::string& type) {
-  for (const auto& c : node.components) {
-    if (c.type == type) return &c.fields;
-  }
-  return nullptr;
 }
 
 const engine::TemplateNode* Child(const engine::TemplateNode& node, const std::string& path) {
@@ -46,22 +41,6 @@ const engine::TemplateNode* Child(const engine::TemplateNode& node, const std::s
     start = slash + 1;
   }
   return at;
-}
-
-// The first object of the game scene with a component of that type, and its fields.
-const json* SceneFields(const std::string& type) {
-  const engine::SceneAsset* scene = coretest::GameContent()->FindScene(1);
-  std::vector<const engine::TemplateNode*> todo;
-  for (const auto& r : scene->roots)
-    todo.push_back(&r);
-  while (!todo.empty()) {
-    const engine::TemplateNode* n = todo.back();
-    todo.pop_back();
-    if (const json* f = Fields(*n, type)) return f;
-    for (const auto& c : n->children)
-      todo.push_back(&c);
-  }
-  return nullptr;
 }
 
 std::string Str(const json& j, const char* key) {

@@ -19,29 +19,9 @@
 
 namespace {
 
+using coretest::Fields;
+using coretest::SceneFields;
 using nlohmann::json;
-
-const json* Fields(const engine::TemplateNode& node, const std::string& type) {
-  for (const auto& c : node.components) {
-    if (c.type == type) return &c.fields;
-  }
-  return nullptr;
-}
-
-const json* SceneFields(const std::string& type) {
-  const engine::SceneAsset* scene = coretest::GameContent()->FindScene(1);
-  std::vector<const engine::TemplateNode*> todo;
-  for (const auto& r : scene->roots)
-    todo.push_back(&r);
-  while (!todo.empty()) {
-    const engine::TemplateNode* n = todo.back();
-    todo.pop_back();
-    if (const json* f = Fields(*n, type)) return f;
-    for (const auto& c : n->children)
-      todo.push_back(&c);
-  }
-  return nullptr;
-}
 
 const json& TemplateFields(const std::string& name, const std::string& type) {
   static const json none = json::object();
