@@ -109,13 +109,6 @@ void PropertyMaterialReplacer::SetSelectedModifIndex(int index) {
   Apply();
 }
 
-bool PropertyMaterialReplacer::SelectItemById(std::string_view id) {
-  const int index = GetItemIndex(id);
-  if (index < 0) return false;
-  SetSelectedModifIndex(index);
-  return true;
-}
-
 void PropertyMaterialReplacer::Apply() {
   if (!InRange(m_SelectedMaterial, m_Materials.size())) return;
   const PropertyMaterial& m = m_Materials[m_SelectedMaterial];
@@ -155,13 +148,6 @@ int PropertyMultiMaterialReplacer::GetItemIndex(std::string_view id) const {
 void PropertyMultiMaterialReplacer::SetSelectedModifIndex(int index) {
   m_SelectedMaterial = index;
   Apply();
-}
-
-bool PropertyMultiMaterialReplacer::SelectItemById(std::string_view id) {
-  const int index = GetItemIndex(id);
-  if (index < 0) return false;
-  SetSelectedModifIndex(index);
-  return true;
 }
 
 void PropertyMultiMaterialReplacer::Apply() {
@@ -209,13 +195,6 @@ void PropertyTemplateReplacer::SetSelectedModifIndex(int index) {
   Apply();
 }
 
-bool PropertyTemplateReplacer::SelectItemById(std::string_view id) {
-  const int index = GetItemIndex(id);
-  if (index < 0) return false;
-  SetSelectedModifIndex(index);
-  return true;
-}
-
 void PropertyTemplateReplacer::Apply() {
   if (engine::GameObject* old = m_CurrentObject.get()) world().Destroy(old);
   m_CurrentObject = nullptr;
@@ -254,13 +233,6 @@ int PropertyMultiTemplateReplacer::GetItemIndex(std::string_view id) const {
 void PropertyMultiTemplateReplacer::SetSelectedModifIndex(int index) {
   m_SelectedTemplateIndex = index;
   Apply();
-}
-
-bool PropertyMultiTemplateReplacer::SelectItemById(std::string_view id) {
-  const int index = GetItemIndex(id);
-  if (index < 0) return false;
-  SetSelectedModifIndex(index);
-  return true;
 }
 
 void PropertyMultiTemplateReplacer::Apply() {

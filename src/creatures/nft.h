@@ -103,7 +103,13 @@ class NFTProperty : public engine::Component, public INFTProperties {
   int GetLength() const override { return 1; }
   OpenSeaInfo GetOpenSeaInfo() const override { return {}; }
   int GetItemIndex(std::string_view) const override { return -1; }
-  bool SelectItemById(std::string_view) override { return false; }
+  // Every kind selects by the index its id has among its variants.
+  bool SelectItemById(std::string_view id) override {
+    const int index = GetItemIndex(id);
+    if (index < 0) return false;
+    SetSelectedModifIndex(index);
+    return true;
+  }
   int ExecutionOrder() const override { return 1; }
 };
 
@@ -124,7 +130,6 @@ class PropertyMaterialReplacer : public NFTProperty {
   void SetSelectedModifIndex(int index) override;
   int GetLength() const override;
   int GetItemIndex(std::string_view id) const override;
-  bool SelectItemById(std::string_view id) override;
   void Apply();
 };
 
@@ -142,7 +147,6 @@ class PropertyMultiMaterialReplacer : public NFTProperty {
   void SetSelectedModifIndex(int index) override;
   int GetLength() const override;
   int GetItemIndex(std::string_view id) const override;
-  bool SelectItemById(std::string_view id) override;
   void Apply();
 };
 
@@ -163,7 +167,6 @@ class PropertyTemplateReplacer : public NFTProperty {
   int GetLength() const override;
   OpenSeaInfo GetOpenSeaInfo() const override;
   int GetItemIndex(std::string_view id) const override;
-  bool SelectItemById(std::string_view id) override;
   int ExecutionOrder() const override { return 0; }
   void Apply();
 };
@@ -184,7 +187,6 @@ class PropertyMultiTemplateReplacer : public NFTProperty {
   int GetLength() const override;
   OpenSeaInfo GetOpenSeaInfo() const override;
   int GetItemIndex(std::string_view id) const override;
-  bool SelectItemById(std::string_view id) override;
   int ExecutionOrder() const override { return 0; }
   void Apply();
 };
