@@ -37,6 +37,12 @@ std::string HelpText() {
          "                                             play a scenario (see tests/scenarios/README.md)\n"
          "  seabed --scenario FILE [OPTIONS]           play it in the window, on the scenario's clocks;\n"
          "                                             its `shot FILE` lines save PNGs of the window\n"
+         "  seabed --headless --monkey SEED --days N --data-dir DIR [--record FILE]\n"
+         "                                             a random player: taps, drags, keys, clock moves,\n"
+         "                                             restarts and kills for N days of the game's clock,\n"
+         "                                             checking the game after every step; a fault prints\n"
+         "                                             the seed and the step and leaves the recording\n"
+         "                                             (default: monkey-SEED.scn beside DIR)\n"
          "  seabed records dump [--readable] FILE      print a save record as JSON (exact, or for\n"
          "                                             people: decimal floats, ISO dates)\n"
          "  seabed records write JSON FILE             write a save record from JSON\n"
@@ -47,6 +53,8 @@ std::string HelpText() {
          "  --fresh          empty the data directory first, as on a first run (needs --data-dir)\n"
          "  --content DIR    the content folder to load (default: the game's own)\n"
          "  --seed N         seed of the random source (headless runs default to 1)\n"
+         "  --record FILE    write what is played (the input, the clock moves, pauses, restarts) as a\n"
+         "                   scenario; --scenario FILE plays it again, the same to the last byte\n"
          "  --verbose        also print the game's debug lines (\"Showing StoreUI\") and what the\n"
          "                   sound and window libraries say\n"
          "  --help           this text\n"
@@ -126,6 +134,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
         return false;
       }
       out.seed = n;
+    } else if (a == "--record") {
+      if (!value(v)) return false;
+      out.recordFile = v;
+    } else if (a == "--monkey") {
+      uint64_t n = 0;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n)) {
+        error = "--monkey needs a whole number for its seed, not \"" + v + "\"";
+        return false;
+      }
+      out.monkeySeed = n;
+    } else if (a == "--days") {
+      if (!value(v)) return false;
+      if (!ParseSeconds(v, out.days) || out.days <= 0 || out.days > 3650) {
+        error = "--days needs a number of days above 0, not \"" + v + "\"";
+        return false;
+      }
     } else if (a == "--fresh") {
       out.fresh = true;
     } else if (a == "--verbose") {
@@ -172,6 +197,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     }
   }
   const bool haveScenario = !out.scenarioFile.empty();
+  const bool haveMonkey = out.monkeySeed.has_value();
+  if (haveMonkey && (!headless || haveFrames || haveScenario)) {
+    error = "--monkey goes with --headless, without --frames or --scenario";
+    return false;
+  }
+  if (haveMonkey && !out.dataDir) {
+    error = "--monkey needs --data-dir (it never plays on the player's own saves)";
+    return false;
+  }
   if (haveFrames && haveScenario) {
     error = "--frames and --scenario cannot be used together";
     return false;
@@ -201,8 +235,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
             " needs --screenshot FILE";
     return false;
   }
-  if (headless && !haveFrames && !haveScenario) {
-    error = "--headless needs --frames N or --scenario FILE";
+  if (headless && !haveFrames && !haveScenario && !haveMonkey) {
+    error = "--headless needs --frames N, --scenario FILE or --monkey SEED";
     return false;
   }
   // Emptying a folder is only done to one named on purpose, never to the player's own saves.
@@ -210,7 +244,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     error = "--fresh needs --data-dir";
     return false;
   }
-  if (headless) out.mode = haveFrames ? AppOptions::Mode::Frames : AppOptions::Mode::Scenario;
+  if (headless) {
+    out.mode = haveMonkey    ? AppOptions::Mode::Monkey
+               : haveFrames ? AppOptions::Mode::Frames
+                            : AppOptions::Mode::Scenario;
+  }
   if (!headless && haveScenario) out.mode = AppOptions::Mode::WindowScenario;
   return true;
 }

@@ -1,0 +1,108 @@
+#include "app/invariants.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "app/expectations.h"
+#include "app/record_source.h"
+#include "core/inventory.h"
+#include "core/player_manager.h"
+#include "core/wallet.h"
+#include "platform/data_dir.h"
+#include "platform/world.h"
+#include "world/building_system.h"
+#include "world/placeable_object.h"
+
+namespace {
+
+void CheckBalances(engine::World& world, std::vector<std::string>& broken) {
+  const Wallet& wallet = Wallet::Of(world);
+  for (int i = 0; i < Wallet::kCount; ++i) {
+    const auto resource = static_cast<Resource>(i);
+    if (!wallet.IsOpen(resource)) continue;
+    const int balance = wallet.Balance(resource);
+    if (balance < 0) broken.push_back(std::string(ResourceName(resource)) + " is " + std::to_string(balance));
+  }
+  if (const auto* player = world.FindObjectOfType<PlayerManager>(); player && player->data &&
+                                                                       wallet.IsOpen(Resource::XP)) {
+    const int xp = wallet.Balance(Resource::XP);
+    if (xp > player->XPCap())
+      broken.push_back("XP is " + std::to_string(xp) + ", above the level's cap " + std::to_string(player->XPCap()));
+  }
+}
+
+void CheckStorage(engine::World& world, std::vector<std::string>& broken) {
+  engine::Ref<engine::Component> cache;
+  const IStorage* storage = FindStorage(world, cache);
+  if (!storage) return;
+  if (storage->Count() < 0 || storage->Count() > storage->Capacity())
+    broken.push_back("the storage holds " + std::to_string(storage->Count()) + " of " +
+                     std::to_string(storage->Capacity()));
+}
+
+// Every placed building's cells, and the first two that share one.
+void CheckCells(engine::World& world, std::vector<std::string>& broken) {
+  const BuildingSystem* grid = world.FindObjectOfType<BuildingSystem>();
+  if (!grid) return;
+  std::map<std::tuple<int, int>, const PlaceableObject*> owners;
+  std::set<std::pair<const PlaceableObject*, const PlaceableObject*>> told;
+  for (const PlaceableObject* object : world.FindObjectsOfType<PlaceableObject>()) {
+    if (!object->takeArea || object->Editing) continue;
+    const engine::Vector3Int corner = grid->CellOf(object->GetStartPosition());
+    for (int x = 0; x <= object->Size.x; ++x) {
+      for (int y = 0; y <= object->Size.y; ++y) {
+        auto [at, fresh] = owners.try_emplace({corner.x + x, corner.y + y}, object);
+        if (fresh || at->second == object || !told.insert({at->second, object}).second) continue;
+        broken.push_back("\"" + at->second->name + "\" and \"" + object->name + "\" both stand on cell " +
+                         std::to_string(corner.x + x) + "," + std::to_string(corner.y + y));
+      }
+    }
+  }
+}
+
+// The folders whose records are kept by a building under its id.
+constexpr const char* kOwnedFolders[] = {"Placements/", "Constructions/", "EnergyHubs/", "Bakeries/",
+                                         "CreatureCenters/"};
+
+void CheckRecords(engine::World& world, std::vector<std::string>& broken) {
+  const engine::DataDirectory* data = world.Find<engine::DataDirectory>();
+  if (!data) return;
+  const std::optional<nlohmann::json> keys = RecordValue(*data, "keys");
+  if (!keys) return;
+  std::set<std::string> ids;
+  for (const PlaceableObject* object : world.FindObjectsOfType<PlaceableObject>(true))
+    ids.insert(object->name);
+  for (const auto& entry : *keys) {
+    const std::string key = entry.get<std::string>();
+    if (!RecordCanonicalJson(*data, key)) {
+      broken.push_back("the record \"" + key + "\" cannot be read");
+      continue;
+    }
+    for (const char* folder : kOwnedFolders) {
+      const std::string prefix = folder;
+      if (key.rfind(prefix, 0) == 0 && !ids.count(key.substr(prefix.size())))
+        broken.push_back("the record \"" + key + "\" has no building \"" + key.substr(prefix.size()) + "\"");
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> BrokenInvariants(engine::World& world) {
+  std::vector<std::string> broken;
+  CheckBalances(world, broken);
+  CheckStorage(world, broken);
+  CheckCells(world, broken);
+  CheckRecords(world, broken);
+  return broken;
+}
+
+void RegisterInvariantsSource() {
+  RegisterExpectationSource("invariants", [](engine::World& world, const std::string& path) {
+    if (path != "all") return std::optional<nlohmann::json>();
+    return std::optional<nlohmann::json>(BrokenInvariants(world));
+  });
+}
