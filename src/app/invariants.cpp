@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <span>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include "platform/data_dir.h"
 #include "platform/world.h"
 #include "world/building_system.h"
+#include "world/builds.h"
 #include "world/placeable_object.h"
 
 namespace {
@@ -70,6 +72,8 @@ constexpr const char* kOwnedFolders[] = {"Placements/", "Constructions/", "Energ
 void CheckRecords(engine::World& world, std::vector<std::string>& broken) {
   const engine::DataDirectory* data = world.Find<engine::DataDirectory>();
   if (!data) return;
+  // While the loader shows, the town is not built yet: its records wait for their owners.
+  const bool townBuilt = world.FindObjectOfType<Builds>(true) != nullptr;
   const std::optional<nlohmann::json> keys = RecordValue(*data, "keys");
   if (!keys) return;
   std::set<std::string> ids;
@@ -81,7 +85,7 @@ void CheckRecords(engine::World& world, std::vector<std::string>& broken) {
       broken.push_back("the record \"" + key + "\" cannot be read");
       continue;
     }
-    for (const char* folder : kOwnedFolders) {
+    for (const char* folder : townBuilt ? std::span<const char* const>(kOwnedFolders) : std::span<const char* const>()) {
       const std::string prefix = folder;
       if (key.rfind(prefix, 0) == 0 && !ids.count(key.substr(prefix.size())))
         broken.push_back("the record \"" + key + "\" has no building \"" + key.substr(prefix.size()) + "\"");

@@ -21,6 +21,7 @@
 #include "platform/physics/physics.h"
 #include "platform/random.h"
 #include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/world.h"
@@ -267,8 +268,8 @@ class Monkey {
   // Minutes mostly, hours often, a day or two now and then.
   std::string ClockMove() {
     const int roll = random_.Range(0, 100);
-    if (roll < 62) return "+" + std::to_string(random_.Range(1, 60)) + "m";
-    if (roll < 97) return "+" + std::to_string(random_.Range(1, 13)) + "h";
+    if (roll < 70) return "+" + std::to_string(random_.Range(1, 60)) + "m";
+    if (roll < 97) return "+" + std::to_string(random_.Range(1, 7)) + "h";
     return "+" + std::to_string(random_.Range(1, 3)) + "d";
   }
 
@@ -294,13 +295,25 @@ class Monkey {
     return r.width > 0 && r.height > 0 && OnScreen(w, r.center());
   }
 
-  // A button that is active, can be pressed and has its middle on the screen.
-  std::string TapWidget(engine::World& w) {
-    std::vector<engine::GameObject*> buttons;
-    for (engine::Button* b : w.FindObjectsOfType<engine::Button>()) {
-      if (b->IsInteractable() && Reachable(w, *b->gameObject)) buttons.push_back(b->gameObject);
+  // Whether a tap at the middle of the widget reaches it, rather than a panel above it.
+  static bool OnTop(engine::World& w, const engine::GameObject& widget) {
+    const engine::Rect r = widget.GetComponent<engine::RectTransform>()->GetScreenRect();
+    for (const engine::GameObject* hit = w.Get<engine::EventSystem>().Raycast(r.center()); hit; hit = hit->parent()) {
+      if (hit == &widget) return true;
     }
-    engine::GameObject* button = Pick(buttons);
+    return false;
+  }
+
+  // A button that is active, can be pressed and has its middle on the screen; mostly one that
+  // no panel covers, as a player sees them.
+  std::string TapWidget(engine::World& w) {
+    std::vector<engine::GameObject*> buttons, seen;
+    for (engine::Button* b : w.FindObjectsOfType<engine::Button>()) {
+      if (!b->IsInteractable() || !Reachable(w, *b->gameObject)) continue;
+      buttons.push_back(b->gameObject);
+      if (OnTop(w, *b->gameObject)) seen.push_back(b->gameObject);
+    }
+    engine::GameObject* button = Pick(!seen.empty() && random_.Range(0, 10) < 9 ? seen : buttons);
     if (!button) return {};
     return "tap @" + Word(button->Path());
   }

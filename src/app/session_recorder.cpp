@@ -24,7 +24,17 @@ std::string OffsetText(engine::TimeSpan offset) {
 }
 }  // namespace
 
-SessionRecorder::SessionRecorder(const std::filesystem::path& file) : file_(file), out_(file, std::ios::trunc) {}
+namespace {
+// The recording's folder is made first, as a data directory is.
+const std::filesystem::path& WithFolder(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  return file;
+}
+}  // namespace
+
+SessionRecorder::SessionRecorder(const std::filesystem::path& file)
+    : file_(file), out_(WithFolder(file), std::ios::trunc) {}
 
 void SessionRecorder::Begin(HostOptions& options) {
   const int64_t second = engine::TimeSpan::TicksPerSecond;
