@@ -57,13 +57,14 @@ std::string Word(const std::string& text) {
 }
 
 // Lines the game logs in play that tell of no fault: a save refused because the app was killed
-// on its way, and the start after it finding the journal of an action the kill cut short.
+// on its way, a spend the balance did not cover, an obstacle with no room to appear.
 bool ExpectedLogLine(const std::string& line) {
   static const char* const kExpected[] = {
       "writes are cut off",        // a save the kill cut off
       "its changes are dropped",  // DataDirectory: the kill cut the disk off
       "was refused",
       "Not enough to buy",
+      "no free cell for an obstacle",  // the ground is full; the spawner tries again later
   };
   for (const char* text : kExpected) {
     if (line.find(text) != std::string::npos) return true;
