@@ -223,6 +223,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
         "lines take pictures)";
     return false;
   }
+  if (!out.recordFile.empty() && (!out.screenshotFile.empty() || scripted)) {
+    error = "--record does not go with --screenshot: the recording is of a player's session";
+    return false;
+  }
   if (headless && windowOption) {
     error = "--window, --mute and --screenshot are for the window, not --headless";
     return false;

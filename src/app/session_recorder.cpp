@@ -1,6 +1,7 @@
 #include "app/session_recorder.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -81,10 +82,23 @@ void SessionRecorder::Played(const Step& step, const std::filesystem::path& cont
       break;
   }
   const size_t first = step.text.find_first_not_of(" \t");
+  if (step.kind == K::Frames && first != std::string::npos && step.text.compare(first, 6, "frames") == 0) {
+    pendingFrames_ += step.frames;
+    return;
+  }
   Line(first == std::string::npos ? step.text : step.text.substr(first));
 }
 
 void SessionRecorder::Line(const std::string& text) {
+  if (pendingFrames_ > 0) Write("frames " + std::to_string(std::exchange(pendingFrames_, 0)));
+  Write(text);
+}
+
+SessionRecorder::~SessionRecorder() {
+  if (pendingFrames_ > 0) Write("frames " + std::to_string(pendingFrames_));
+}
+
+void SessionRecorder::Write(const std::string& text) {
   out_ << text << '\n' << std::flush;
   ++lines_;
 }

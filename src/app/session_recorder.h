@@ -6,6 +6,7 @@
 // Each line reaches the disk as it is written, so a run that crashes leaves what came before.
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <string>
 
 struct HostOptions;
@@ -17,8 +18,8 @@ class SessionRecorder {
   explicit SessionRecorder(const std::filesystem::path& file);
   bool ok() const { return static_cast<bool>(out_); }
   const std::filesystem::path& file() const { return file_; }
-  // The lines written so far.
-  int lines() const { return lines_; }
+  // The lines written so far (`frames` lines one after another make one).
+  int lines() const { return lines_ + (pendingFrames_ > 0 ? 1 : 0); }
 
   // The game's set-up, before the first step. The start time is rounded down to the second, the
   // finest a `clock set` line says, so the session and its replay start at the same tick.
@@ -28,9 +29,14 @@ class SessionRecorder {
   void Played(const Step& step, const std::filesystem::path& contentDir);
   // A line of the language as it stands.
   void Line(const std::string& text);
+  // Writes the frames still held back.
+  ~SessionRecorder();
 
  private:
   std::filesystem::path file_;
   std::ofstream out_;
   int lines_ = 0;
+  // `frames` lines in a row are written as one, when the next other line comes.
+  int64_t pendingFrames_ = 0;
+  void Write(const std::string& text);
 };
