@@ -72,8 +72,10 @@ constexpr const char* kOwnedFolders[] = {"Placements/", "Constructions/", "Energ
 void CheckRecords(engine::World& world, std::vector<std::string>& broken) {
   const engine::DataDirectory* data = world.Find<engine::DataDirectory>();
   if (!data) return;
-  // While the loader shows, the town is not built yet: its records wait for their owners.
-  const bool townBuilt = world.FindObjectOfType<Builds>(true) != nullptr;
+  // Until the registry has started (its saved objects made, the scene's numbered), the records
+  // wait for their owners: the loader shows, or the town's scene is still coming in.
+  const Builds* registry = world.Service<Builds>();
+  const bool townBuilt = registry && registry->data;
   const std::optional<nlohmann::json> keys = RecordValue(*data, "keys");
   if (!keys) return;
   std::set<std::string> ids;
