@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/world.h"
+#include "world/placeable_object.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator counts what is in use (its header does not come with every compiler).
@@ -306,15 +308,25 @@ class Monkey {
   }
 
   // A button that is active, can be pressed and has its middle on the screen; mostly one that
-  // no panel covers, as a player sees them.
+  // no panel covers, as a player sees them, and often one that has just come up (the panel a
+  // tap opened, the tick under a building being placed), as a player follows what happens.
   std::string TapWidget(engine::World& w) {
-    std::vector<engine::GameObject*> buttons, seen;
+    std::vector<engine::GameObject*> buttons, seen, fresh;
+    std::set<std::string> shown;
     for (engine::Button* b : w.FindObjectsOfType<engine::Button>()) {
       if (!b->IsInteractable() || !Reachable(w, *b->gameObject)) continue;
       buttons.push_back(b->gameObject);
-      if (OnTop(w, *b->gameObject)) seen.push_back(b->gameObject);
+      if (!OnTop(w, *b->gameObject)) continue;
+      seen.push_back(b->gameObject);
+      std::string path = b->gameObject->Path();
+      if (!shownBefore_.count(path)) fresh.push_back(b->gameObject);
+      shown.insert(std::move(path));
     }
-    engine::GameObject* button = Pick(!seen.empty() && random_.Range(0, 10) < 9 ? seen : buttons);
+    shownBefore_ = std::move(shown);
+    const int roll = random_.Range(0, 10);
+    engine::GameObject* button = Pick(!fresh.empty() && roll < 6  ? fresh
+                                      : !seen.empty() && roll < 9 ? seen
+                                                                  : buttons);
     if (!button) return {};
     return "tap @" + Word(button->Path());
   }
@@ -334,6 +346,14 @@ class Monkey {
   std::string TouchObject(engine::World& w) {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return {};
+    // A building being placed or moved is what a player drags about until its tick lights up.
+    std::vector<engine::GameObject*> held;
+    for (PlaceableObject* p : w.FindObjectsOfType<PlaceableObject>()) {
+      const engine::Vector3 at = camera->WorldToScreenPoint(p->transform().position());
+      if (p->Editing && OnScreen(w, {at.x, at.y})) held.push_back(p->gameObject);
+    }
+    if (engine::GameObject* object = Pick(held); object && random_.Range(0, 10) < 7)
+      return "drag object " + Word(object->Path()) + " to " + Point(w) + " over " + Seconds(0.2, 1);
     std::vector<engine::GameObject*> objects;
     for (engine::BoxCollider* c : w.FindObjectsOfType<engine::BoxCollider>()) {
       const engine::Vector3 p = camera->WorldToScreenPoint(c->gameObject->transform.position());
@@ -366,6 +386,7 @@ class Monkey {
   int cutKills_ = 0;
   bool paused_ = false;
   std::string lastLine_;
+  std::set<std::string> shownBefore_;  // the buttons on top when the monkey last looked
   size_t firstClosedHeap_ = 0;
   size_t lastClosedHeap_ = 0;
   size_t baselineHeap_ = 0;
