@@ -336,6 +336,7 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       return true;
     case K::Expect:
       if (!StartsGame(step) && !isOpen()) {
+        if (step.expect.kind == Expectation::Kind::Log) return Check(step.expect, failure);
         if (!PrepareData(failure)) return false;
         const DataExpectationSource* source = FindDataExpectationSource(step.expect.source);
         engine::DataDirectory data(options_.dataDir);
