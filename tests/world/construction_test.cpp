@@ -210,6 +210,7 @@ TEST_F(ConstructionTest, AGhostStillHeldWhenAnotherPanelClearsTheInteractionPane
 TEST_F(ConstructionTest, ARepeatedItemRaisesItsPopulationRequirementAndHubsAndBakeriesAreCounted) {
   DebugStoreEntry& hub = Entry("Energy Hub");
   world->Service<PlayerManager>()->SetData("Gold", 5000);
+  LookAtOpenGround();
   BuyAndPlace("Energy Hub");
   EXPECT_EQ(hub.needPopulation, 20) << "10 more for the next one";
   EXPECT_EQ(world->Service<Builds>()->GetData()->EnergyHubCount, 1);

@@ -86,7 +86,7 @@ TEST_F(SelectTest, PanningSendsCutFocusWithoutEndingTheSelectionAndALongTouchIsN
   // A touch on empty ground that keeps moving (within the threshold) for over a second is no
   // tap: the selection stays.
   a->heard.clear();
-  const engine::Vector2 ground = Screen(CellCenter(1, 3));
+  const engine::Vector2 ground = Screen(CellCenter(1, 0));
   Down(ground);
   for (int i = 0; i < 70; ++i)
     MoveTo(ground + engine::Vector2{static_cast<float>(1 + i % 2), 0});
@@ -173,6 +173,7 @@ TEST_F(TutorialPlacementTest, TheSmallHouseStepReportsItsOnePlacementAndNeedsThe
 
 TEST_F(TutorialPlacementTest, TheSignOpensOnlyAtTheConstructionStepAndReportsAnEnergyHubWithWait) {
   tutorial.focus = "Energy Hub";
+  LookAtOpenGround();
   Find<DebugStoreEntry>("Debug Shop/Energy Hub")->Purchase();
   Seconds(0.5);
   Panel().Place();
