@@ -27,7 +27,10 @@ using worldtest::CellCenter;
 
 class ConstructionTest : public worldtest::GameWorld {
  protected:
-  void SetUp() override { StartGame(); }
+  void SetUp() override {
+    StartGame();
+    LookAtOpenGround();
+  }
   DebugStoreEntry& Entry(const std::string& item) {
     DebugStoreEntry* e = Find<DebugStoreEntry>("Debug Shop/" + item);
     EXPECT_NE(e, nullptr) << item;
@@ -211,7 +214,6 @@ TEST_F(ConstructionTest, AGhostStillHeldWhenAnotherPanelClearsTheInteractionPane
 TEST_F(ConstructionTest, ARepeatedItemRaisesItsPopulationRequirementAndHubsAndBakeriesAreCounted) {
   DebugStoreEntry& hub = Entry("Energy Hub");
   world->Service<PlayerManager>()->SetData("Gold", 5000);
-  LookAtOpenGround();
   BuyAndPlace("Energy Hub");
   EXPECT_EQ(hub.needPopulation, 20) << "10 more for the next one";
   EXPECT_EQ(world->Service<Builds>()->GetData()->EnergyHubCount, 1);

@@ -86,7 +86,7 @@ TEST_F(SelectTest, PanningSendsCutFocusWithoutEndingTheSelectionAndALongTouchIsN
   // A touch on empty ground that keeps moving (within the threshold) for over a second is no
   // tap: the selection stays.
   a->heard.clear();
-  const engine::Vector2 ground = Screen(CellCenter(1, 0));
+  const engine::Vector2 ground = Screen(CellCenter(1, 3));
   Down(ground);
   for (int i = 0; i < 70; ++i)
     MoveTo(ground + engine::Vector2{static_cast<float>(1 + i % 2), 0});
@@ -123,6 +123,7 @@ class TutorialPlacementTest : public worldtest::GameWorld {
  protected:
   void SetUp() override {
     StartGame();
+    LookAtOpenGround();
     tutorial.Install(*world, world->CreateObject("Tutorial"));
     tutorial.action = "Buying";
   }
@@ -173,7 +174,6 @@ TEST_F(TutorialPlacementTest, TheSmallHouseStepReportsItsOnePlacementAndNeedsThe
 
 TEST_F(TutorialPlacementTest, TheSignOpensOnlyAtTheConstructionStepAndReportsAnEnergyHubWithWait) {
   tutorial.focus = "Energy Hub";
-  LookAtOpenGround();
   Find<DebugStoreEntry>("Debug Shop/Energy Hub")->Purchase();
   Seconds(0.5);
   Panel().Place();

@@ -100,12 +100,12 @@ class GameWorld : public coretest::CoreWorld {
     ASSERT_NE(world->Get<engine::SceneManager>().LoadScene(1, /*additive=*/true), nullptr);
     Seconds(2.5);
   }
-  // Turns the view to open ground beyond the town (three cells square and more at the middle of
-  // the view, where a bought ghost appears), for tests that place the larger buildings.
+  // Turns the view to the open ground between the houses (three cells square and more at the
+  // middle of the view, where a bought ghost appears), for tests that place what they buy.
   void LookAtOpenGround() {
     CameraController* rig = world->Service<CameraController>();
     ASSERT_NE(rig, nullptr);
-    rig->transform().SetPosition({-1.2f, 10, -41.8f});
+    rig->transform().SetPosition({0, 10, 0});
   }
   // A restart of the game on the same data directory.
   void Restart() {
