@@ -1,9 +1,5 @@
 #include "world/drag_controller.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <optional>
-
 #include "core/hooks.h"
 #include "core/records/data_manager.h"
 #include "core/store_inventory.h"
@@ -265,7 +261,6 @@ PlaceableObject* DragController::HoldNewGhost(const engine::TemplateRef& ghost, 
     position = grid->SnapCoordinateToGrid(position);
   PlaceableObject* made = registry->Create(ghost, position, engine::Quaternion::identity());
   if (!made) return nullptr;
-  MoveToNearestFreeSpot(*made);
   if (Build* build = made->GetComponent<Build>()) {
     if (isInventory) build->canAddedContinuously = false;
     build->SetItem(entry, isInventory);
@@ -273,29 +268,6 @@ PlaceableObject* DragController::HoldNewGhost(const engine::TemplateRef& ghost, 
   selectedObj = made;
   SelectObject(made);
   return made;
-}
-
-void DragController::MoveToNearestFreeSpot(PlaceableObject& ghost) const {
-  const BuildingSystem* grid = world().Service<BuildingSystem>();
-  if (!grid) return;
-  const engine::Vector3 start = ghost.GetStartPosition();
-  if (grid->WhatBlocks(start, ghost.Size) == PlaceBlock::None) return;
-  const float step = grid->randomCellStep;
-  for (int ring = 1; ring <= grid->randomCellRange; ++ring) {
-    std::optional<engine::Vector3> nearest;
-    for (int a = -ring; a <= ring; ++a) {
-      for (int c = -ring; c <= ring; ++c) {
-        if (std::max(std::abs(a), std::abs(c)) != ring) continue;
-        const engine::Vector3 offset{step * static_cast<float>(a), 0, step * static_cast<float>(c)};
-        if (nearest && nearest->sqrMagnitude() <= offset.sqrMagnitude()) continue;
-        if (grid->WhatBlocks(start + offset, ghost.Size) == PlaceBlock::None) nearest = offset;
-      }
-    }
-    if (nearest) {
-      ghost.transform().SetPosition(ghost.transform().position() + *nearest);
-      return;
-    }
-  }
 }
 
 void DragController::ShowPlacementPanel(const engine::World& world) {

@@ -56,9 +56,8 @@ class DragController : public engine::Component {
   void CheckDragToObject();
 
   // A purchase takes its new ghost into edit mode here: `ghost` is created under the registry on
-  // the cell under `position` (or, when its footprint does not fit there, on the nearest spot
-  // where it does), told the shop entry it came from (a ghost from the shop inventory is not
-  // bought again on release) and held. Null when there is no registry, an
+  // the cell under `position`, told the shop entry it came from (a ghost from the shop
+  // inventory is not bought again on release) and held. Null when there is no registry, an
   // object is already held, or the ghost cannot be made.
   PlaceableObject* HoldNewGhost(const engine::TemplateRef& ghost, engine::Vector3 position,
                                 engine::Component* entry, bool isInventory);
@@ -71,8 +70,5 @@ class DragController : public engine::Component {
  private:
   void CancelPendingPickUp();
   void PickUp();
-  // Moves a ghost whose footprint is blocked where it stands to the nearest free spot, looking
-  // ring by ring of cells as far as the grid's search range; it stays when none is free.
-  void MoveToNearestFreeSpot(PlaceableObject& ghost) const;
   engine::Camera* Camera() const;
 };

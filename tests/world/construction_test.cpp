@@ -305,22 +305,6 @@ TEST_F(ConstructionTest, APurchaseThatAddsNoPopulationSendsOnlyTheExperience) {
   EXPECT_EQ(Flying("Population"), 0);
 }
 
-TEST_F(ConstructionTest, AGhostBoughtWhileTheViewsMiddleIsTakenComesUpOnTheNearestFreeSpot) {
-  // The view's middle over House C's first cell, as the opening view has it.
-  CameraController& rig = *world->Service<CameraController>();
-  const engine::Ray middle = engine::Camera::main()->ViewportPointToRay({0.5f, 0.5f});
-  const engine::Vector3 ground = middle.GetPoint(-middle.origin.y / middle.direction.y);
-  const engine::Vector3 house = Find("Builds/House C")->transform.position();
-  rig.transform().SetPosition(rig.transform().position() + engine::Vector3{house.x - ground.x, 0, house.z - ground.z});
-  Entry("House").Purchase();
-  Seconds(0.5);
-  ASSERT_NE(Held(), nullptr);
-  EXPECT_FALSE(Held()->notRelease) << "the tick can be pressed at once";
-  const float moved = engine::Vector3::Distance(Held()->transform().position(), house);
-  EXPECT_GT(moved, 0);
-  EXPECT_LE(moved, 3 * worldtest::kCell) << "next to the house, not far away";
-}
-
 // Two sites side by side, along either side of the grid, draw their barriers next to each other:
 // each barrier is no wider on the screen than its footprint's step along x or z, so neither
 // covers its neighbour's.
