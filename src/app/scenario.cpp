@@ -505,7 +505,8 @@ class LineParser {
     return line_.substr(tokens_[from].begin, contentEnd_ - tokens_[from].begin);
   }
   bool ReadTarget(size_t& at, Target& target, std::string& error) {
-    if (at >= tokens_.size()) return Fail("expected a point X Y, @Widget/Path, object Path or ground X Z", error);
+    if (at >= tokens_.size())
+      return Fail("expected a point X Y, @Widget/Path, object Path or ground X Z", error);
     const std::string& t = tokens_[at].raw;
     if (t.size() > 1 && t[0] == '@') {
       target.kind = Target::Kind::Widget;

@@ -85,7 +85,8 @@ void CameraController::FrameOpeningView() {
       if (!sprite->enabled() || !sprite->billboard || sprite->sprite.empty()) continue;
       const engine::SpriteInfo& info = sprite->info();
       const engine::Vector3 scale = sprite->transform().lossyScale();
-      const engine::Vector2 size{info.worldSize().x * std::fabs(scale.x), info.worldSize().y * std::fabs(scale.y)};
+      const engine::Vector2 size{info.worldSize().x * std::fabs(scale.x),
+                                 info.worldSize().y * std::fabs(scale.y)};
       const engine::Vector3 at = view.InverseTransformPoint(sprite->transform().position());
       const engine::Vector2 from{at.x - info.pivot.x * size.x, at.y - info.pivot.y * size.y};
       low = {std::min(low.x, from.x), std::min(low.y, from.y)};

@@ -217,8 +217,9 @@ TEST_F(CameraControllerTest, TheOpeningViewShowsTheWholeStartingTownInAnyWindow)
       ASSERT_TRUE(framed);
       const engine::GameObject* sprite = framed->Find("Sprite");
       ASSERT_NE(sprite, nullptr) << framed->name;
-      const auto item = std::find_if(drawn.begin(), drawn.end(),
-                                     [&](const engine::DrawItem& d) { return d.objectId == sprite->GetInstanceID(); });
+      const auto item = std::find_if(drawn.begin(), drawn.end(), [&](const engine::DrawItem& d) {
+        return d.objectId == sprite->GetInstanceID();
+      });
       ASSERT_NE(item, drawn.end()) << framed->name << " is not drawn at all";
       // The art of a picture fills about the middle half of its quad (the emoji keep a margin).
       const engine::Rect& quad = item->bounds;
