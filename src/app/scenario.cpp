@@ -34,8 +34,6 @@ bool StartsGame(const Step& step) {
       FindDataExpectationSource(step.expect.source)) {
     return false;
   }
-  // The log is the app's, not the game's: it reads the same while the game is closed.
-  if (step.kind == Step::Kind::Expect && step.expect.kind == Expectation::Kind::Log) return false;
   return StartsGame(step.kind);
 }
 
