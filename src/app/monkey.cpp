@@ -291,7 +291,13 @@ class Monkey {
     return from.empty() ? nullptr : from[static_cast<size_t>(random_.Range(0, static_cast<int>(from.size())))];
   }
 
+  // Whether a line can name the object: its path leads to it and not to a namesake before it.
+  static bool Named(engine::World& w, const engine::GameObject& object) {
+    return w.FindObject(object.Path()) == &object;
+  }
+
   static bool Reachable(engine::World& w, const engine::GameObject& object) {
+    if (!Named(w, object)) return false;
     const auto* rect = object.GetComponent<engine::RectTransform>();
     if (!rect) return false;
     const engine::Rect r = rect->GetScreenRect();
@@ -350,14 +356,14 @@ class Monkey {
     std::vector<engine::GameObject*> held;
     for (PlaceableObject* p : w.FindObjectsOfType<PlaceableObject>()) {
       const engine::Vector3 at = camera->WorldToScreenPoint(p->transform().position());
-      if (p->Editing && OnScreen(w, {at.x, at.y})) held.push_back(p->gameObject);
+      if (p->Editing && OnScreen(w, {at.x, at.y}) && Named(w, *p->gameObject)) held.push_back(p->gameObject);
     }
     if (engine::GameObject* object = Pick(held); object && random_.Range(0, 10) < 7)
       return "drag object " + Word(object->Path()) + " to " + Point(w) + " over " + Seconds(0.2, 1);
     std::vector<engine::GameObject*> objects;
     for (engine::BoxCollider* c : w.FindObjectsOfType<engine::BoxCollider>()) {
       const engine::Vector3 p = camera->WorldToScreenPoint(c->gameObject->transform.position());
-      if (OnScreen(w, {p.x, p.y})) objects.push_back(c->gameObject);
+      if (OnScreen(w, {p.x, p.y}) && Named(w, *c->gameObject)) objects.push_back(c->gameObject);
     }
     engine::GameObject* object = Pick(objects);
     if (!object) return {};
