@@ -248,11 +248,6 @@ void RewardUI::Start() {
       this,
       [this](const std::string& unit, const engine::AdReward&, const engine::AdInfo&) { OnAdReward(unit); },
       "RewardUI.AdReward");
-  if (!adsId.empty() && ads.isInitialized()) ads.rewarded.Load(adsId);
-  if (!adsId.empty() && !ads.isInitialized()) {
-    ads.initializedEvent.Add(
-        this, [this] { world().Get<engine::AdService>().rewarded.Load(adsId); }, "RewardUI.AdsReady");
-  }
 }
 
 AudioManager* RewardUI::SFX() const {
@@ -289,6 +284,11 @@ void RewardUI::Open(std::vector<Rewards::Event::RewardItem> bundle, bool showAds
     if (CreaturePlacement* creature =
             RewardGrant::Credit(world(), item.Name, item.Amount, spawn ? &at : nullptr))
       givenCreature = creature;
+  }
+  // The advertisement is loaded when a panel that offers it opens: it is ready by the summary.
+  if (showAds && !adsId.empty()) {
+    engine::AdService& ads = world().Get<engine::AdService>();
+    if (ads.isInitialized() && !ads.rewarded.IsReady(adsId)) ads.rewarded.Load(adsId);
   }
   closing_ = false;
   SetIsShow(true);
