@@ -77,6 +77,7 @@ TEST_F(RewardsContent, TheOrderBundlesGiveTheHoplingEarlyAndGrowAndTheAdvertisem
   int previousGold = 0;
   int leastGold = 0;
   for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_FALSE(events[i].Rewards.empty()) << i;
     for (const auto& item : events[i].Rewards) {
       const Kind kind = RewardGrant::KindOf(*world, item.Name);
       EXPECT_NE(kind, Kind::Nothing) << i << " " << item.Name;

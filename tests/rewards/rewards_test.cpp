@@ -171,6 +171,8 @@ TEST_F(RewardsGame, TheChestCountsDownTheRewardsLeftAndAnAmountOfZeroShowsNone) 
   bundle.Rewards = {Item{"Gold", {"icon_gold"}, {}, 10}, Item{"Hopling", {"creature_hopling"}, {}, 0},
                     Item{"Kelp", {"product_kelp"}, {}, 2}};
   const int gold = Purse().Balance(Resource::Gold);
+  Panel()->Show(Rewards::Event{}, false);  // nothing to open
+  EXPECT_FALSE(Panel()->isShow());
   Panel()->Show(bundle, false);
   // Credited as the panel opens, the creature in the registry at once.
   EXPECT_EQ(Purse().Balance(Resource::Gold), gold + 10);
