@@ -52,7 +52,8 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     }
   }
   if (options.mode == AppOptions::Mode::Scenario) {
-    return RunScenarioFile(options.scenarioFile, std::move(host), out, err, nullptr, recorder ? &*recorder : nullptr);
+    return RunScenarioFile(options.scenarioFile, std::move(host), out, err, nullptr,
+                           recorder ? &*recorder : nullptr);
   }
   if (recorder) {
     recorder->Begin(host);

@@ -28,11 +28,12 @@ void CheckBalances(engine::World& world, std::vector<std::string>& broken) {
     const int balance = wallet.Balance(resource);
     if (balance < 0) broken.push_back(std::string(ResourceName(resource)) + " is " + std::to_string(balance));
   }
-  if (const auto* player = world.FindObjectOfType<PlayerManager>(); player && player->data &&
-                                                                       wallet.IsOpen(Resource::XP)) {
+  if (const auto* player = world.FindObjectOfType<PlayerManager>();
+      player && player->data && wallet.IsOpen(Resource::XP)) {
     const int xp = wallet.Balance(Resource::XP);
     if (xp > player->XPCap())
-      broken.push_back("XP is " + std::to_string(xp) + ", above the level's cap " + std::to_string(player->XPCap()));
+      broken.push_back("XP is " + std::to_string(xp) + ", above the level's cap " +
+                       std::to_string(player->XPCap()));
   }
 }
 
@@ -87,7 +88,8 @@ void CheckRecords(engine::World& world, std::vector<std::string>& broken) {
       broken.push_back("the record \"" + key + "\" cannot be read");
       continue;
     }
-    for (const char* folder : townBuilt ? std::span<const char* const>(kOwnedFolders) : std::span<const char* const>()) {
+    for (const char* folder :
+         townBuilt ? std::span<const char* const>(kOwnedFolders) : std::span<const char* const>()) {
       const std::string prefix = folder;
       if (key.rfind(prefix, 0) == 0 && !ids.count(key.substr(prefix.size())))
         broken.push_back("the record \"" + key + "\" has no building \"" + key.substr(prefix.size()) + "\"");

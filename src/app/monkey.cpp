@@ -62,7 +62,7 @@ std::string Word(const std::string& text) {
 // on its way, a spend the balance did not cover, an obstacle with no room to appear.
 bool ExpectedLogLine(const std::string& line) {
   static const char* const kExpected[] = {
-      "writes are cut off",        // a save the kill cut off
+      "writes are cut off",       // a save the kill cut off
       "its changes are dropped",  // DataDirectory: the kill cut the disk off
       "was refused",
       "Not enough to buy",
@@ -278,17 +278,20 @@ class Monkey {
 
   std::string Point(engine::World& w) {
     const auto& screen = w.Get<engine::Screen>();
-    return std::to_string(random_.Range(0, screen.width)) + " " + std::to_string(random_.Range(0, screen.height));
+    return std::to_string(random_.Range(0, screen.width)) + " " +
+           std::to_string(random_.Range(0, screen.height));
   }
 
   static bool OnScreen(engine::World& w, engine::Vector2 p) {
     const auto& screen = w.Get<engine::Screen>();
-    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(screen.width) && p.y < static_cast<float>(screen.height);
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(screen.width) &&
+           p.y < static_cast<float>(screen.height);
   }
 
   template <class T>
   T* Pick(const std::vector<T*>& from) {
-    return from.empty() ? nullptr : from[static_cast<size_t>(random_.Range(0, static_cast<int>(from.size())))];
+    return from.empty() ? nullptr
+                        : from[static_cast<size_t>(random_.Range(0, static_cast<int>(from.size())))];
   }
 
   // Whether a line can name the object: its path leads to it and not to a namesake before it.
@@ -307,7 +310,8 @@ class Monkey {
   // Whether a tap at the middle of the widget reaches it, rather than a panel above it.
   static bool OnTop(engine::World& w, const engine::GameObject& widget) {
     const engine::Rect r = widget.GetComponent<engine::RectTransform>()->GetScreenRect();
-    for (const engine::GameObject* hit = w.Get<engine::EventSystem>().Raycast(r.center()); hit; hit = hit->parent()) {
+    for (const engine::GameObject* hit = w.Get<engine::EventSystem>().Raycast(r.center()); hit;
+         hit = hit->parent()) {
       if (hit == &widget) return true;
     }
     return false;

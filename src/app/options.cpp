@@ -249,7 +249,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     return false;
   }
   if (headless) {
-    out.mode = haveMonkey    ? AppOptions::Mode::Monkey
+    out.mode = haveMonkey   ? AppOptions::Mode::Monkey
                : haveFrames ? AppOptions::Mode::Frames
                             : AppOptions::Mode::Scenario;
   }

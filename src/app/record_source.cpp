@@ -113,7 +113,8 @@ std::optional<json> Walk(json value, const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> RecordCanonicalJson(const engine::DataDirectory& directory, const std::string& key) {
+std::optional<std::string> RecordCanonicalJson(const engine::DataDirectory& directory,
+                                               const std::string& key) {
   std::optional<std::string> canonical = Canonical(directory, key);
   if (!canonical) return std::nullopt;
   const nlohmann::ordered_json value = nlohmann::ordered_json::parse(*canonical, nullptr, false);

@@ -352,7 +352,8 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       return true;
     case K::Expect:
       // The log of a game that has run is read while it is closed too (after a kill).
-      if (step.expect.kind == Expectation::Kind::Log && host_ && !isOpen()) return Check(step.expect, failure);
+      if (step.expect.kind == Expectation::Kind::Log && host_ && !isOpen())
+        return Check(step.expect, failure);
       if (!StartsGame(step) && !isOpen()) {
         if (!PrepareData(failure)) return false;
         const DataExpectationSource* source = FindDataExpectationSource(step.expect.source);

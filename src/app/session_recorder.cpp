@@ -42,10 +42,12 @@ void SessionRecorder::Begin(HostOptions& options) {
   options.utcStart = engine::DateTime(options.utcStart.Ticks() / second * second, engine::DateTimeKind::Utc);
   Line("# A Seabed session recorded with --record. Play it again on a fresh folder:");
   Line("#   seabed --headless --scenario THIS_FILE --data-dir DIR --fresh");
-  if (options.contentDir != DefaultContentDir()) Line("content " + Word(std::filesystem::absolute(options.contentDir).lexically_normal().string()));
+  if (options.contentDir != DefaultContentDir())
+    Line("content " + Word(std::filesystem::absolute(options.contentDir).lexically_normal().string()));
   Line("seed " + std::to_string(options.seed));
   if (options.screen) {
-    std::string screen = "screen " + std::to_string(options.screen->first) + " " + std::to_string(options.screen->second);
+    std::string screen =
+        "screen " + std::to_string(options.screen->first) + " " + std::to_string(options.screen->second);
     if (options.safeArea) {
       const engine::Rect& a = *options.safeArea;
       screen += " safe " + nlohmann::json(a.x).dump() + " " + nlohmann::json(a.y).dump() + " " +

@@ -4,9 +4,9 @@
 // `record write` lines), then holds every step played (input, clock moves, restarts, pauses,
 // kills) in the order it came. Expectations, echoes and shots are left out: they change nothing.
 // Each line reaches the disk as it is written, so a run that crashes leaves what came before.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
 #include <string>
 
 struct HostOptions;

@@ -203,7 +203,8 @@ void Builds::RemoveBuild(const PlaceableObject& obj) {
     data->RemoveBuild(entry);
     SaveData();
     // The placement it saved when it was put down or moved goes with it: no start reads it again.
-    if (DataManager* store = world().Service<DataManager>()) store->RemoveData(RecordKeys::kPlacements, *obj.data->Id);
+    if (DataManager* store = world().Service<DataManager>())
+      store->RemoveData(RecordKeys::kPlacements, *obj.data->Id);
   }
 }
 

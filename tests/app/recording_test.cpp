@@ -28,7 +28,8 @@ std::string ReadText(const fs::path& file) {
 std::vector<std::pair<std::string, std::string>> Files(const fs::path& root) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files.emplace_back(fs::relative(entry.path(), root).string(), ReadText(entry.path()));
+    if (entry.is_regular_file())
+      files.emplace_back(fs::relative(entry.path(), root).string(), ReadText(entry.path()));
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -75,7 +76,8 @@ TEST(RecordingOptions, TheMonkeyAndTheRecordingRefuseWhatTheyCannotDo) {
   }
   AppOptions options;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--headless", "--monkey", "7", "--days", "2.5", "--data-dir", "d"}, options, error));
+  ASSERT_TRUE(
+      ParseCommandLine({"--headless", "--monkey", "7", "--days", "2.5", "--data-dir", "d"}, options, error));
   EXPECT_EQ(options.mode, AppOptions::Mode::Monkey);
   EXPECT_EQ(*options.monkeySeed, 7u);
   EXPECT_EQ(options.days, 2.5);
@@ -87,14 +89,15 @@ TEST_F(RecordingTest, ARecordingHoldsWhatWasPlayedAndNothingThatOnlyLooks) {
   const fs::path scenario = base / "s.scn";
   std::ofstream(scenario) << "seed 9\nframes 2\nframes 3\nexpect clock frame == 5\necho hello\nclock +1h\n"
                              "wait 0.5\nrestart\nframes 1\n";
-  ASSERT_EQ(Run({"--headless", "--scenario", scenario.string(), "--data-dir", (base / "d").string(), "--fresh",
-                 "--record", (base / "r.scn").string()}),
+  ASSERT_EQ(Run({"--headless", "--scenario", scenario.string(), "--data-dir", (base / "d").string(),
+                 "--fresh", "--record", (base / "r.scn").string()}),
             0)
       << printed;
   const std::string recording = ReadText(base / "r.scn");
-  EXPECT_NE(recording.find("seed 1\ntimezone +0m\nclock set 2026-03-02T09:00:00Z\nseed 9\nframes 5\nclock +1h\n"
-                           "wait 0.5\nrestart\nframes 1\n"),
-            std::string::npos)
+  EXPECT_NE(
+      recording.find("seed 1\ntimezone +0m\nclock set 2026-03-02T09:00:00Z\nseed 9\nframes 5\nclock +1h\n"
+                     "wait 0.5\nrestart\nframes 1\n"),
+      std::string::npos)
       << recording;
   EXPECT_EQ(recording.find("expect"), std::string::npos) << recording;
   EXPECT_EQ(recording.find("echo"), std::string::npos) << recording;
@@ -106,14 +109,15 @@ TEST_F(RecordingTest, ARecordingOfAnOldSaveCarriesItsRecords) {
   const fs::path scenario = base / "s.scn";
   std::ofstream(scenario) << "wait 4\nclock +1h\nwait 1\n";
   const std::string before = (base / "before").string();
-  ASSERT_EQ(Run({"--headless", "--scenario", scenario.string(), "--data-dir", before, "--fresh"}), 0) << printed;
+  ASSERT_EQ(Run({"--headless", "--scenario", scenario.string(), "--data-dir", before, "--fresh"}), 0)
+      << printed;
   ASSERT_EQ(Run({"--headless", "--scenario", scenario.string(), "--data-dir", before, "--record",
                  (base / "r.scn").string()}),
             0)
       << printed;
   EXPECT_NE(ReadText(base / "r.scn").find("record write Player {\"$type\""), std::string::npos);
-  ASSERT_EQ(Run({"--headless", "--scenario", (base / "r.scn").string(), "--data-dir", (base / "replay").string(),
-                 "--fresh"}),
+  ASSERT_EQ(Run({"--headless", "--scenario", (base / "r.scn").string(), "--data-dir",
+                 (base / "replay").string(), "--fresh"}),
             0)
       << printed;
   EXPECT_EQ(Files(base / "replay"), Files(before));
@@ -127,18 +131,21 @@ TEST_F(RecordingTest, AFaultLeavesARecordingThatFailsWhereItShows) {
   std::ofstream(scenario) << "record write Placements/Nobody_3 {\"$type\": \"DataStructures+PlacementData\", "
                              "\"Id\": \"Nobody_3\", \"Position\": [{\"f32\": \"0x00000000\"}, "
                              "{\"f32\": \"0x00000000\"}, {\"f32\": \"0x00000000\"}], \"IsFlip\": false}\n";
-  ASSERT_EQ(Run({"--headless", "--scenario", scenario.string(), "--data-dir", data.string(), "--fresh"}), 0) << printed;
+  ASSERT_EQ(Run({"--headless", "--scenario", scenario.string(), "--data-dir", data.string(), "--fresh"}), 0)
+      << printed;
   const fs::path recording = base / "m.scn";
   EXPECT_EQ(Run({"--headless", "--monkey", "3", "--days", "1", "--data-dir", data.string(), "--record",
                  recording.string()}),
             1);
   EXPECT_NE(printed.find("monkey 3: FAULT at step"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("the record \"Placements/Nobody_3\" has no building \"Nobody_3\""), std::string::npos)
+  EXPECT_NE(printed.find("the record \"Placements/Nobody_3\" has no building \"Nobody_3\""),
+            std::string::npos)
       << printed;
   const std::string text = ReadText(recording);
   EXPECT_NE(text.find("record write Placements/Nobody_3 "), std::string::npos);
   EXPECT_TRUE(text.ends_with("expect invariants all == []\n")) << text;
-  EXPECT_EQ(Run({"--headless", "--scenario", recording.string(), "--data-dir", (base / "replay").string(), "--fresh"}),
+  EXPECT_EQ(Run({"--headless", "--scenario", recording.string(), "--data-dir", (base / "replay").string(),
+                 "--fresh"}),
             1);
   EXPECT_NE(printed.find("FAILED: expect invariants all == []"), std::string::npos) << printed;
 }

@@ -449,7 +449,9 @@ std::string PointText(engine::Vector2 p) {
 // pointer moving with no button down, a key's release, a change of the window's size).
 std::optional<std::string> LineOf(const SDL_Event& e, const desktop::WindowScale& scale, bool& touching,
                                   bool moreMotion) {
-  const auto at = [&](int x, int y) { return PointText(scale.PointToScreen(static_cast<float>(x), static_cast<float>(y))); };
+  const auto at = [&](int x, int y) {
+    return PointText(scale.PointToScreen(static_cast<float>(x), static_cast<float>(y)));
+  };
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button != SDL_BUTTON_LEFT || touching) return std::nullopt;
@@ -534,8 +536,8 @@ int RunDesktopRecording(const AppOptions& options) {
     if (!window.input.empty()) {
       const SDL_Event e = window.input.front();
       window.input.pop_front();
-      const bool moreMotion = e.type == SDL_MOUSEMOTION && !window.input.empty() &&
-                              window.input.front().type == SDL_MOUSEMOTION;
+      const bool moreMotion =
+          e.type == SDL_MOUSEMOTION && !window.input.empty() && window.input.front().type == SDL_MOUSEMOTION;
       if (std::optional<std::string> line = LineOf(e, window.scale(), touching, moreMotion)) {
         if (*line == "pause" || *line == "resume") {
           if (paused == (*line == "pause")) continue;
@@ -803,5 +805,6 @@ int RunDesktopScenario(const AppOptions& options, std::ostream& out, std::ostrea
     err << "seabed: cannot write the recording " << options.recordFile.string() << "\n";
     return 1;
   }
-  return RunScenarioFile(options.scenarioFile, std::move(host), out, err, &window, recorder ? &*recorder : nullptr);
+  return RunScenarioFile(options.scenarioFile, std::move(host), out, err, &window,
+                         recorder ? &*recorder : nullptr);
 }
