@@ -71,20 +71,23 @@ constexpr const char* kOwnedFolders[] = {"Placements/", "Constructions/", "Energ
                                          "CreatureCenters/"};
 
 void CheckRecords(engine::World& world, std::vector<std::string>& broken) {
-  const engine::DataDirectory* data = world.Find<engine::DataDirectory>();
-  if (!data) return;
+  const engine::DataDirectory* game = world.Find<engine::DataDirectory>();
+  if (!game) return;
+  // The files as they are, read afresh: while the game starts, its own directory shows them as
+  // the journal of an action a kill cut short will leave them, and the files it removes as gone.
+  const engine::DataDirectory files(game->root());
   // Until the registry has started (its saved objects made, the scene's numbered), the records
   // wait for their owners: the loader shows, or the town's scene is still coming in.
   const Builds* registry = world.Service<Builds>();
   const bool townBuilt = registry && registry->data;
-  const std::optional<nlohmann::json> keys = RecordValue(*data, "keys");
+  const std::optional<nlohmann::json> keys = RecordValue(files, "keys");
   if (!keys) return;
   std::set<std::string> ids;
   for (const PlaceableObject* object : world.FindObjectsOfType<PlaceableObject>(true))
     ids.insert(object->name);
   for (const auto& entry : *keys) {
     const std::string key = entry.get<std::string>();
-    if (!RecordCanonicalJson(*data, key)) {
+    if (!RecordCanonicalJson(files, key)) {
       broken.push_back("the record \"" + key + "\" cannot be read");
       continue;
     }

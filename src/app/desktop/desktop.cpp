@@ -440,6 +440,24 @@ class DesktopScenarioWindow : public ScenarioWindow {
   bool keepInput_ = false;
 };
 
+// A turn of the wheel: its notches (positive away from the player) and where the pointer was
+// when it turned, in window points (SDL 2.26 puts that in the event).
+struct WheelTurn {
+  float notches = 0;
+  int x = 0, y = 0;
+};
+WheelTurn WheelTurnOf(const SDL_MouseWheelEvent& wheel) {
+  WheelTurn turn;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  turn.x = wheel.mouseX;
+  turn.y = wheel.mouseY;
+#else
+  SDL_GetMouseState(&turn.x, &turn.y);
+#endif
+  turn.notches = wheel.preciseY * (wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+  return turn;
+}
+
 // A point of the window as a scenario's screen point, exact to the float.
 std::string PointText(engine::Vector2 p) {
   return nlohmann::json(p.x).dump() + " " + nlohmann::json(p.y).dump();
@@ -466,16 +484,9 @@ std::optional<std::string> LineOf(const SDL_Event& e, const desktop::WindowScale
       touching = false;
       return std::string("touch up");
     case SDL_MOUSEWHEEL: {
-      int mx = 0, my = 0;
-#if SDL_VERSION_ATLEAST(2, 26, 0)
-      mx = e.wheel.mouseX;
-      my = e.wheel.mouseY;
-#else
-      SDL_GetMouseState(&mx, &my);
-#endif
-      const float notches = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-      if (notches == 0) return std::nullopt;
-      return "wheel " + nlohmann::json(notches).dump() + " at " + at(mx, my);
+      const WheelTurn turn = WheelTurnOf(e.wheel);
+      if (turn.notches == 0) return std::nullopt;
+      return "wheel " + nlohmann::json(turn.notches).dump() + " at " + at(turn.x, turn.y);
     }
     case SDL_KEYDOWN: {
       const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
@@ -684,18 +695,10 @@ int RunDesktop(const AppOptions& options) {
           }
           break;
         case SDL_MOUSEWHEEL: {
-          // Where the pointer was when the wheel turned (SDL 2.26 puts it in the event).
-          int mx = 0, my = 0;
-#if SDL_VERSION_ATLEAST(2, 26, 0)
-          mx = e.wheel.mouseX;
-          my = e.wheel.mouseY;
-#else
-          SDL_GetMouseState(&mx, &my);
-#endif
-          const float notches =
-              e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-          if (notches != 0)
-            input.MouseWheel(notches, scale.PointToScreen(static_cast<float>(mx), static_cast<float>(my)));
+          const WheelTurn turn = WheelTurnOf(e.wheel);
+          if (turn.notches != 0)
+            input.MouseWheel(turn.notches,
+                             scale.PointToScreen(static_cast<float>(turn.x), static_cast<float>(turn.y)));
           break;
         }
         case SDL_FINGERDOWN:
