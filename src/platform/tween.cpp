@@ -295,6 +295,12 @@ int TweenManager::ActiveCount() const {
       std::count_if(active_.begin(), active_.end(), [](const TweenPtr& t) { return t->IsActive(); }));
 }
 
+bool TweenManager::AnyMoving() const {
+  return std::any_of(active_.begin(), active_.end(), [](const TweenPtr& t) {
+    return t->IsPlaying() && t->loops_ >= 0 && t->apply_ && !t->waiting_ && t->delayLeft_ <= 0;
+  });
+}
+
 void TweenManager::StartChained(Tween& t, double leftover) {
   auto next = std::move(t.next_);
   t.next_.clear();

@@ -1,0 +1,22 @@
+#include "app/desktop/frame_pacer.h"
+
+#include <cmath>
+
+namespace desktop {
+
+bool FramePacer::Decide(double now, float drift, bool sliding) {
+  const double since = lastDrawn_ < 0 ? 0 : now - lastDrawn_;
+  if (sliding || (std::isfinite(drift) && since > 0 && drift / since > kFastMotion)) Input(now);
+  const bool draw = invalid_ || !std::isfinite(drift) || drift >= (Busy(now) ? kBusyDrift : kCalmDrift);
+  if (draw) {
+    invalid_ = false;
+    lastDrawn_ = now;
+  }
+  return draw;
+}
+
+double FramePacer::Interval(double now, int rate) const {
+  return 1.0 / (Busy(now) || rate < kCalmRate ? rate : kCalmRate);
+}
+
+}  // namespace desktop
