@@ -168,7 +168,8 @@ void BM_GameFrameSoftware(benchmark::State& state) {
   fs::create_directories(dir);
   bench_town::SaveTown(dir, 300, [](int i) { return i % 10; });
   auto game = bench_town::StartGame(dir, std::make_pair(kWidth, kHeight));
-  for (int frame = 0; frame < 120; ++frame)
+  // The camera glides to its opening view first.
+  for (int frame = 0; frame < 600; ++frame)
     game->RunFrame(1.0 / 60);
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
@@ -179,17 +180,28 @@ void BM_GameFrameSoftware(benchmark::State& state) {
     desktop::TextCache texts(renderer, desktop::FontFiles::Find());
     desktop::FrameDrawer drawer(renderer, images, texts);
     desktop::GameFrame frame;
-    double drawn = 0, quads = 0;
+    desktop::GroundCache ground;
+    double drawn = 0, quads = 0, cached = 0;
     for (auto _ : state) {
+      auto T = [] { return SDL_GetPerformanceCounter() / double(SDL_GetPerformanceFrequency()) * 1000; };
+      static double a = 0, b = 0, c = 0; static int n = 0;
+      double t0 = T();
       game->RunFrame(1.0 / 60);
+      double t1 = T();
       desktop::BuildGameFrame(*game->world(), frame);
-      desktop::DrawGameFrame(frame, *game->world(), drawer, texts, kWidth, kHeight);
+      double t2 = T();
+      desktop::DrawGameFrame(frame, *game->world(), drawer, texts, ground, kWidth, kHeight);
       SDL_RenderFlush(renderer);
+      double t3 = T();
+      a += t1 - t0; b += t2 - t1; c += t3 - t2;
+      if (++n % 20 == 0) std::fprintf(stderr, "step %.2f lists %.2f draw %.2f\n", a / n, b / n, c / n);
       drawn += 1;
       quads += drawer.quads;
+      cached += static_cast<double>(ground.cached());
     }
     state.counters["drawn"] = drawn / static_cast<double>(state.iterations());
     state.counters["quads"] = quads / static_cast<double>(state.iterations());
+    state.counters["cached"] = cached / static_cast<double>(state.iterations());
   }
   TTF_Quit();
   SDL_DestroyRenderer(renderer);

@@ -119,11 +119,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (GameObject* child : children_) {
-      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-    }
-    return nullptr;
+    return FindBelow<T>(includeInactive);
   }
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -145,10 +141,27 @@ class GameObject final : public Object {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    for (T* t : GetComponents<T>())
-      out.push_back(t);
-    for (GameObject* child : children_)
-      child->CollectInChildren<T>(out, includeInactive);
+    CollectBelow<T>(out, includeInactive);
+  }
+  template <class T>
+  T* FindBelow(bool includeInactive) const {
+    if (T* t = GetComponent<T>()) return t;
+    for (GameObject* child : children_) {
+      if (!includeInactive && !child->activeSelf_) continue;
+      if (T* t = child->FindBelow<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  // These two below an object already known to be active (or with inactive ones asked for): each
+  // child needs only its own switch looked at, not its parents' again.
+  template <class T>
+  void CollectBelow(std::vector<T*>& out, bool includeInactive) const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(c.get())) out.push_back(t);
+    }
+    for (GameObject* child : children_) {
+      if (includeInactive || child->activeSelf_) child->CollectBelow<T>(out, includeInactive);
+    }
   }
   bool IsRemoved(const Component* c) const;
 

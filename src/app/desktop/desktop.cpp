@@ -414,7 +414,7 @@ class DesktopScenarioWindow : public ScenarioWindow {
  private:
   void Draw(engine::World& world) {
     desktop::BuildGameFrame(world, frame_);
-    desktop::DrawGameFrame(frame_, world, *drawer_, *texts_, scale_.pixelWidth, scale_.pixelHeight);
+    desktop::DrawGameFrame(frame_, world, *drawer_, *texts_, ground_, scale_.pixelWidth, scale_.pixelHeight);
   }
 
   std::optional<std::pair<int, int>> size_;
@@ -425,6 +425,7 @@ class DesktopScenarioWindow : public ScenarioWindow {
   std::unique_ptr<desktop::TextCache> texts_;
   std::unique_ptr<desktop::FrameDrawer> drawer_;
   desktop::GameFrame frame_;
+  desktop::GroundCache ground_;
   bool closed_ = false;
 };
 
@@ -492,6 +493,7 @@ int RunDesktop(const AppOptions& options) {
   desktop::FramePacer pacer;
   // What was drawn last, and what this frame shows (compared, then swapped when it is drawn).
   desktop::GameFrame drawn, frame;
+  desktop::GroundCache ground;
   FrameStats stats;
   bool running = true;
   bool paused = false;
@@ -640,7 +642,7 @@ int RunDesktop(const AppOptions& options) {
     const bool draw = pacer.Decide(seconds(), desktop::FrameDrift(drawn, frame), world.tweens.AnyMoving());
     const Uint64 listed = SDL_GetPerformanceCounter();
     if (draw) {
-      desktop::DrawGameFrame(frame, world, drawer, texts, scale.pixelWidth, scale.pixelHeight);
+      desktop::DrawGameFrame(frame, world, drawer, texts, ground, scale.pixelWidth, scale.pixelHeight);
       std::swap(drawn, frame);
     }
     const Uint64 painted = SDL_GetPerformanceCounter();

@@ -24,11 +24,12 @@ void BuildGameFrame(engine::World& world, GameFrame& frame) {
   frame.views.resize(cameras.size());
   frame.overCanvases.clear();
   const engine::SortingLayers& layers = world.Get<engine::SortingLayers>();
+  const std::vector<engine::Renderer*> renderers = engine::ActiveRenderers(world);
   for (size_t i = 0; i < cameras.size(); ++i) {
     GameFrame::View& view = frame.views[i];
     view.clear = i > 0 && cameras[i]->clearBackground;
     view.background = cameras[i]->backgroundColor;
-    view.items = engine::BuildWorldDrawList(world, *cameras[i]);
+    view.items = engine::BuildWorldDrawList(world, *cameras[i], renderers);
     if (!layers.overCanvases.empty()) {
       const auto over =
           std::stable_partition(view.items.begin(), view.items.end(), [&](const engine::DrawItem& item) {
@@ -43,16 +44,77 @@ void BuildGameFrame(engine::World& world, GameFrame& frame) {
 }
 
 void DrawGameFrame(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, TextCache& texts,
-                   int width, int height) {
+                   GroundCache& ground, int width, int height) {
   drawer.SetOutputSize(width, height);
-  drawer.Clear(frame.background);
-  for (const GameFrame::View& view : frame.views) {
+  if (frame.views.empty()) drawer.Clear(frame.background);
+  for (size_t i = 0; i < frame.views.size(); ++i) {
+    const GameFrame::View& view = frame.views[i];
+    if (i == 0) {
+      ground.Draw(drawer, frame.background, view.items, width, height);
+      continue;
+    }
     if (view.clear) drawer.Clear(view.background);
     drawer.DrawWorld(view.items);
   }
   drawer.DrawUi(frame.ui, world.Get<engine::SpriteLibrary>());
   drawer.DrawWorld(frame.overCanvases);
+  drawer.EndFrame();
   texts.EndFrame();
+}
+
+GroundCache::~GroundCache() {
+  if (texture_) SDL_DestroyTexture(texture_);
+}
+
+void GroundCache::Draw(FrameDrawer& drawer, engine::Color background, const std::vector<engine::DrawItem>& items,
+                       int width, int height) {
+  used_ = 0;
+  if (!drawer.softwareRenderer()) {
+    drawer.Clear(background);
+    drawer.DrawWorld(items);
+    return;
+  }
+  auto leadingSame = [&](const std::vector<engine::DrawItem>& other) {
+    size_t n = 0;
+    while (n < items.size() && n < other.size() && ItemDrift(items[n], other[n]) == 0)
+      ++n;
+    return n;
+  };
+  const bool sameScreen = texture_ && width_ == width && height_ == height && background_ == background;
+  const bool cacheHolds = sameScreen && !cachedItems_.empty() && leadingSame(cachedItems_) == cachedItems_.size();
+  if (!cacheHolds) {
+    cachedItems_.clear();
+    // What stayed since the last frame is taken to stay: the camera is still.
+    const size_t stay = leadingSame(previous_);
+    if (stay > 0) {
+      SDL_Renderer* renderer = drawer.renderer();
+      if (!sameScreen) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        width_ = width;
+        height_ = height;
+        background_ = background;
+      }
+      if (texture_ && SDL_SetRenderTarget(renderer, texture_) == 0) {
+        drawer.Clear(background);
+        cachedItems_.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(stay));
+        drawer.DrawWorld(cachedItems_);
+        SDL_SetRenderTarget(renderer, nullptr);
+      }
+    }
+  }
+  previous_ = items;
+  if (cachedItems_.empty()) {
+    drawer.Clear(background);
+    drawer.DrawWorld(items);
+    return;
+  }
+  // The picture covers the screen: it stands for the clear too.
+  SDL_RenderCopy(drawer.renderer(), texture_, nullptr, nullptr);
+  drawer.quads = drawer.textPieces = 0;
+  used_ = cachedItems_.size();
+  drawer.DrawWorld(items, used_);
 }
 
 namespace {
@@ -76,6 +138,8 @@ float RectDrift(engine::Rect a, engine::Rect b) {
                    std::fabs(a.height - b.height)});
 }
 
+}  // namespace
+
 float ItemDrift(const engine::DrawItem& a, const engine::DrawItem& b) {
   if (a.kind != b.kind || a.objectId != b.objectId || a.sprite != b.sprite || a.image != b.image ||
       a.imageX != b.imageX || a.imageY != b.imageY || a.imageWidth != b.imageWidth ||
@@ -86,7 +150,7 @@ float ItemDrift(const engine::DrawItem& a, const engine::DrawItem& b) {
   return std::max(CornersDrift(a.corners, b.corners), ColorDrift(a.color, b.color));
 }
 
-float ItemDrift(const engine::UiDrawItem& a, const engine::UiDrawItem& b) {
+static float ItemDrift(const engine::UiDrawItem& a, const engine::UiDrawItem& b) {
   if (a.kind != b.kind || a.objectId != b.objectId || a.dimmed != b.dimmed || a.clipped != b.clipped ||
       a.sprite != b.sprite || a.image != b.image || a.imageX != b.imageX || a.imageY != b.imageY ||
       a.imageWidth != b.imageWidth || a.imageHeight != b.imageHeight || a.missing != b.missing ||
@@ -104,6 +168,8 @@ float ItemDrift(const engine::UiDrawItem& a, const engine::UiDrawItem& b) {
   }
   return drift;
 }
+
+namespace {
 
 template <class Item>
 float ListDrift(const std::vector<Item>& a, const std::vector<Item>& b) {

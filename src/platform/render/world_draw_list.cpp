@@ -182,7 +182,17 @@ struct Builder {
 
 }  // namespace
 
+std::vector<Renderer*> ActiveRenderers(World& world) {
+  std::vector<Renderer*> out = world.FindObjectsOfType<Renderer>();
+  std::erase_if(out, [](const Renderer* r) { return !r->isActiveAndEnabled(); });
+  return out;
+}
+
 std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera) {
+  return BuildWorldDrawList(world, camera, ActiveRenderers(world));
+}
+
+std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera, const std::vector<Renderer*>& renderers) {
   const Screen& screen = world.Get<Screen>();
   const float size = camera.orthographicSize > 1e-6f ? camera.orthographicSize : 1e-6f;
   Builder b{world,
@@ -192,8 +202,7 @@ std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera) {
             world.Get<SpriteLibrary>(),
             static_cast<float>(screen.height) / (2 * size),
             {}};
-  for (Renderer* r : world.FindObjectsOfType<Renderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
+  for (Renderer* r : renderers) {
     const int layer = r->gameObject->layer;
     if (layer < 0 || layer > 31 || (camera.cullingMask & (1 << layer)) == 0) continue;
     if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {

@@ -53,6 +53,13 @@ struct DrawItem {
   int objectId = 0;  // instance id of the object drawn
 };
 
+class Renderer;
+
 std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera);
+// The same from the renderers a frame's cameras choose from (ActiveRenderers), found once for all
+// of them.
+std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera, const std::vector<Renderer*>& renderers);
+// Every active and enabled renderer of the world, in scene order.
+std::vector<Renderer*> ActiveRenderers(World& world);
 
 }  // namespace engine
