@@ -179,29 +179,25 @@ void BM_GameFrameSoftware(benchmark::State& state) {
     desktop::ImageStore images(renderer, {SEABED_CONTENT_DIR, SEABED_GENERATED_DIR});
     desktop::TextCache texts(renderer, desktop::FontFiles::Find());
     desktop::FrameDrawer drawer(renderer, images, texts);
-    desktop::GameFrame frame;
+    desktop::GameFrame frame, before;
     desktop::GroundCache ground;
-    double drawn = 0, quads = 0, cached = 0;
+    bool first = true;
+    double area = 0, quads = 0, cached = 0;
     for (auto _ : state) {
-      auto T = [] { return SDL_GetPerformanceCounter() / double(SDL_GetPerformanceFrequency()) * 1000; };
-      static double a = 0, b = 0, c = 0; static int n = 0;
-      double t0 = T();
       game->RunFrame(1.0 / 60);
-      double t1 = T();
       desktop::BuildGameFrame(*game->world(), frame);
-      double t2 = T();
-      desktop::DrawGameFrame(frame, *game->world(), drawer, texts, ground, kWidth, kHeight);
+      area += desktop::DrawGameFrame(frame, first ? nullptr : &before, *game->world(), drawer, texts, ground,
+                                     kWidth, kHeight);
       SDL_RenderFlush(renderer);
-      double t3 = T();
-      a += t1 - t0; b += t2 - t1; c += t3 - t2;
-      if (++n % 20 == 0) std::fprintf(stderr, "step %.2f lists %.2f draw %.2f\n", a / n, b / n, c / n);
-      drawn += 1;
+      std::swap(frame, before);
+      first = false;
       quads += drawer.quads;
       cached += static_cast<double>(ground.cached());
     }
-    state.counters["drawn"] = drawn / static_cast<double>(state.iterations());
-    state.counters["quads"] = quads / static_cast<double>(state.iterations());
-    state.counters["cached"] = cached / static_cast<double>(state.iterations());
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["area"] = area / frames;
+    state.counters["quads"] = quads / frames;
+    state.counters["cached"] = cached / frames;
   }
   TTF_Quit();
   SDL_DestroyRenderer(renderer);

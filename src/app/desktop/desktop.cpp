@@ -414,7 +414,8 @@ class DesktopScenarioWindow : public ScenarioWindow {
  private:
   void Draw(engine::World& world) {
     desktop::BuildGameFrame(world, frame_);
-    desktop::DrawGameFrame(frame_, world, *drawer_, *texts_, ground_, scale_.pixelWidth, scale_.pixelHeight);
+    desktop::DrawGameFrame(frame_, nullptr, world, *drawer_, *texts_, ground_, scale_.pixelWidth,
+                           scale_.pixelHeight);
   }
 
   std::optional<std::pair<int, int>> size_;
@@ -639,10 +640,13 @@ int RunDesktop(const AppOptions& options) {
     const bool shootNow = shot.active && shot.clicked && shot.wheeled && played >= shot.shootAt;
     if (shootNow) pacer.Invalidate();
     desktop::BuildGameFrame(world, frame);
+    // After an uncovering or a resize the window's pixels are not what was drawn last.
+    const bool whole = pacer.invalid();
     const bool draw = pacer.Decide(seconds(), desktop::FrameDrift(drawn, frame), world.tweens.AnyMoving());
     const Uint64 listed = SDL_GetPerformanceCounter();
     if (draw) {
-      desktop::DrawGameFrame(frame, world, drawer, texts, ground, scale.pixelWidth, scale.pixelHeight);
+      desktop::DrawGameFrame(frame, whole ? nullptr : &drawn, world, drawer, texts, ground, scale.pixelWidth,
+                             scale.pixelHeight);
       std::swap(drawn, frame);
     }
     const Uint64 painted = SDL_GetPerformanceCounter();

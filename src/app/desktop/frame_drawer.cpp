@@ -73,8 +73,28 @@ void FrameDrawer::SetOutputSize(int width, int height) {
 void FrameDrawer::Clear(Color color) {
   const SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-  SDL_RenderClear(renderer_);
+  // A clear ignores the clip rectangle: a limited one fills the area instead.
+  if (limited_) {
+    SDL_RenderFillRect(renderer_, &limit_);
+  } else {
+    SDL_RenderClear(renderer_);
+  }
   quads = textPieces = 0;
+}
+
+bool FrameDrawer::Outside(const engine::Rect& r) const {
+  if (!limited_) return false;
+  // With room for a placeholder's name, which may be wider than its quad.
+  constexpr float kSlack = 40;
+  const float top = static_cast<float>(height_ - limit_.y), bottom = static_cast<float>(height_ - limit_.y - limit_.h);
+  return r.xMax() + kSlack < static_cast<float>(limit_.x) || r.x - kSlack > static_cast<float>(limit_.x + limit_.w) ||
+         r.yMax() + kSlack < bottom || r.y - kSlack > top;
+}
+
+void FrameDrawer::LimitTo(const SDL_Rect* area) {
+  limited_ = area != nullptr;
+  if (area) limit_ = *area;
+  SDL_RenderSetClipRect(renderer_, area);
 }
 
 FrameDrawer::Picture FrameDrawer::PictureOf(const std::string& sprite, const std::string& file, bool missing,
@@ -308,6 +328,8 @@ void FrameDrawer::DrawLinesTurned(const std::vector<TextLine>& lines, const std:
 void FrameDrawer::DrawWorld(const std::vector<engine::DrawItem>& items, size_t first) {
   for (size_t i = first; i < items.size(); ++i) {
     const engine::DrawItem& item = items[i];
+    // A text's bounds are its anchor alone: only its drawing measures it.
+    if (item.kind != engine::DrawKind::Text && Outside(item.bounds)) continue;
     const SDL_Color color = ToSdl(item.color);
     if (color.a == 0) continue;
     const auto& q = item.corners;  // lower left, lower right, upper right, upper left
@@ -364,25 +386,32 @@ void FrameDrawer::WorldText(const engine::DrawItem& item) {
 
 void FrameDrawer::DrawUi(const std::vector<engine::UiDrawItem>& items, const engine::SpriteLibrary& sprites) {
   bool clipping = false;
+  const SDL_Rect* limit = limited_ ? &limit_ : nullptr;
   for (const engine::UiDrawItem& item : items) {
     if (item.clipped) {
-      const SDL_Rect clip{static_cast<int>(std::floor(item.clip.x)),
-                          static_cast<int>(std::floor(static_cast<float>(height_) - item.clip.yMax())),
-                          static_cast<int>(std::ceil(item.clip.width)),
-                          static_cast<int>(std::ceil(item.clip.height))};
+      SDL_Rect clip{static_cast<int>(std::floor(item.clip.x)),
+                    static_cast<int>(std::floor(static_cast<float>(height_) - item.clip.yMax())),
+                    static_cast<int>(std::ceil(item.clip.width)), static_cast<int>(std::ceil(item.clip.height))};
+      if (limit && !SDL_IntersectRect(&clip, limit, &clip)) continue;  // nothing of it is drawn now
       SDL_RenderSetClipRect(renderer_, &clip);
       clipping = true;
     } else if (clipping) {
-      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_RenderSetClipRect(renderer_, limit);
       clipping = false;
     }
+    const engine::Rect& b = item.bounds;
+    // A text may run past its rectangle.
+    if (item.kind == engine::UiDrawItem::Kind::Text
+            ? Outside({b.x - b.width, b.y - b.height, b.width * 3, b.height * 3})
+            : Outside(b))
+      continue;
     if (item.kind == engine::UiDrawItem::Kind::Text) {
       UiText(item);
     } else {
       UiImage(item, sprites);
     }
   }
-  if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
+  if (clipping) SDL_RenderSetClipRect(renderer_, limit);
 }
 
 void FrameDrawer::UiImage(const engine::UiDrawItem& item, const engine::SpriteLibrary& sprites) {

@@ -38,7 +38,10 @@ class FrameDrawer {
 
   // The drawable's size in pixels, for turning y over.
   void SetOutputSize(int width, int height);
+  // Clears the drawable (or, limited, the area) to `color`.
   void Clear(engine::Color color);
+  // Draws only inside `area` (pixels from the top left) from now on; null: on the whole drawable.
+  void LimitTo(const SDL_Rect* area);
   // The items from `first` on.
   void DrawWorld(const std::vector<engine::DrawItem>& items, size_t first = 0);
   void DrawUi(const std::vector<engine::UiDrawItem>& items, const engine::SpriteLibrary& sprites);
@@ -81,6 +84,8 @@ class FrameDrawer {
   // `src` of `texture` stretched to `width` × `height`, made the first time it is asked for; null
   // when it is not stretched at all (or cannot be made).
   SDL_Texture* Stretched(SDL_Texture* texture, const SDL_Rect& src, int width, int height);
+  // Whether a piece with these bounds (y up) falls wholly outside the limit drawn in.
+  bool Outside(const engine::Rect& r) const;
   SDL_FPoint Flip(engine::Vector2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }
 
   SDL_Renderer* renderer_;
@@ -88,6 +93,8 @@ class FrameDrawer {
   ImageStore& images_;
   TextCache& texts_;
   int width_ = 1, height_ = 1;
+  bool limited_ = false;
+  SDL_Rect limit_{};
 
   // The software renderer's stretched pictures, kept while they are drawn.
   struct StretchKey {

@@ -22,6 +22,7 @@ class FramePacer {
   void Input(double now) { busyUntil_ = now + kBusyLinger; }
   // Something must be drawn whatever the lists say: the window was uncovered, resized, opened.
   void Invalidate() { invalid_ = true; }
+  bool invalid() const { return invalid_; }
   // After the game's frame at `now`: `drift` is how far what it shows moved since the frame last
   // drawn (see FrameDrift), `sliding` whether a tween that ends is moving something. True when
   // this frame is to be drawn; the caller draws it.

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <iterator>
+#include <string>
 
 #include "app/desktop/frame_drawer.h"
 #include "app/desktop/text_cache.h"
@@ -14,17 +18,13 @@
 namespace desktop {
 
 void BuildGameFrame(engine::World& world, GameFrame& frame) {
-  std::vector<engine::Camera*> cameras;
-  for (engine::Camera* camera : world.FindObjectsOfType<engine::Camera>()) {
-    if (camera->isActiveAndEnabled()) cameras.push_back(camera);
-  }
+  auto [cameras, renderers] = engine::ActiveCamerasAndRenderers(world);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
   frame.background = cameras.empty() ? engine::Color{0.02f, 0.09f, 0.16f, 1} : cameras.front()->backgroundColor;
   frame.views.resize(cameras.size());
   frame.overCanvases.clear();
   const engine::SortingLayers& layers = world.Get<engine::SortingLayers>();
-  const std::vector<engine::Renderer*> renderers = engine::ActiveRenderers(world);
   for (size_t i = 0; i < cameras.size(); ++i) {
     GameFrame::View& view = frame.views[i];
     view.clear = i > 0 && cameras[i]->clearBackground;
@@ -43,9 +43,180 @@ void BuildGameFrame(engine::World& world, GameFrame& frame) {
   frame.ui = engine::BuildUiDrawList(world);
 }
 
-void DrawGameFrame(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, TextCache& texts,
-                   GroundCache& ground, int width, int height) {
+namespace {
+
+// A piece of a frame for finding what changed: all that it shows folded into one key, and where.
+struct Piece {
+  uint64_t key;
+  engine::Rect area;
+  bool worldText;
+};
+
+void Mix(uint64_t& h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+}
+void Mix(uint64_t& h, float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  Mix(h, uint64_t{bits});
+}
+void Mix(uint64_t& h, const std::string& s) {
+  Mix(h, uint64_t{std::hash<std::string>{}(s)});
+}
+void Mix(uint64_t& h, engine::Color c) {
+  for (float f : {c.r, c.g, c.b, c.a})
+    Mix(h, f);
+}
+void Mix(uint64_t& h, const std::array<engine::Vector2, 4>& corners) {
+  for (const engine::Vector2& p : corners) {
+    Mix(h, p.x);
+    Mix(h, p.y);
+  }
+}
+
+Piece PieceOf(const engine::DrawItem& a, uint64_t where) {
+  uint64_t h = where;
+  Mix(h, uint64_t{static_cast<uint64_t>(a.kind)});
+  Mix(h, a.corners);
+  Mix(h, a.color);
+  Mix(h, a.sprite);
+  Mix(h, a.image);
+  for (int v : {a.imageX, a.imageY, a.imageWidth, a.imageHeight, a.objectId, static_cast<int>(a.anchor),
+                static_cast<int>(a.alignment), int{a.missing}, int{a.flipX}, int{a.flipY}})
+    Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(v)));
+  Mix(h, a.material);
+  Mix(h, a.text);
+  Mix(h, a.fontPixels);
+  Mix(h, a.lineSpacing);
+  Mix(h, a.font);
+  return {h, a.bounds, a.kind == engine::DrawKind::Text};
+}
+
+Piece PieceOf(const engine::UiDrawItem& a) {
+  uint64_t h = 0x5eab3d;
+  Mix(h, uint64_t{static_cast<uint64_t>(a.kind)});
+  Mix(h, a.corners);
+  Mix(h, a.color);
+  Mix(h, a.sprite);
+  Mix(h, a.image);
+  for (int v : {a.imageX, a.imageY, a.imageWidth, a.imageHeight, a.objectId, int{a.missing}, int{a.dimmed},
+                int{a.clipped}, static_cast<int>(a.imageType), static_cast<int>(a.fillMethod), a.fillOrigin,
+                int{a.fillClockwise}, int{a.preserveAspect}, static_cast<int>(a.alignment)})
+    Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(v)));
+  for (float f : {a.clip.x, a.clip.y, a.clip.width, a.clip.height, a.fillAmount, a.fontSize, a.border[0],
+                  a.border[1], a.border[2], a.border[3], a.rotation})
+    Mix(h, f);
+  Mix(h, a.font);
+  for (const engine::TextRun& run : a.runs) {
+    Mix(h, run.text);
+    Mix(h, run.color);
+  }
+  engine::Rect area = a.bounds;
+  // A text may run past its rectangle (as the list builder allows for).
+  if (a.kind == engine::UiDrawItem::Kind::Text)
+    area = {area.x - area.width, area.y - area.height, area.width * 3, area.height * 3};
+  return {h, area, false};
+}
+
+void Collect(const GameFrame& f, std::vector<Piece>& out) {
+  for (size_t v = 0; v < f.views.size(); ++v) {
+    for (const engine::DrawItem& item : f.views[v].items)
+      out.push_back(PieceOf(item, v + 1));
+  }
+  for (const engine::DrawItem& item : f.overCanvases)
+    out.push_back(PieceOf(item, 0xfeed));
+  for (const engine::UiDrawItem& item : f.ui)
+    out.push_back(PieceOf(item));
+}
+
+}  // namespace
+
+bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int height,
+                  std::vector<SDL_Rect>& areas) {
+  if (drawn.views.size() != now.views.size() || !(drawn.background == now.background)) return false;
+  for (size_t i = 0; i < now.views.size(); ++i) {
+    const GameFrame::View& a = drawn.views[i];
+    const GameFrame::View& b = now.views[i];
+    if (a.clear != b.clear || !(a.background == b.background)) return false;
+  }
+  std::vector<Piece> before, after;
+  Collect(drawn, before);
+  Collect(now, after);
+  auto byKey = [](const Piece& x, const Piece& y) { return x.key < y.key; };
+  std::sort(before.begin(), before.end(), byKey);
+  std::sort(after.begin(), after.end(), byKey);
+  // Whatever is in one frame and not the other: where it was and where it is, in the drawable's
+  // rows from the top, with a pixel's room on every side for edges rounded outwards.
+  constexpr float kMargin = 2;
+  areas.clear();
+  auto add = [&](const Piece& p) {
+    const int left = std::max(0, static_cast<int>(std::floor(p.area.x - kMargin)));
+    const int right = std::min(width, static_cast<int>(std::ceil(p.area.xMax() + kMargin)));
+    const int top = std::max(0, static_cast<int>(std::floor(static_cast<float>(height) - p.area.yMax() - kMargin)));
+    const int bottom =
+        std::min(height, static_cast<int>(std::ceil(static_cast<float>(height) - p.area.y + kMargin)));
+    if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
+    return !p.worldText;  // a world text's size is only known when it is drawn
+  };
+  size_t i = 0, j = 0;
+  while (i < before.size() || j < after.size()) {
+    if (j == after.size() || (i < before.size() && before[i].key < after[j].key)) {
+      if (!add(before[i++])) return false;
+    } else if (i == before.size() || after[j].key < before[i].key) {
+      if (!add(after[j++])) return false;
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  // Overlapping areas become one, until none overlaps another; too many become their union.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t a = 0; a < areas.size() && !merged; ++a) {
+      for (size_t b = a + 1; b < areas.size(); ++b) {
+        if (!SDL_HasIntersection(&areas[a], &areas[b])) continue;
+        SDL_UnionRect(&areas[a], &areas[b], &areas[a]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
+        merged = true;
+        break;
+      }
+    }
+  }
+  if (areas.size() > kMaxAreas) {
+    for (size_t a = 1; a < areas.size(); ++a)
+      SDL_UnionRect(&areas[0], &areas[a], &areas[0]);
+    areas.resize(1);
+  }
+  return true;
+}
+
+static void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground,
+                      int width, int height);
+
+double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::World& world, FrameDrawer& drawer,
+                     TextCache& texts, GroundCache& ground, int width, int height) {
   drawer.SetOutputSize(width, height);
+  static thread_local std::vector<SDL_Rect> areas;
+  const bool limited = before && drawer.softwareRenderer() && ChangedAreas(*before, frame, width, height, areas);
+  double drawn = 1;
+  if (!limited) {
+    DrawWhole(frame, world, drawer, ground, width, height);
+  } else {
+    drawn = 0;
+    for (const SDL_Rect& area : areas) {
+      drawer.LimitTo(&area);
+      DrawWhole(frame, world, drawer, ground, width, height);
+      drawn += static_cast<double>(area.w) * area.h / (static_cast<double>(width) * height);
+    }
+    drawer.LimitTo(nullptr);
+  }
+  drawer.EndFrame();
+  texts.EndFrame();
+  return drawn;
+}
+
+void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground, int width,
+               int height) {
   if (frame.views.empty()) drawer.Clear(frame.background);
   for (size_t i = 0; i < frame.views.size(); ++i) {
     const GameFrame::View& view = frame.views[i];
@@ -58,8 +229,6 @@ void DrawGameFrame(const GameFrame& frame, engine::World& world, FrameDrawer& dr
   }
   drawer.DrawUi(frame.ui, world.Get<engine::SpriteLibrary>());
   drawer.DrawWorld(frame.overCanvases);
-  drawer.EndFrame();
-  texts.EndFrame();
 }
 
 GroundCache::~GroundCache() {
@@ -97,7 +266,10 @@ void GroundCache::Draw(FrameDrawer& drawer, engine::Color background, const std:
         background_ = background;
       }
       if (texture_ && SDL_SetRenderTarget(renderer, texture_) == 0) {
-        drawer.Clear(background);
+        // The whole picture, whatever part of the screen this frame draws.
+        const SDL_Color c = ToSdl(background);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(renderer);
         cachedItems_.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(stay));
         drawer.DrawWorld(cachedItems_);
         SDL_SetRenderTarget(renderer, nullptr);

@@ -65,9 +65,20 @@ class GroundCache {
 // What the world shows this frame. `frame` is refilled (its lists keep their room from frame to
 // frame).
 void BuildGameFrame(engine::World& world, GameFrame& frame);
-// Draws it on a drawable of `width` × `height` pixels, the first view through `ground`.
-void DrawGameFrame(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, TextCache& texts,
-                   GroundCache& ground, int width, int height);
+// Draws it on a drawable of `width` × `height` pixels, the first view through `ground`. `before` is
+// the frame the drawable shows now (null when that is not known): on the software renderer only
+// the part of the screen where the two differ is drawn again. Returns the share of the drawable
+// drawn (1: all of it).
+double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::World& world, FrameDrawer& drawer,
+                     TextCache& texts, GroundCache& ground, int width, int height);
+
+// The parts of a `width` × `height` drawable (rectangles in pixels from the top left, none
+// overlapping) where `now` shows anything `drawn` did not, or the other way round: none when
+// nothing differs. False when the whole frame is to be drawn (other cameras, a text in the world
+// changed).
+inline constexpr size_t kMaxAreas = 8;
+bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int height,
+                  std::vector<SDL_Rect>& areas);
 
 // How far what is shown moved from `drawn` to `now`: the largest distance in pixels any corner of
 // any piece went (a colour channel's change of 1/255 or a fill's of a pixel count as one pixel),

@@ -182,14 +182,21 @@ struct Builder {
 
 }  // namespace
 
-std::vector<Renderer*> ActiveRenderers(World& world) {
-  std::vector<Renderer*> out = world.FindObjectsOfType<Renderer>();
-  std::erase_if(out, [](const Renderer* r) { return !r->isActiveAndEnabled(); });
+std::pair<std::vector<Camera*>, std::vector<Renderer*>> ActiveCamerasAndRenderers(World& world) {
+  std::pair<std::vector<Camera*>, std::vector<Renderer*>> out;
+  for (Component* c : world.FindObjectsOfType<Component>()) {
+    if (!c->enabled()) continue;
+    if (auto* camera = dynamic_cast<Camera*>(c)) {
+      out.first.push_back(camera);
+    } else if (auto* renderer = dynamic_cast<Renderer*>(c)) {
+      out.second.push_back(renderer);
+    }
+  }
   return out;
 }
 
 std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera) {
-  return BuildWorldDrawList(world, camera, ActiveRenderers(world));
+  return BuildWorldDrawList(world, camera, ActiveCamerasAndRenderers(world).second);
 }
 
 std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera, const std::vector<Renderer*>& renderers) {
