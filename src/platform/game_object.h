@@ -164,6 +164,8 @@ class GameObject final : public Object {
     }
   }
   bool IsRemoved(const Component* c) const;
+  // Works out activeInHierarchy_ again for this object and everything under it.
+  void RefreshActive();
 
   World* world_;
   Scene* scene_ = nullptr;
@@ -172,6 +174,9 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   size_t slot_ = SIZE_MAX;  // in the world's list of live objects
   bool activeSelf_ = true;
+  // activeSelf_ of this object and all its parents, kept up to date by RefreshActive whenever a
+  // switch or a parent changes (asked for by every step of every component each frame).
+  bool activeInHierarchy_ = true;
   bool destroying_ = false;
   // True once the object has been active in the hierarchy (its components have woken).
   bool awakened_ = false;
