@@ -216,6 +216,7 @@ class TweenManager {
   TweenPtr Create(const Object* owner, float duration);
   void StartChained(Tween& t, double leftover);
   std::vector<TweenPtr> active_;
+  std::vector<Tween*> killScratch_;  // Kill's search, kept so that a kill allocates nothing
 };
 
 }  // namespace engine
