@@ -183,11 +183,12 @@ void BM_GameFrameSoftware(benchmark::State& state) {
     desktop::GroundCache ground;
     bool first = true;
     double area = 0, quads = 0, cached = 0;
+    std::vector<SDL_Rect> areas;
     for (auto _ : state) {
       game->RunFrame(1.0 / 60);
       desktop::BuildGameFrame(*game->world(), frame);
       area += desktop::DrawGameFrame(frame, first ? nullptr : &before, *game->world(), drawer, texts, ground,
-                                     kWidth, kHeight);
+                                     kWidth, kHeight, areas);
       SDL_RenderFlush(renderer);
       std::swap(frame, before);
       first = false;

@@ -69,9 +69,9 @@ std::string HelpText() {
          "  --press-key NAME then press that key (Escape, M, Space ...), as a keyboard would; the\n"
          "                   screenshot follows half a second later\n"
          "  --frame-stats SECONDS\n"
-         "                   play that long, then print what the frames cost (game step, draw\n"
-         "                   lists, drawing, showing), how many were drawn and the CPU used,\n"
-         "                   and quit\n"
+         "                   play that long, then print what the frames of the last two thirds\n"
+         "                   cost (game step, draw lists, drawing, showing), how many were\n"
+         "                   drawn and the CPU used, and quit\n"
          "\n"
          "In the window: drag with the left button to pan, turn the wheel to zoom (over a list it\n"
          "scrolls the list), M mutes the sound, Escape closes the topmost dialog or screen.\n";

@@ -1,6 +1,6 @@
 // When the window draws: a frame that shows nothing new is not drawn, slow ambient drift is
-// drawn at the calm rate once it has moved a pixel, and anything that changes or moves fast,
-// a tween that slides something, or the player's input brings back the full rate for a while.
+// drawn at the calm rate once it has moved a pixel, and a tween that slides something or the
+// player's input brings back the full rate for a while.
 #include "app/desktop/frame_pacer.h"
 
 #include <gtest/gtest.h>
@@ -70,18 +70,9 @@ TEST(FramePacer, DrawsOnlyWhatMovesAndSlowsDownWhenNothingButAmbienceMoves) {
   EXPECT_FALSE(pacer.Decide(now, 0, false)) << "nothing changed";
   EXPECT_FALSE(pacer.Decide(now, 0.6f, false)) << "ambient drift under a pixel waits";
   EXPECT_TRUE(pacer.Decide(now, 1.5f, false)) << "a pixel's drift is drawn";
-  EXPECT_FALSE(pacer.Busy(now)) << "15 pixels a second is ambience";
-
-  now += 0.1;
   EXPECT_TRUE(pacer.Decide(now, kChanged, false)) << "a change is drawn";
-  EXPECT_FALSE(pacer.Busy(now)) << "a bubble appearing is ambience too";
-
-  now += 0.05;
   EXPECT_TRUE(pacer.Decide(now, 40, false));
-  EXPECT_TRUE(pacer.Busy(now)) << "800 pixels a second is play";
-  EXPECT_DOUBLE_EQ(pacer.Interval(now, 60), 1.0 / 60);
-  EXPECT_TRUE(pacer.Decide(now + 0.016, 0.6f, false)) << "at full rate half a pixel is drawn";
-  EXPECT_FALSE(pacer.Busy(now + FramePacer::kBusyLinger + 0.1));
+  EXPECT_FALSE(pacer.Busy(now)) << "a turning rotor or a bubble appearing is ambience";
 
   now += 5;
   pacer.Decide(now, 0, true);
@@ -89,6 +80,8 @@ TEST(FramePacer, DrawsOnlyWhatMovesAndSlowsDownWhenNothingButAmbienceMoves) {
   now += 5;
   pacer.Input(now);
   EXPECT_TRUE(pacer.Busy(now)) << "the player's input";
+  EXPECT_TRUE(pacer.Decide(now + 0.016, 0.6f, false)) << "at full rate half a pixel is drawn";
+  EXPECT_FALSE(pacer.Busy(now + FramePacer::kBusyLinger + 0.1));
   EXPECT_DOUBLE_EQ(pacer.Interval(now, 30), 1.0 / 30);
   EXPECT_DOUBLE_EQ(pacer.Interval(now + 5, 10), 1.0 / 10) << "a game asking for less than the calm rate";
 

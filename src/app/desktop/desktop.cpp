@@ -256,6 +256,14 @@ struct FrameStats {
   }
 };
 
+// Shows what was drawn. The software renderer draws in the window's own pixels: when only some
+// parts were drawn, only those are sent to the screen.
+void Show(const Window& win, const std::vector<SDL_Rect>& areas) {
+  if (areas.empty() || SDL_RenderFlush(win.renderer) != 0 ||
+      SDL_UpdateWindowSurfaceRects(win.window, areas.data(), static_cast<int>(areas.size())) != 0)
+    SDL_RenderPresent(win.renderer);
+}
+
 constexpr const char* kTryHeadless = "; to play without a window, try: seabed --headless --frames N";
 
 // Whether SDL was told which video driver to use (SDL_VIDEODRIVER), as a test asking for the
@@ -319,8 +327,16 @@ bool OpenWindow(Window& win, const desktop::WindowPlacement& place, std::string&
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  // Drawn in software, the window's pixels go to the screen as they are: SDL would otherwise send
+  // them through OpenGL, which without a graphics card is one more software renderer (Mesa's).
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  win.renderer = software ? nullptr : SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!win.renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!win.renderer) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
@@ -415,7 +431,7 @@ class DesktopScenarioWindow : public ScenarioWindow {
   void Draw(engine::World& world) {
     desktop::BuildGameFrame(world, frame_);
     desktop::DrawGameFrame(frame_, nullptr, world, *drawer_, *texts_, ground_, scale_.pixelWidth,
-                           scale_.pixelHeight);
+                           scale_.pixelHeight, areas_);
   }
 
   std::optional<std::pair<int, int>> size_;
@@ -427,6 +443,7 @@ class DesktopScenarioWindow : public ScenarioWindow {
   std::unique_ptr<desktop::FrameDrawer> drawer_;
   desktop::GameFrame frame_;
   desktop::GroundCache ground_;
+  std::vector<SDL_Rect> areas_;
   bool closed_ = false;
 };
 
@@ -495,6 +512,7 @@ int RunDesktop(const AppOptions& options) {
   // What was drawn last, and what this frame shows (compared, then swapped when it is drawn).
   desktop::GameFrame drawn, frame;
   desktop::GroundCache ground;
+  std::vector<SDL_Rect> areas;  // the parts of the window drawn this frame (none: all of it)
   FrameStats stats;
   bool running = true;
   bool paused = false;
@@ -502,6 +520,8 @@ int RunDesktop(const AppOptions& options) {
   auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
   Uint64 last = SDL_GetPerformanceCounter();
   const double started = seconds();
+  double statsFrom = started;
+  bool statsCounting = false;
 
   auto setPaused = [&](bool value) {
     if (paused == value) return;
@@ -617,9 +637,18 @@ int RunDesktop(const AppOptions& options) {
     }
     engine::World& world = *game.world();
     if (!running || world.quitRequested) break;
-    if (options.frameStatsSeconds > 0 && seconds() - started >= options.frameStatsSeconds) {
-      stats.Print(seconds() - started, std::cout);
-      break;
+    if (options.frameStatsSeconds > 0) {
+      // The first third (the start, the camera's glide to its opening view) is not counted.
+      const double ran = seconds() - started;
+      if (!statsCounting && ran >= options.frameStatsSeconds / 3) {
+        stats = FrameStats{};
+        statsCounting = true;
+        statsFrom = seconds();
+      }
+      if (ran >= options.frameStatsSeconds) {
+        stats.Print(seconds() - statsFrom, std::cout);
+        break;
+      }
     }
     if (paused) {
       SDL_WaitEventTimeout(nullptr, 100);
@@ -646,7 +675,7 @@ int RunDesktop(const AppOptions& options) {
     const Uint64 listed = SDL_GetPerformanceCounter();
     if (draw) {
       desktop::DrawGameFrame(frame, whole ? nullptr : &drawn, world, drawer, texts, ground, scale.pixelWidth,
-                             scale.pixelHeight);
+                             scale.pixelHeight, areas);
       std::swap(drawn, frame);
     }
     const Uint64 painted = SDL_GetPerformanceCounter();
@@ -684,7 +713,7 @@ int RunDesktop(const AppOptions& options) {
         running = false;
       }
     }
-    if (draw) SDL_RenderPresent(win.renderer);
+    if (draw) Show(win, areas);
     const Uint64 shown = SDL_GetPerformanceCounter();
     auto span = [&](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / frequency; };
     stats.Add(draw, span(frameStart, stepped), span(stepped, listed), span(listed, painted), span(painted, shown));

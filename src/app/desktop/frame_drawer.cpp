@@ -330,6 +330,10 @@ void FrameDrawer::DrawWorld(const std::vector<engine::DrawItem>& items, size_t f
     const engine::DrawItem& item = items[i];
     // A text's bounds are its anchor alone: only its drawing measures it.
     if (item.kind != engine::DrawKind::Text && Outside(item.bounds)) continue;
+    if (item.kind == engine::DrawKind::Text) {
+      const float reach = item.fontPixels * static_cast<float>(item.text.size()) + 8;
+      if (Outside({item.bounds.x - reach, item.bounds.y - reach, 2 * reach, 2 * reach})) continue;
+    }
     const SDL_Color color = ToSdl(item.color);
     if (color.a == 0) continue;
     const auto& q = item.corners;  // lower left, lower right, upper right, upper left

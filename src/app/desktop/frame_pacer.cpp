@@ -5,13 +5,9 @@
 namespace desktop {
 
 bool FramePacer::Decide(double now, float drift, bool sliding) {
-  const double since = lastDrawn_ < 0 ? 0 : now - lastDrawn_;
-  if (sliding || (std::isfinite(drift) && since > 0 && drift / since > kFastMotion)) Input(now);
+  if (sliding) Input(now);
   const bool draw = invalid_ || !std::isfinite(drift) || drift >= (Busy(now) ? kBusyDrift : kCalmDrift);
-  if (draw) {
-    invalid_ = false;
-    lastDrawn_ = now;
-  }
+  if (draw) invalid_ = false;
   return draw;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // When the window runs the game's next frame and whether it draws it. While the player plays
-// (input in the last second, something sliding or hopping, anything moving fast) the game runs
+// (input in the last second, a panel sliding in, a pickup hopping) the game runs
 // at the rate it asks for and every frame that changed is drawn. An idle town, where only the
 // ambient effects move, runs and draws at kCalmRate; a frame that shows nothing new (nothing
 // moved by a pixel since the last one drawn) is not drawn at all. Between frames the window
@@ -10,11 +10,9 @@ namespace desktop {
 class FramePacer {
  public:
   // The rate of an idle town: its timers fire and its ambient effects move this often.
-  static constexpr int kCalmRate = 15;
+  static constexpr int kCalmRate = 10;
   // How long the game stays at its full rate after the last sign of play.
   static constexpr double kBusyLinger = 1.0;
-  // Motion faster than this (pixels a second) is play, not ambience: a pickup's flight, a pan.
-  static constexpr float kFastMotion = 300;
   // The least movement (pixels) worth drawing, at full rate and when calm.
   static constexpr float kBusyDrift = 0.5f, kCalmDrift = 1.0f;
 
@@ -34,7 +32,6 @@ class FramePacer {
 
  private:
   double busyUntil_ = 0;
-  double lastDrawn_ = -1;
   bool invalid_ = true;
 };
 

@@ -49,7 +49,6 @@ namespace {
 struct Piece {
   uint64_t key;
   engine::Rect area;
-  bool worldText;
 };
 
 void Mix(uint64_t& h, uint64_t v) {
@@ -89,7 +88,24 @@ Piece PieceOf(const engine::DrawItem& a, uint64_t where) {
   Mix(h, a.fontPixels);
   Mix(h, a.lineSpacing);
   Mix(h, a.font);
-  return {h, a.bounds, a.kind == engine::DrawKind::Text};
+  engine::Rect area = a.bounds;
+  if (a.kind == engine::DrawKind::Text) {
+    // Its bounds are the anchor alone: a box around it as wide as the text could be on any side
+    // of it (glyphs are narrower than their height, lines about one and a quarter).
+    size_t longest = 0, lines = 1, run = 0;
+    for (char ch : a.text) {
+      if (ch == '\n') {
+        ++lines;
+        run = 0;
+      } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+        longest = std::max(longest, ++run);
+      }
+    }
+    const float across = a.fontPixels * static_cast<float>(longest) + 8;
+    const float up = a.fontPixels * 1.5f * a.lineSpacing * static_cast<float>(lines) + 8;
+    area = {a.corners[0].x - across, a.corners[0].y - up, 2 * across, 2 * up};
+  }
+  return {h, area};
 }
 
 Piece PieceOf(const engine::UiDrawItem& a) {
@@ -115,7 +131,7 @@ Piece PieceOf(const engine::UiDrawItem& a) {
   // A text may run past its rectangle (as the list builder allows for).
   if (a.kind == engine::UiDrawItem::Kind::Text)
     area = {area.x - area.width, area.y - area.height, area.width * 3, area.height * 3};
-  return {h, area, false};
+  return {h, area};
 }
 
 void Collect(const GameFrame& f, std::vector<Piece>& out) {
@@ -156,14 +172,13 @@ bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int h
     const int bottom =
         std::min(height, static_cast<int>(std::ceil(static_cast<float>(height) - p.area.y + kMargin)));
     if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
-    return !p.worldText;  // a world text's size is only known when it is drawn
   };
   size_t i = 0, j = 0;
   while (i < before.size() || j < after.size()) {
     if (j == after.size() || (i < before.size() && before[i].key < after[j].key)) {
-      if (!add(before[i++])) return false;
+      add(before[i++]);
     } else if (i == before.size() || after[j].key < before[i].key) {
-      if (!add(after[j++])) return false;
+      add(after[j++]);
     } else {
       ++i;
       ++j;
@@ -194,12 +209,14 @@ static void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer&
                       int width, int height);
 
 double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::World& world, FrameDrawer& drawer,
-                     TextCache& texts, GroundCache& ground, int width, int height) {
+                     TextCache& texts, GroundCache& ground, int width, int height,
+                     std::vector<SDL_Rect>& areas) {
   drawer.SetOutputSize(width, height);
-  static thread_local std::vector<SDL_Rect> areas;
+  areas.clear();
   const bool limited = before && drawer.softwareRenderer() && ChangedAreas(*before, frame, width, height, areas);
   double drawn = 1;
   if (!limited) {
+    areas.clear();
     DrawWhole(frame, world, drawer, ground, width, height);
   } else {
     drawn = 0;

@@ -67,15 +67,15 @@ class GroundCache {
 void BuildGameFrame(engine::World& world, GameFrame& frame);
 // Draws it on a drawable of `width` × `height` pixels, the first view through `ground`. `before` is
 // the frame the drawable shows now (null when that is not known): on the software renderer only
-// the part of the screen where the two differ is drawn again. Returns the share of the drawable
-// drawn (1: all of it).
+// the parts of the screen where the two differ are drawn again, and `areas` says which (left
+// empty when the whole drawable was drawn). Returns the share of the drawable drawn (1: all).
 double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::World& world, FrameDrawer& drawer,
-                     TextCache& texts, GroundCache& ground, int width, int height);
+                     TextCache& texts, GroundCache& ground, int width, int height,
+                     std::vector<SDL_Rect>& areas);
 
 // The parts of a `width` × `height` drawable (rectangles in pixels from the top left, none
 // overlapping) where `now` shows anything `drawn` did not, or the other way round: none when
-// nothing differs. False when the whole frame is to be drawn (other cameras, a text in the world
-// changed).
+// nothing differs. False when the whole frame is to be drawn (other cameras or backgrounds).
 inline constexpr size_t kMaxAreas = 8;
 bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int height,
                   std::vector<SDL_Rect>& areas);
