@@ -1,11 +1,12 @@
 // BM_GameFrameSoftware: the window's whole frame in the game itself (a town of 300 buildings of
 // every kind started on a 1080 x 1920 screen, its HUD, the ground, the ambient effects): the
 // game's frame step and the drawing through the software renderer. Goal: at most 4.2 ms, a
-// quarter of a 60 frames-a-second frame. The counter "drawn" says how many of the frames were
-// drawn at all (a frame that changes nothing is not).
+// quarter of a 60 frames-a-second frame. Each frame is drawn as the window draws it: the still
+// sea floor from its cached picture ("cached": pieces drawn from it) and only the changed parts of
+// the screen ("area": the share of the screen drawn again). SEABED_TOWN_DIR keeps the town.
 //
-// The rest: a frame's drawing with a settlement on screen: 300 buildings seen through the isometric-style
-// main camera plus a HUD of bars, icons and amounts. Timed in two halves: building the draw
+// The rest: a frame's drawing with a settlement on screen: 300 buildings seen through the
+// isometric-style main camera plus a HUD of bars, icons and amounts. Timed in two halves: building the draw
 // lists (platform, every front end pays it) and drawing them with SDL into an offscreen
 // picture through the software renderer (the slowest renderer the window falls back to).
 // Goal: both together well under the 16 ms of a 60 frames-a-second frame.

@@ -83,7 +83,7 @@ TEST(FramePacer, DrawsOnlyWhatMovesAndSlowsDownWhenNothingButAmbienceMoves) {
   EXPECT_TRUE(pacer.Decide(now + 0.016, 0.6f, false)) << "at full rate half a pixel is drawn";
   EXPECT_FALSE(pacer.Busy(now + FramePacer::kBusyLinger + 0.1));
   EXPECT_DOUBLE_EQ(pacer.Interval(now, 30), 1.0 / 30);
-  EXPECT_DOUBLE_EQ(pacer.Interval(now + 5, 10), 1.0 / 10) << "a game asking for less than the calm rate";
+  EXPECT_DOUBLE_EQ(pacer.Interval(now + 5, 5), 1.0 / 5) << "a game asking for less than the calm rate";
 
   pacer.Invalidate();
   EXPECT_TRUE(pacer.Decide(now, 0, false)) << "an uncovered window is drawn again";

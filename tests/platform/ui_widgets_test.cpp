@@ -187,6 +187,7 @@ TEST_F(UiTest, DrawItemsCarryWhatTheFrontEndNeeds) {
 
   GameObject* faded = MakeWidget(panel, "Faded", {0, 0, 10, 10});
   faded->AddComponent<CanvasGroup>()->alpha = 0;
+  MakeWidget(panel, "Beyond", {5000, 40, 100, 100});  // off the screen's right edge
 
   SpriteInfo barSprite;
   barSprite.name = "bar";
@@ -199,6 +200,7 @@ TEST_F(UiTest, DrawItemsCarryWhatTheFrontEndNeeds) {
 
   const std::vector<UiDrawItem> items = BuildUiDrawList(world);
   EXPECT_EQ(ItemOf(items, "Faded"), nullptr) << "nothing to draw at opacity 0";
+  EXPECT_EQ(ItemOf(items, "Beyond"), nullptr) << "nothing of it is on the screen";
 
   const UiDrawItem* b = ItemOf(items, "Bar");
   ASSERT_NE(b, nullptr);
