@@ -162,9 +162,9 @@ void BM_GameFrameSoftware(benchmark::State& state) {
   engine::Log::SetSink([](const std::string&) {});
   // SEABED_TOWN_DIR keeps the town for a run of the window on it (scripts/bench-window).
   const char* keep = std::getenv("SEABED_TOWN_DIR");
-  const fs::path dir = keep && *keep ? fs::path(keep)
-                                     : fs::temp_directory_path() /
-                                           ("seabed-draw-bench-" + std::to_string(::getpid()));
+  const fs::path dir = keep && *keep
+                           ? fs::path(keep)
+                           : fs::temp_directory_path() / ("seabed-draw-bench-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   bench_town::SaveTown(dir, 300, [](int i) { return i % 10; });

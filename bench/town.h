@@ -48,10 +48,10 @@ inline std::unique_ptr<GameHost> StartGame(const fs::path& dir,
 }
 
 // The kinds a town is made of, in turn.
-inline constexpr const char* kKinds[] = {"House",     "Small_House", "Large_House",     "AlgaeFarm",
-                                         "Farm",      "EnergyHub",   "Bakery",          "Storage",
-                                         "Coral",     "Lantern",     "Jellyfish",       "Current_Turbine",
-                                         "ConstructionSmall"};
+inline constexpr const char* kKinds[] = {
+    "House",     "Small_House",     "Large_House",      "AlgaeFarm", "Farm",
+    "EnergyHub", "Bakery",          "Storage",          "Coral",     "Lantern",
+    "Jellyfish", "Current_Turbine", "ConstructionSmall"};
 inline constexpr int kKindCount = sizeof kKinds / sizeof *kKinds;
 
 // `count` buildings, each process started `startedAgo(i)` seconds before the clock's start.

@@ -246,13 +246,15 @@ struct FrameStats {
     showing += showSeconds;
   }
   void Print(double wallSeconds, std::ostream& out) const {
-    auto ms = [](double total, long count) { return count > 0 ? 1000 * total / static_cast<double>(count) : 0.0; };
+    auto ms = [](double total, long count) {
+      return count > 0 ? 1000 * total / static_cast<double>(count) : 0.0;
+    };
     const double cpu = static_cast<double>(std::clock() - cpuAtStart) / CLOCKS_PER_SEC;
-    out << std::fixed << std::setprecision(2) << "seabed: frame stats over " << wallSeconds << " s: " << frames
-        << " frames, " << drawnFrames << " drawn; a frame's game step " << ms(step, frames) << " ms, draw lists "
-        << ms(lists, frames) << " ms; a drawn frame's drawing " << ms(drawing, drawnFrames) << " ms, showing "
-        << ms(showing, drawnFrames) << " ms; CPU " << std::setprecision(1) << 100 * cpu / wallSeconds
-        << " % of one core\n";
+    out << std::fixed << std::setprecision(2) << "seabed: frame stats over " << wallSeconds
+        << " s: " << frames << " frames, " << drawnFrames << " drawn; a frame's game step "
+        << ms(step, frames) << " ms, draw lists " << ms(lists, frames) << " ms; a drawn frame's drawing "
+        << ms(drawing, drawnFrames) << " ms, showing " << ms(showing, drawnFrames) << " ms; CPU "
+        << std::setprecision(1) << 100 * cpu / wallSeconds << " % of one core\n";
   }
 };
 
@@ -561,7 +563,8 @@ int RunDesktop(const AppOptions& options) {
         return;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) {
-          input.MouseMove(scale.PointToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+          input.MouseMove(
+              scale.PointToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -716,7 +719,8 @@ int RunDesktop(const AppOptions& options) {
     if (draw) Show(win, areas);
     const Uint64 shown = SDL_GetPerformanceCounter();
     auto span = [&](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / frequency; };
-    stats.Add(draw, span(frameStart, stepped), span(stepped, listed), span(listed, painted), span(painted, shown));
+    stats.Add(draw, span(frameStart, stepped), span(stepped, listed), span(listed, painted),
+              span(painted, shown));
   }
 
   // Closing the window is the app going away: paused first (pickups in flight land and are

@@ -86,9 +86,11 @@ bool FrameDrawer::Outside(const engine::Rect& r) const {
   if (!limited_) return false;
   // With room for a placeholder's name, which may be wider than its quad.
   constexpr float kSlack = 40;
-  const float top = static_cast<float>(height_ - limit_.y), bottom = static_cast<float>(height_ - limit_.y - limit_.h);
-  return r.xMax() + kSlack < static_cast<float>(limit_.x) || r.x - kSlack > static_cast<float>(limit_.x + limit_.w) ||
-         r.yMax() + kSlack < bottom || r.y - kSlack > top;
+  const float top = static_cast<float>(height_ - limit_.y),
+              bottom = static_cast<float>(height_ - limit_.y - limit_.h);
+  return r.xMax() + kSlack < static_cast<float>(limit_.x) ||
+         r.x - kSlack > static_cast<float>(limit_.x + limit_.w) || r.yMax() + kSlack < bottom ||
+         r.y - kSlack > top;
 }
 
 void FrameDrawer::LimitTo(const SDL_Rect* area) {
@@ -219,7 +221,8 @@ SDL_Texture* FrameDrawer::Stretched(SDL_Texture* texture, const SDL_Rect& src, i
     return found->second.texture;
   }
   if (stretched_.size() >= kMaxStretched) return nullptr;
-  SDL_Texture* sized = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  SDL_Texture* sized =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
   if (!sized) return nullptr;
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -395,7 +398,8 @@ void FrameDrawer::DrawUi(const std::vector<engine::UiDrawItem>& items, const eng
     if (item.clipped) {
       SDL_Rect clip{static_cast<int>(std::floor(item.clip.x)),
                     static_cast<int>(std::floor(static_cast<float>(height_) - item.clip.yMax())),
-                    static_cast<int>(std::ceil(item.clip.width)), static_cast<int>(std::ceil(item.clip.height))};
+                    static_cast<int>(std::ceil(item.clip.width)),
+                    static_cast<int>(std::ceil(item.clip.height))};
       if (limit && !SDL_IntersectRect(&clip, limit, &clip)) continue;  // nothing of it is drawn now
       SDL_RenderSetClipRect(renderer_, &clip);
       clipping = true;

@@ -10,8 +10,8 @@
 
 #include <array>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/math.h"

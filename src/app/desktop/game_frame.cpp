@@ -21,7 +21,8 @@ void BuildGameFrame(engine::World& world, GameFrame& frame) {
   auto [cameras, renderers] = engine::ActiveCamerasAndRenderers(world);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
-  frame.background = cameras.empty() ? engine::Color{0.02f, 0.09f, 0.16f, 1} : cameras.front()->backgroundColor;
+  frame.background =
+      cameras.empty() ? engine::Color{0.02f, 0.09f, 0.16f, 1} : cameras.front()->backgroundColor;
   frame.views.resize(cameras.size());
   frame.overCanvases.clear();
   const engine::SortingLayers& layers = world.Get<engine::SortingLayers>();
@@ -31,10 +32,9 @@ void BuildGameFrame(engine::World& world, GameFrame& frame) {
     view.background = cameras[i]->backgroundColor;
     view.items = engine::BuildWorldDrawList(world, *cameras[i], renderers);
     if (!layers.overCanvases.empty()) {
-      const auto over =
-          std::stable_partition(view.items.begin(), view.items.end(), [&](const engine::DrawItem& item) {
-            return !layers.DrawsOverCanvases(item.sortingLayerName);
-          });
+      const auto over = std::stable_partition(
+          view.items.begin(), view.items.end(),
+          [&](const engine::DrawItem& item) { return !layers.DrawsOverCanvases(item.sortingLayerName); });
       frame.overCanvases.insert(frame.overCanvases.end(), std::make_move_iterator(over),
                                 std::make_move_iterator(view.items.end()));
       view.items.erase(over, view.items.end());
@@ -168,7 +168,8 @@ bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int h
   auto add = [&](const Piece& p) {
     const int left = std::max(0, static_cast<int>(std::floor(p.area.x - kMargin)));
     const int right = std::min(width, static_cast<int>(std::ceil(p.area.xMax() + kMargin)));
-    const int top = std::max(0, static_cast<int>(std::floor(static_cast<float>(height) - p.area.yMax() - kMargin)));
+    const int top =
+        std::max(0, static_cast<int>(std::floor(static_cast<float>(height) - p.area.yMax() - kMargin)));
     const int bottom =
         std::min(height, static_cast<int>(std::ceil(static_cast<float>(height) - p.area.y + kMargin)));
     if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
@@ -208,12 +209,13 @@ bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int h
 static void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground,
                       int width, int height);
 
-double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::World& world, FrameDrawer& drawer,
-                     TextCache& texts, GroundCache& ground, int width, int height,
+double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::World& world,
+                     FrameDrawer& drawer, TextCache& texts, GroundCache& ground, int width, int height,
                      std::vector<SDL_Rect>& areas) {
   drawer.SetOutputSize(width, height);
   areas.clear();
-  const bool limited = before && drawer.softwareRenderer() && ChangedAreas(*before, frame, width, height, areas);
+  const bool limited =
+      before && drawer.softwareRenderer() && ChangedAreas(*before, frame, width, height, areas);
   double drawn = 1;
   if (!limited) {
     areas.clear();
@@ -232,8 +234,8 @@ double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::Wo
   return drawn;
 }
 
-void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground, int width,
-               int height) {
+void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground,
+               int width, int height) {
   if (frame.views.empty()) drawer.Clear(frame.background);
   for (size_t i = 0; i < frame.views.size(); ++i) {
     const GameFrame::View& view = frame.views[i];
@@ -252,8 +254,8 @@ GroundCache::~GroundCache() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
-void GroundCache::Draw(FrameDrawer& drawer, engine::Color background, const std::vector<engine::DrawItem>& items,
-                       int width, int height) {
+void GroundCache::Draw(FrameDrawer& drawer, engine::Color background,
+                       const std::vector<engine::DrawItem>& items, int width, int height) {
   used_ = 0;
   if (!drawer.softwareRenderer()) {
     drawer.Clear(background);
@@ -267,7 +269,8 @@ void GroundCache::Draw(FrameDrawer& drawer, engine::Color background, const std:
     return n;
   };
   const bool sameScreen = texture_ && width_ == width && height_ == height && background_ == background;
-  const bool cacheHolds = sameScreen && !cachedItems_.empty() && leadingSame(cachedItems_) == cachedItems_.size();
+  const bool cacheHolds =
+      sameScreen && !cachedItems_.empty() && leadingSame(cachedItems_) == cachedItems_.size();
   if (!cacheHolds) {
     cachedItems_.clear();
     // What stayed since the last frame is taken to stay: the camera is still.
@@ -276,7 +279,8 @@ void GroundCache::Draw(FrameDrawer& drawer, engine::Color background, const std:
       SDL_Renderer* renderer = drawer.renderer();
       if (!sameScreen) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        texture_ =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         width_ = width;
         height_ = height;
@@ -319,8 +323,8 @@ float CornersDrift(const std::array<engine::Vector2, 4>& a, const std::array<eng
 }
 // In 1/255 steps, the smallest change a colour can show.
 float ColorDrift(engine::Color a, engine::Color b) {
-  return 255.0f * std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b),
-                            std::fabs(a.a - b.a)});
+  return 255.0f *
+         std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b), std::fabs(a.a - b.a)});
 }
 float RectDrift(engine::Rect a, engine::Rect b) {
   return std::max({std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.width - b.width),
@@ -334,7 +338,8 @@ float ItemDrift(const engine::DrawItem& a, const engine::DrawItem& b) {
       a.imageX != b.imageX || a.imageY != b.imageY || a.imageWidth != b.imageWidth ||
       a.imageHeight != b.imageHeight || a.missing != b.missing || a.flipX != b.flipX || a.flipY != b.flipY ||
       a.material != b.material || a.text != b.text || a.fontPixels != b.fontPixels ||
-      a.lineSpacing != b.lineSpacing || a.anchor != b.anchor || a.alignment != b.alignment || a.font != b.font)
+      a.lineSpacing != b.lineSpacing || a.anchor != b.anchor || a.alignment != b.alignment ||
+      a.font != b.font)
     return kChanged;
   return std::max(CornersDrift(a.corners, b.corners), ColorDrift(a.color, b.color));
 }
@@ -345,7 +350,8 @@ static float ItemDrift(const engine::UiDrawItem& a, const engine::UiDrawItem& b)
       a.imageWidth != b.imageWidth || a.imageHeight != b.imageHeight || a.missing != b.missing ||
       a.imageType != b.imageType || a.fillMethod != b.fillMethod || a.fillOrigin != b.fillOrigin ||
       a.fillClockwise != b.fillClockwise || a.preserveAspect != b.preserveAspect || a.border != b.border ||
-      a.fontSize != b.fontSize || a.font != b.font || a.alignment != b.alignment || a.runs.size() != b.runs.size())
+      a.fontSize != b.fontSize || a.font != b.font || a.alignment != b.alignment ||
+      a.runs.size() != b.runs.size())
     return kChanged;
   float drift = std::max(CornersDrift(a.corners, b.corners), ColorDrift(a.color, b.color));
   if (a.clipped) drift = std::max(drift, RectDrift(a.clip, b.clip));

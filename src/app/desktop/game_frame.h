@@ -69,8 +69,8 @@ void BuildGameFrame(engine::World& world, GameFrame& frame);
 // the frame the drawable shows now (null when that is not known): on the software renderer only
 // the parts of the screen where the two differ are drawn again, and `areas` says which (left
 // empty when the whole drawable was drawn). Returns the share of the drawable drawn (1: all).
-double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::World& world, FrameDrawer& drawer,
-                     TextCache& texts, GroundCache& ground, int width, int height,
+double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::World& world,
+                     FrameDrawer& drawer, TextCache& texts, GroundCache& ground, int width, int height,
                      std::vector<SDL_Rect>& areas);
 
 // The parts of a `width` × `height` drawable (rectangles in pixels from the top left, none

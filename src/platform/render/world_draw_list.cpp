@@ -199,7 +199,8 @@ std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera) {
   return BuildWorldDrawList(world, camera, ActiveCamerasAndRenderers(world).second);
 }
 
-std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera, const std::vector<Renderer*>& renderers) {
+std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera,
+                                         const std::vector<Renderer*>& renderers) {
   const Screen& screen = world.Get<Screen>();
   const float size = camera.orthographicSize > 1e-6f ? camera.orthographicSize : 1e-6f;
   Builder b{world,

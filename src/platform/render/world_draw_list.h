@@ -59,7 +59,8 @@ class Renderer;
 std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera);
 // The same from the renderers a frame's cameras choose from (ActiveCamerasAndRenderers), found
 // once for all of them.
-std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera, const std::vector<Renderer*>& renderers);
+std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera,
+                                         const std::vector<Renderer*>& renderers);
 // Every active and enabled camera and renderer of the world, in scene order: one walk of the
 // scene for both.
 std::pair<std::vector<Camera*>, std::vector<Renderer*>> ActiveCamerasAndRenderers(World& world);
