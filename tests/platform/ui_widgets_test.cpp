@@ -147,6 +147,7 @@ TEST_F(UiTest, DrawListIsInDrawingOrder) {
   MakeWidget(low, "C", {0, 0, 10, 10});
   GameObject* hud = MakeCanvas("HUD", 50);
   hud->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+  hud->GetComponent<RectTransform>()->sizeDelta = {10, 10};  // around the origin, where the camera looks
   MakeWidget(hud, "W", {0, 0, 10, 10});
   GameObject* off = MakeCanvas("Off", 99);
   MakeWidget(off, "Hidden", {0, 0, 10, 10});
