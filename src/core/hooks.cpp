@@ -1,5 +1,7 @@
 #include "core/hooks.h"
 
+#include "core/reward_grant.h"
+#include "platform/fields.h"
 #include "platform/world.h"
 
 namespace {
@@ -26,4 +28,10 @@ GameHooks::GameHooks(engine::World& world) {
 
 GameHooks& GameHooks::Of(engine::World& world) {
   return world.Get<GameHooks>();
+}
+
+void RewardGrant::Describe(engine::StructFields<RewardGrant>& f) {
+  f.add("Name", &RewardGrant::Name);
+  f.add("Render", &RewardGrant::Render);
+  f.add("Amount", &RewardGrant::Amount);
 }

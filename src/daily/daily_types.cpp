@@ -1,0 +1,30 @@
+#include "daily/daily_types.h"
+
+#include "core/hooks.h"
+#include "daily/daily_gold.h"
+#include "daily/daily_tasks_manager.h"
+#include "daily/daily_tasks_ui.h"
+#include "daily/elixir_reward.h"
+#include "platform/fields.h"
+#include "ui/screen_registry.h"
+
+void RegisterDailyTypes(engine::TypeRegistry& registry) {
+  registry.Register<DailyTasksManager>();
+  registry.Register<DailyTasksUI>();
+  registry.Register<DailyTaskItemUI>();
+  registry.Register<DailyGold>();
+  registry.Register<DailyGoldUI>();
+  registry.Register<ElixirReward>();
+
+  ScreenRegistry& screens = ScreenRegistry::Global();
+  screens.Add<DailyTasksUI>(DailyTasksUI::kEventName, ScreenOpening::ClosesInteractionsAndBuildings)
+      .ClosesWith(ScreenGroup::Buildings, [](DailyTasksUI& panel) { panel.Hide(false); });
+  screens.Add<DailyGoldUI>(DailyGoldUI::kEventName, ScreenOpening::ClosesInteractionsAndBuildings)
+      .ClosesWith(ScreenGroup::Buildings, [](DailyGoldUI& panel) { panel.HidePanel(); });
+
+  // Every action of the game that a task counts reports it here.
+  GameHooks::Answer<DailyTasksManager>(&GameHooks::incrementTask,
+                                       [](DailyTasksManager& tasks, const std::string& id, int amount) {
+                                         tasks.IncrementTask(id, amount);
+                                       });
+}
