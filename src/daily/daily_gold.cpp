@@ -125,6 +125,11 @@ void DailyGoldUI::Describe(engine::Fields<DailyGoldUI>& f) {
   f.part("amountText", &DailyGoldUI::amountText, "Panel/AmountPanel/AmountText");
   f.method("ShowPanel", &DailyGoldUI::ShowPanel);
   f.method("HidePanel", &DailyGoldUI::HidePanel);
+  f.method("GetReward", &DailyGoldUI::GetReward);
+}
+
+void DailyGoldUI::GetReward() {
+  if (DailyGold* gold = world().FindObjectOfType<DailyGold>()) gold->GetReward();
 }
 
 void DailyGoldUI::ShowPanel(int amount) {

@@ -77,4 +77,6 @@ class DailyGoldUI : public ContentUI {
 
   void ShowPanel(int amount);
   void HidePanel();
+  // The claim button: the daily gold's GetReward.
+  void GetReward();
 };

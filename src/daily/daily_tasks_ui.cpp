@@ -5,10 +5,12 @@
 
 #include "daily/daily_tasks_manager.h"
 #include "platform/fields.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/world.h"
 #include "production/production_common.h"
+#include "ui/hud.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -47,6 +49,12 @@ void DailyTasksUI::Describe(engine::Fields<DailyTasksUI>& f) {
 }
 
 void DailyTasksUI::Start() {
+  // The button stands in the HUD, a screen of its own: it is found once, by its place there.
+  if (UIController* controller = UIController::Of(world()); !DailyBtn && controller && controller->HUD)
+    DailyBtn = controller->HUD->gameObject->Find(kDailyButtonPath);
+  if (DailyBtn) {
+    if (auto* button = DailyBtn->GetComponent<engine::Button>()) button->onClick.Add(this, [this] { Show(); });
+  }
   DailyTaskItems.clear();
   if (DailyTaskItemContainer) {
     for (DailyTaskItemUI* row : DailyTaskItemContainer->GetComponentsInChildren<DailyTaskItemUI>(true))

@@ -43,6 +43,8 @@ class DailyTasksUI : public ContentUI {
   engine::Ref<engine::GameObject> panel;                    // "Content/Panel"
 
   static constexpr const char* kEventName = "DailyTasks";
+  // Where the daily button stands in the HUD, when content names none.
+  static constexpr const char* kDailyButtonPath = "SafeAreaFilter/DailyHUD/DailyBtn";
   static constexpr int kSoundOpens = 12;
   static constexpr int kSoundCloses = 5;
 

@@ -16,11 +16,12 @@ void RegisterDailyTypes(engine::TypeRegistry& registry) {
   registry.Register<DailyGoldUI>();
   registry.Register<ElixirReward>();
 
+  // Both open over everything and close every building panel; Escape closes them.
   ScreenRegistry& screens = ScreenRegistry::Global();
   screens.Add<DailyTasksUI>(DailyTasksUI::kEventName, ScreenOpening::ClosesInteractionsAndBuildings)
-      .ClosesWith(ScreenGroup::Buildings, [](DailyTasksUI& panel) { panel.Hide(false); });
+      .GoesBackWith([](DailyTasksUI& panel) { panel.Hide(false); });
   screens.Add<DailyGoldUI>(DailyGoldUI::kEventName, ScreenOpening::ClosesInteractionsAndBuildings)
-      .ClosesWith(ScreenGroup::Buildings, [](DailyGoldUI& panel) { panel.HidePanel(); });
+      .GoesBackWith([](DailyGoldUI& panel) { panel.HidePanel(); });
 
   // Every action of the game that a task counts reports it here.
   GameHooks::Answer<DailyTasksManager>(&GameHooks::incrementTask,
