@@ -1,6 +1,6 @@
 #include "core/hooks.h"
 
-#include "core/reward_grant.h"
+#include "core/reward_entry.h"
 #include "platform/fields.h"
 #include "platform/world.h"
 
@@ -30,8 +30,8 @@ GameHooks& GameHooks::Of(engine::World& world) {
   return world.Get<GameHooks>();
 }
 
-void RewardGrant::Describe(engine::StructFields<RewardGrant>& f) {
-  f.add("Name", &RewardGrant::Name);
-  f.add("Render", &RewardGrant::Render);
-  f.add("Amount", &RewardGrant::Amount);
+void RewardEntry::Describe(engine::StructFields<RewardEntry>& f) {
+  f.add("Name", &RewardEntry::Name);
+  f.add("Render", &RewardEntry::Render);
+  f.add("Amount", &RewardEntry::Amount);
 }

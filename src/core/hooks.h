@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/reward_grant.h"
+#include "core/reward_entry.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -145,7 +145,7 @@ struct GameHooks {
   // Reward panel ----------------------------------------------------------------------------
   // RewardUI.Show(bundle, showAds): opens the reward panel with that bundle, which hands the
   // rewards out. False when it did not open (it is open already, or there is no panel).
-  Hook<bool(const std::vector<RewardGrant>&, bool)> showRewards{false};
+  Hook<bool(const std::vector<RewardEntry>&, bool)> showRewards{false};
 
   // Level-up screen (filled by LevelUpUI): LevelUpUI.Show() for the player's current level.
   Hook<void()> showLevelUp;

@@ -203,17 +203,17 @@ void DailyTasksManager::GetReward() {
   for (const DailyTaskRewards& reward : rewards) left.push_back(&reward);
   engine::Random& random = world().random;
   const int extra = random.Range(0, static_cast<int>(rewards.size()) - 1);
-  std::vector<RewardGrant> bundle;
+  std::vector<RewardEntry> bundle;
   for (int i = 0; i <= extra && !left.empty(); ++i) {
     const size_t pick = static_cast<size_t>(random.Range(0, static_cast<int>(left.size())));
     const DailyTaskRewards& chosen = *left[pick];
     left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
-    RewardGrant item = chosen.rewardItem;
+    RewardEntry item = chosen.rewardItem;
     item.Amount = random.Range(chosen.rewardMin, chosen.rewardMax);
     bundle.push_back(std::move(item));
   }
   std::string names;
-  for (const RewardGrant& item : bundle) names += (names.empty() ? "" : ",") + item.Name + "-" + std::to_string(item.Amount);
+  for (const RewardEntry& item : bundle) names += (names.empty() ? "" : ",") + item.Name + "-" + std::to_string(item.Amount);
   // The panel credits each reward as its chest shows it, frames later; the claim is saved in
   // this frame, so it is made once whatever happens to the game while the chest opens. A panel
   // that cannot open now leaves the reward to claim.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/records/data_structures.h"
-#include "core/reward_grant.h"
+#include "core/reward_entry.h"
 #include "platform/asset_refs.h"
 #include "platform/component.h"
 #include "platform/time.h"
@@ -47,7 +47,7 @@ class DailyTasksManager : public engine::Component {
     std::string rewardID;
     int rewardMin = 1;
     int rewardMax = 2;
-    RewardGrant rewardItem;
+    RewardEntry rewardItem;
     static void Describe(engine::StructFields<DailyTaskRewards>& f);
   };
 

@@ -184,8 +184,8 @@ const AppointmentTask::RewardItem* AppointmentTask::ItemOf(char letter) const {
   }
 }
 
-std::vector<RewardGrant> AppointmentTask::RewardsOf(const std::string& text) const {
-  std::vector<RewardGrant> rewards;
+std::vector<RewardEntry> AppointmentTask::RewardsOf(const std::string& text) const {
+  std::vector<RewardEntry> rewards;
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = std::min(text.find(',', start), text.size());
@@ -203,7 +203,7 @@ std::vector<RewardGrant> AppointmentTask::RewardsOf(const std::string& text) con
     const int held = std::clamp(amount, item->min, std::max(item->min, item->max));
     if (held != amount)
       engine::Log::Line("Appointment " + UniqueName() + ": the reward entry \"" + std::string(entry) + "\" is held to " + std::to_string(held));
-    RewardGrant reward = item->item;
+    RewardEntry reward = item->item;
     reward.Amount = held;
     rewards.push_back(std::move(reward));
   }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/records/data_structures.h"
-#include "core/reward_grant.h"
+#include "core/reward_entry.h"
 #include "core/timed_process.h"
 #include "world/selectable_object.h"
 
@@ -39,7 +39,7 @@ class AppointmentTask : public SelectableObject {
 
   // The reward item of one letter and the range its amount is drawn from (both ends included).
   struct RewardItem {
-    RewardGrant item;
+    RewardEntry item;
     int min = 1;
     int max = 1;
     static void Describe(engine::StructFields<RewardItem>& f);
@@ -84,7 +84,7 @@ class AppointmentTask : public SelectableObject {
 
   // The rewards of a reward text, in its order; entries with an unknown letter or no amount
   // are skipped, amounts are held to the letter's range.
-  std::vector<RewardGrant> RewardsOf(const std::string& text) const;
+  std::vector<RewardEntry> RewardsOf(const std::string& text) const;
   // A new reward text: one to four entries of distinct letters in the order drawn.
   std::string DrawReward();
   std::string UniqueName() const;

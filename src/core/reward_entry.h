@@ -12,9 +12,9 @@ template <class S>
 class StructFields;
 }
 
-struct RewardGrant {
+struct RewardEntry {
   std::string Name;
   engine::SpriteRef Render;
   int Amount = 0;
-  static void Describe(engine::StructFields<RewardGrant>& f);
+  static void Describe(engine::StructFields<RewardEntry>& f);
 };
