@@ -143,8 +143,8 @@ struct GameHooks {
   Hook<void(const std::string&, int)> incrementTask;
 
   // Reward panel ----------------------------------------------------------------------------
-  // RewardUI.Show(bundle, showAds): opens the reward panel with that bundle, which hands the
-  // rewards out. False when it did not open (it is open already, or there is no panel).
+  // RewardUI.Show(bundle, showAds): opens the reward panel with that bundle, which credits the
+  // rewards as it opens. False when it did not open (it is open already, or there is no panel).
   Hook<bool(const std::vector<RewardEntry>&, bool)> showRewards{false};
 
   // Level-up screen (filled by LevelUpUI): LevelUpUI.Show() for the player's current level.

@@ -12,6 +12,7 @@
 #include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "rewards/reward_ui.h"
 
 namespace {
 using DailyTask = DataStructures::DailyTasksData::DailyTask;
@@ -203,25 +204,27 @@ void DailyTasksManager::GetReward() {
   for (const DailyTaskRewards& reward : rewards) left.push_back(&reward);
   engine::Random& random = world().random;
   const int extra = random.Range(0, static_cast<int>(rewards.size()) - 1);
-  std::vector<RewardEntry> bundle;
+  Rewards::Event bundle;
   for (int i = 0; i <= extra && !left.empty(); ++i) {
     const size_t pick = static_cast<size_t>(random.Range(0, static_cast<int>(left.size())));
     const DailyTaskRewards& chosen = *left[pick];
     left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
-    RewardEntry item = chosen.rewardItem;
+    Rewards::Event::RewardItem item = chosen.rewardItem;
     item.Amount = random.Range(chosen.rewardMin, chosen.rewardMax);
-    bundle.push_back(std::move(item));
+    bundle.Rewards.push_back(std::move(item));
   }
-  std::string names;
-  for (const RewardEntry& item : bundle) names += (names.empty() ? "" : ",") + item.Name + "-" + std::to_string(item.Amount);
-  // The panel credits each reward as its chest shows it, frames later; the claim is saved in
-  // this frame, so it is made once whatever happens to the game while the chest opens. A panel
-  // that cannot open now leaves the reward to claim.
-  if (!GameHooks::Of(world()).showRewards(bundle, true)) {
-    engine::Log::Line("Daily tasks reward: the reward panel did not open");
+  RewardUI* panel = RewardUI::Of(world());
+  if (!panel || panel->isShow()) {
+    engine::Log::Line("Daily tasks reward: the reward panel cannot open now; the reward waits");
     return;
   }
+  std::string names;
+  for (const auto& item : bundle.Rewards) names += (names.empty() ? "" : ",") + item.Name + "-" + std::to_string(item.Amount);
   engine::Log::Line("Daily tasks reward: " + names);
+  // The panel credits the bundle as it opens; the claim is saved with it as one action, so the
+  // reward is had once, and wholly, whatever happens to the game.
+  RecordAction claim(world());
+  panel->Show(bundle, true);
   data->hasReceivedAward = true;
   SaveData();
 }

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/records/data_structures.h"
-#include "core/reward_entry.h"
 #include "platform/asset_refs.h"
 #include "platform/component.h"
 #include "platform/time.h"
+#include "rewards/rewards.h"
 
 namespace engine {
 template <class S>
@@ -47,7 +47,7 @@ class DailyTasksManager : public engine::Component {
     std::string rewardID;
     int rewardMin = 1;
     int rewardMax = 2;
-    RewardEntry rewardItem;
+    Rewards::Event::RewardItem rewardItem;
     static void Describe(engine::StructFields<DailyTaskRewards>& f);
   };
 

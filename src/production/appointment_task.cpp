@@ -164,13 +164,14 @@ void AppointmentTask::OpenReward() {
   const std::string text = data->ProductName.value_or(kFirstReward);
   ShowClaim(false);
   engine::Log::Line("Giving appointment Reward:" + text);
+  // The panel credits the reward as it opens, and the next reward is drawn and saved with it as
+  // one action: this reward is had once, and wholly, whatever happens to the game.
+  RecordAction claim(world());
   if (!GameHooks::Of(world()).showRewards(RewardsOf(text), false)) {
     engine::Log::Line("Appointment " + UniqueName() + ": the reward panel did not open; the reward waits");
     ShowClaim(!IsEditing());
     return;
   }
-  // The panel credits each reward as its chest shows it. The next reward is drawn and saved in
-  // this same frame, so this one cannot be claimed again, whatever happens while the chest opens.
   GenerateNewReward();
 }
 
