@@ -25,6 +25,7 @@ void DailyGold::Describe(engine::Fields<DailyGold>& f) {
   f.method("GetReward", &DailyGold::GetReward);
   f.method("ShowOffer", &DailyGold::ShowOffer);
   f.method("CheckProcess", &DailyGold::CheckProcess);
+  f.method(kLoadMethod, &DailyGold::LoadAdvertisement);
 }
 
 void DailyGold::Start() {
@@ -46,7 +47,14 @@ void DailyGold::Start() {
         OnRewardReceived(unit, reward, info);
       },
       "OnRewardedAdReceivedRewardEvent");
-  ads.rewarded.Load(adsId);
+  // The offer waits for the end of the tutorial: its advertisement is asked for then.
+  InvokeRepeating(kLoadMethod, 0, kRetrySeconds);
+}
+
+void DailyGold::LoadAdvertisement() {
+  if (!DailyTasksManager::TutorialFinished(world())) return;
+  CancelInvoke(kLoadMethod);
+  world().Get<engine::AdService>().rewarded.Load(adsId);
 }
 
 bool DailyGold::Due() const {
@@ -63,11 +71,7 @@ void DailyGold::OnAdLoaded(const std::string& adUnitId, const engine::AdInfo&) {
 }
 
 void DailyGold::CheckProcess() {
-  if (!DailyTasksManager::TutorialFinished(world())) {
-    // The offer waits for the tutorial's end; the loaded advertisement stays loaded meanwhile.
-    Invoke("CheckProcess", kRetrySeconds);
-    return;
-  }
+  if (!DailyTasksManager::TutorialFinished(world())) return;
   if (!Due()) {
     SetOffer(false);
     return;

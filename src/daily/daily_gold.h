@@ -2,7 +2,8 @@
 // The daily gold: once every 24 hours after the last claim an offer button stands in the HUD and
 // the daily gold panel opens; the player claims the gold by watching a rewarded advertisement to
 // its end. The offer is looked at whenever an advertisement of its unit has loaded (the ad
-// service loads the unit again after every showing). The gold is credited the moment the
+// manager loads the unit again after every showing); the first is asked for once the tutorial
+// is over. The gold is credited the moment the
 // advertisement pays, together with the claim's time, as one action; the coin that flies from
 // the button to the gold panel only shows it.
 //
@@ -38,8 +39,9 @@ class DailyGold : public engine::Component {
   static constexpr const char* kRecordId = "DailyGold";
   static constexpr int kPeriodSeconds = 86400;
   static constexpr float kPickupSpeed = 160;
-  // While the tutorial is not over, an offer that came due is looked at again this often.
+  // Until the tutorial is over, whether it is is asked this often.
   static constexpr float kRetrySeconds = 1;
+  static constexpr const char* kLoadMethod = "LoadAdvertisement";
 
   // The panel's claim button: closes the panel and plays the advertisement.
   void GetReward();
@@ -49,6 +51,8 @@ class DailyGold : public engine::Component {
   // Credits the gold and starts the next 24 hours.
   void GenerateItem();
   bool Due() const;
+  // Asks for the advertisement of the offer once the tutorial is over.
+  void LoadAdvertisement();
 
   void Start() override;
 

@@ -70,11 +70,9 @@ void DailyTasksManager::Start() {
 }
 
 bool DailyTasksManager::TutorialFinished(engine::World& world) {
+  if (GameHooks::Of(world).tutorialRunning()) return false;
   const DataManager* store = world.Service<DataManager>();
-  GameHooks& hooks = GameHooks::Of(world);
-  if (hooks.tutorialRunning()) return false;
-  if (store && store->TutorialData) return store->TutorialData->Finished;
-  return !hooks.tutorialRunning.IsSet();
+  return store && store->TutorialData && store->TutorialData->Finished;
 }
 
 void DailyTasksManager::LoadData() {

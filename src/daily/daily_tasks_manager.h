@@ -76,7 +76,7 @@ class DailyTasksManager : public engine::Component {
   engine::TimeSpan Remaining() const;
   // Local midnight at the start of tomorrow, as a local date-time.
   static engine::DateTime NextLocalMidnight(engine::DateTime localNow);
-  // The tutorial is over: its record says Finished, or there is no tutorial in the game at all.
+  // The tutorial is over: its record says Finished (a game without that record has not had it).
   static bool TutorialFinished(engine::World& world);
 
   static constexpr const char* kPollMethod = "CheckProcess";

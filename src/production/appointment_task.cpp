@@ -89,7 +89,6 @@ void AppointmentTask::Start() {
         OnRewardedAdReceivedRewardEvent(unit, reward, info);
       },
       "OnRewardedAdReceivedRewardEvent");
-  ads.rewarded.Load(adsId);
 }
 
 std::string AppointmentTask::UniqueName() const {
@@ -135,8 +134,13 @@ void AppointmentTask::FinishProcessing() {
   if (InfoUI* info = infoUI.get()) info->Hide();
   isRewardReady = true;
   ShowClaim(!IsEditing());
+  // The advertisement that claims it is asked for when a reward is ready (the ad manager loads
+  // the unit again after each showing).
+  if (engine::AdService& ads = world().Get<engine::AdService>(); !ads.rewarded.IsReady(adsId)) ads.rewarded.Load(adsId);
   if (const ::PlaceableObject* placed = PlaceableObject()) world().tweens.Kill(placed->FocusTag());
-  SaveData();
+  // A reward never drawn is ready by the record's absence: the file is written from the first
+  // claim on.
+  if (data && data->Time) SaveData();
 }
 
 void AppointmentTask::ShowClaim(bool shown) {

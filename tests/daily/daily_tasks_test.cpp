@@ -54,7 +54,7 @@ class DailyTasksTest : public coretest::CoreWorld {
   }
   std::string LocalReset() const { return tasks->data->Time->ToString(); }
 
-  std::optional<bool> tutorialFinished;
+  std::optional<bool> tutorialFinished = true;
   DataManager* store = nullptr;
   PlayerManager* player = nullptr;
   DailyTasksManager* tasks = nullptr;
