@@ -123,6 +123,7 @@ class TutorialPlacementTest : public worldtest::GameWorld {
  protected:
   void SetUp() override {
     StartGame();
+    LookAtOpenGround();
     tutorial.Install(*world, world->CreateObject("Tutorial"));
     tutorial.action = "Buying";
   }
