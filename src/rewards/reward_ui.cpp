@@ -261,8 +261,8 @@ void RewardUI::Show(bool showAds) {
   // The counter, the bundle's credits and the creature are kept as one.
   RecordAction action(world());
   const Rewards::Event* next = table->GetEvent();
-  if (!next) {
-    engine::Log::Line("Rewards: every order chest bundle has been handed out");
+  if (!next || next->Rewards.empty()) {
+    engine::Log::Line("Rewards: no order chest bundle left to hand out");
     return;
   }
   if (PlayerManager* player = world().Service<PlayerManager>()) player->SaveData();
@@ -270,7 +270,8 @@ void RewardUI::Show(bool showAds) {
 }
 
 void RewardUI::Show(const Rewards::Event& newEventRewards, bool showAds) {
-  if (isShow()) return;
+  // An empty bundle has no chest to open and no summary to close.
+  if (isShow() || newEventRewards.Rewards.empty()) return;
   RecordAction action(world());
   Open(newEventRewards.Rewards, showAds);
 }

@@ -39,6 +39,9 @@ const Rewards::Event* Rewards::GetEvent() {
   PlayerManager* player = world().Service<PlayerManager>();
   if (!player || !player->data) return nullptr;
   // An edited save may hold a negative counter: it starts from the first bundle.
+  if (player->data->CurrentReward < 0)
+    engine::Log::Line("Rewards: the order bundle counter " + std::to_string(player->data->CurrentReward) +
+                      " starts again from the first bundle");
   const int n = std::max(player->data->CurrentReward, 0);
   if (n >= static_cast<int>(events.size())) return nullptr;
   player->data->CurrentReward = n + 1;
