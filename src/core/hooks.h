@@ -28,6 +28,7 @@
 // hand out and land.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -121,6 +122,9 @@ struct GameHooks {
   static void Answer(Hook<R(Args...)> GameHooks::*slot, F answer);
 
   // Tutorial (filled by TutorialManager) -------------------------------------------------
+  // The tutorial's record says Finished (its own record, also one it has not saved yet). The
+  // daily activities start then. Unanswered, they read the "Tutorial" record in the store.
+  Hook<std::optional<bool>()> tutorialFinished{std::nullopt};
   // TutorialManager.Continue: the tutorial runs. Records created while it runs are free.
   Hook<bool()> tutorialRunning{false};
   // The current step's focusObjectName and action (GetStateEvent()); empty when none.

@@ -92,7 +92,8 @@ void DailyGold::GetReward() {
   if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardAd(adsId);
 }
 
-void DailyGold::OnRewardReceived(const std::string& adUnitId, const engine::AdReward&, const engine::AdInfo&) {
+void DailyGold::OnRewardReceived(const std::string& adUnitId, const engine::AdReward&,
+                                 const engine::AdInfo&) {
   if (adUnitId != adsId || !awaitingAd_) return;
   awaitingAd_ = false;
   if (!Due()) return;
@@ -106,7 +107,8 @@ void DailyGold::GenerateItem() {
   RecordAction claim(world());
   const engine::Vector2 at = rect ? rect->GetScreenRect().center() : engine::Vector2{};
   ObjectPooler* pooler = world().Service<ObjectPooler>();
-  engine::GameObject* pickup = pooler ? pooler->SpawnFromPool("Gold", Item::WorldPointOf(at), engine::Vector3::zero()) : nullptr;
+  engine::GameObject* pickup =
+      pooler ? pooler->SpawnFromPool("Gold", Item::WorldPointOf(at), engine::Vector3::zero()) : nullptr;
   if (Item* coin = pickup ? pickup->GetComponent<Item>() : nullptr) {
     coin->SetData(kPickupSpeed, money);
     coin->CreditNow();

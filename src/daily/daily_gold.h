@@ -29,8 +29,8 @@ class DailyGold : public engine::Component {
   SEABED_COMPONENT(DailyGold)
   static void Describe(engine::Fields<DailyGold>& f);
 
-  int money = 0;       // the gold paid
-  std::string adsId;   // the rewarded advertisement unit
+  int money = 0;                            // the gold paid
+  std::string adsId;                        // the rewarded advertisement unit
   engine::Ref<engine::RectTransform> rect;  // its own rectangle, where the coin starts
   engine::Ref<engine::GameObject> button;   // the offer button ("Button")
   engine::Ref<DailyGoldUI> ui;              // the panel, found under the UI root when not named
@@ -58,7 +58,8 @@ class DailyGold : public engine::Component {
 
  private:
   void OnAdLoaded(const std::string& adUnitId, const engine::AdInfo& info);
-  void OnRewardReceived(const std::string& adUnitId, const engine::AdReward& reward, const engine::AdInfo& info);
+  void OnRewardReceived(const std::string& adUnitId, const engine::AdReward& reward,
+                        const engine::AdInfo& info);
   void SetOffer(bool shown);
   bool awaitingAd_ = false;  // the player asked for the advertisement of this offer
   std::unique_ptr<DataStructures::ProcessData> made_;

@@ -50,10 +50,13 @@ void DailyTasksManager::Describe(engine::Fields<DailyTasksManager>& f) {
   f.add("ui", &DailyTasksManager::ui);
   f.property("HasDailyReward", [](const DailyTasksManager& m) { return m.HasDailyReward; });
   f.property("HasCompletedDaily", [](const DailyTasksManager& m) { return m.HasCompletedDaily(); });
-  f.property("taskCount", [](const DailyTasksManager& m) { return m.data ? static_cast<int>(m.data->Tasks.size()) : 0; });
-  f.property("hasReceivedAward", [](const DailyTasksManager& m) { return m.data && m.data->hasReceivedAward; });
-  f.property("remainingSeconds",
-             [](const DailyTasksManager& m) { return m.data && m.data->Time ? m.Remaining().TotalSeconds() : 0.0; });
+  f.property("taskCount",
+             [](const DailyTasksManager& m) { return m.data ? static_cast<int>(m.data->Tasks.size()) : 0; });
+  f.property("hasReceivedAward",
+             [](const DailyTasksManager& m) { return m.data && m.data->hasReceivedAward; });
+  f.property("remainingSeconds", [](const DailyTasksManager& m) {
+    return m.data && m.data->Time ? m.Remaining().TotalSeconds() : 0.0;
+  });
   f.method("GetReward", &DailyTasksManager::GetReward);
   f.method("GenerateNewTasks", &DailyTasksManager::GenerateNewTasks);
   f.method("CheckProcess", &DailyTasksManager::CheckProcess);
@@ -70,7 +73,9 @@ void DailyTasksManager::Start() {
 }
 
 bool DailyTasksManager::TutorialFinished(engine::World& world) {
-  if (GameHooks::Of(world).tutorialRunning()) return false;
+  GameHooks& hooks = GameHooks::Of(world);
+  if (hooks.tutorialRunning()) return false;
+  if (const std::optional<bool> finished = hooks.tutorialFinished()) return *finished;
   const DataManager* store = world.Service<DataManager>();
   return store && store->TutorialData && store->TutorialData->Finished;
 }
@@ -97,7 +102,8 @@ void DailyTasksManager::Sanitize() {
       continue;
     }
     if (task->count < 0 || task->target < 0) {
-      engine::Log::Line("DailyTasks: the task \"" + *task->ID + "\" had a negative count or target; clamped to 0");
+      engine::Log::Line("DailyTasks: the task \"" + *task->ID +
+                        "\" had a negative count or target; clamped to 0");
       task->count = std::max(task->count, 0);
       task->target = std::max(task->target, 0);
     }
@@ -115,7 +121,8 @@ void DailyTasksManager::SaveData() {
 }
 
 engine::DateTime DailyTasksManager::NextLocalMidnight(engine::DateTime localNow) {
-  return engine::DateTime::FromDate(localNow.Date(), engine::DateTimeKind::Local) + engine::TimeSpan::FromDays(1);
+  return engine::DateTime::FromDate(localNow.Date(), engine::DateTimeKind::Local) +
+         engine::TimeSpan::FromDays(1);
 }
 
 engine::TimeSpan DailyTasksManager::Remaining() const {
@@ -146,7 +153,8 @@ void DailyTasksManager::GenerateNewTasks() {
       // Gold counts every coin gained from the balance at the drawing on.
       const int64_t gold = Wallet::Of(world()).Balance(Resource::Gold);
       task->count = static_cast<int>(gold);
-      task->target = random.Range(ClampToInt(gold + type.taskMax + type.taskMin), ClampToInt(gold + 2 * int64_t{type.taskMax}));
+      task->target = random.Range(ClampToInt(gold + type.taskMax + type.taskMin),
+                                  ClampToInt(gold + 2 * int64_t{type.taskMax}));
     } else {
       task->count = 0;
       task->target = random.Range(type.taskMin, type.taskMax);
@@ -199,7 +207,8 @@ bool DailyTasksManager::HasCompletedDaily() const {
 void DailyTasksManager::GetReward() {
   if (!data || data->hasReceivedAward || !HasCompletedDaily() || drawPending_) return;
   std::vector<const DailyTaskRewards*> left;
-  for (const DailyTaskRewards& reward : rewards) left.push_back(&reward);
+  for (const DailyTaskRewards& reward : rewards)
+    left.push_back(&reward);
   engine::Random& random = world().random;
   const int extra = random.Range(0, static_cast<int>(rewards.size()) - 1);
   Rewards::Event bundle;
@@ -217,7 +226,8 @@ void DailyTasksManager::GetReward() {
     return;
   }
   std::string names;
-  for (const auto& item : bundle.Rewards) names += (names.empty() ? "" : ",") + item.Name + "-" + std::to_string(item.Amount);
+  for (const auto& item : bundle.Rewards)
+    names += (names.empty() ? "" : ",") + item.Name + "-" + std::to_string(item.Amount);
   engine::Log::Line("Daily tasks reward: " + names);
   // The panel credits the bundle as it opens; the claim is saved with it as one action, so the
   // reward is had once, and wholly, whatever happens to the game.

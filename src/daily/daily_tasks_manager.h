@@ -76,7 +76,8 @@ class DailyTasksManager : public engine::Component {
   engine::TimeSpan Remaining() const;
   // Local midnight at the start of tomorrow, as a local date-time.
   static engine::DateTime NextLocalMidnight(engine::DateTime localNow);
-  // The tutorial is over: its record says Finished (a game without that record has not had it).
+  // The tutorial is over: the tutorial says so (GameHooks::tutorialFinished), or else its record
+  // in the store says Finished (a game without that record has not had it).
   static bool TutorialFinished(engine::World& world);
 
   static constexpr const char* kPollMethod = "CheckProcess";

@@ -26,12 +26,14 @@ void DailyTaskItemUI::Describe(engine::Fields<DailyTaskItemUI>& f) {
   f.add("taskID", &DailyTaskItemUI::taskID);
   f.part("amountText", &DailyTaskItemUI::amountText, "Amount");
   f.part("check", &DailyTaskItemUI::check, "Check");
-  f.property("text", [](const DailyTaskItemUI& r) { return r.amountText ? r.amountText->text : std::string(); });
+  f.property("text",
+             [](const DailyTaskItemUI& r) { return r.amountText ? r.amountText->text : std::string(); });
 }
 
 void DailyTaskItemUI::UpdateUI(const DataStructures::DailyTasksData::DailyTask& task) {
   const bool done = DailyTasksManager::HasCompletedTask(task);
-  SetText(amountText.get(), std::to_string(done ? task.target : task.count) + "/" + std::to_string(task.target));
+  SetText(amountText.get(),
+          std::to_string(done ? task.target : task.count) + "/" + std::to_string(task.target));
   SetActive(check.get(), done);
 }
 
@@ -53,7 +55,8 @@ void DailyTasksUI::Start() {
   if (UIController* controller = UIController::Of(world()); !DailyBtn && controller && controller->HUD)
     DailyBtn = controller->HUD->gameObject->Find(kDailyButtonPath);
   if (DailyBtn) {
-    if (auto* button = DailyBtn->GetComponent<engine::Button>()) button->onClick.Add(this, [this] { Show(); });
+    if (auto* button = DailyBtn->GetComponent<engine::Button>())
+      button->onClick.Add(this, [this] { Show(); });
   }
   DailyTaskItems.clear();
   if (DailyTaskItemContainer) {
@@ -94,7 +97,8 @@ void DailyTasksUI::UpdateUI() {
   if (!isShow()) return;
   const DailyTasksManager* manager = world().Service<DailyTasksManager>();
   const DataStructures::DailyTasksData* data = manager ? manager->GetData() : nullptr;
-  for (const auto& row : DailyTaskItems) SetActive(row ? row->gameObject : nullptr, false);
+  for (const auto& row : DailyTaskItems)
+    SetActive(row ? row->gameObject : nullptr, false);
   if (data) {
     for (const auto& task : data->Tasks) {
       if (!task || !task->ID) continue;
@@ -114,7 +118,8 @@ void DailyTasksUI::UpdateUI() {
 std::string DailyTasksUI::FormatRemaining(engine::TimeSpan remaining) {
   if (remaining < engine::TimeSpan()) remaining = engine::TimeSpan();
   char text[32];
-  std::snprintf(text, sizeof text, "%d:%02d:%02d", remaining.Hours(), remaining.Minutes(), remaining.Seconds());
+  std::snprintf(text, sizeof text, "%d:%02d:%02d", remaining.Hours(), remaining.Minutes(),
+                remaining.Seconds());
   return text;
 }
 

@@ -23,7 +23,7 @@ class DailyTaskItemUI : public engine::Component {
   static void Describe(engine::Fields<DailyTaskItemUI>& f);
 
   std::string taskID;
-  engine::Ref<engine::Text> amountText;  // "Amount"
+  engine::Ref<engine::Text> amountText;   // "Amount"
   engine::Ref<engine::GameObject> check;  // "Check"
 
   void UpdateUI(const DataStructures::DailyTasksData::DailyTask& task);
@@ -34,13 +34,13 @@ class DailyTasksUI : public ContentUI {
   SEABED_COMPONENT(DailyTasksUI)
   static void Describe(engine::Fields<DailyTasksUI>& f);
 
-  engine::Ref<engine::GameObject> TimerTransform;           // "Content/Panel/Timer"
-  engine::Ref<engine::GameObject> DailyTaskItemContainer;   // "Content/Panel/Tasks"
-  engine::Ref<engine::GameObject> RewardBtn;                // "Content/Panel/RewardBtn"
-  engine::Ref<engine::GameObject> DailyBtn;                 // the HUD's daily button
+  engine::Ref<engine::GameObject> TimerTransform;            // "Content/Panel/Timer"
+  engine::Ref<engine::GameObject> DailyTaskItemContainer;    // "Content/Panel/Tasks"
+  engine::Ref<engine::GameObject> RewardBtn;                 // "Content/Panel/RewardBtn"
+  engine::Ref<engine::GameObject> DailyBtn;                  // the HUD's daily button
   std::vector<engine::Ref<DailyTaskItemUI>> DailyTaskItems;  // every row, found before the first frame
-  engine::Ref<engine::CanvasGroup> background;              // "Content/Background"
-  engine::Ref<engine::GameObject> panel;                    // "Content/Panel"
+  engine::Ref<engine::CanvasGroup> background;               // "Content/Background"
+  engine::Ref<engine::GameObject> panel;                     // "Content/Panel"
 
   static constexpr const char* kEventName = "DailyTasks";
   // Where the daily button stands in the HUD, when content names none.

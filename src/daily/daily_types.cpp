@@ -26,20 +26,20 @@ void RegisterDailyTypes(engine::TypeRegistry& registry) {
 
   // The buildings below the reward panel (the appointments) open it through this slot. The
   // daily tasks answer it for them, being above both: the panel is no world service of its own.
-  GameHooks::Answer<DailyTasksManager>(&GameHooks::showRewards,
-                                       [](DailyTasksManager& tasks, const std::vector<RewardEntry>& entries, bool showAds) {
-                                         RewardUI* panel = RewardUI::Of(tasks.world());
-                                         if (!panel || panel->isShow()) return false;
-                                         Rewards::Event bundle;
-                                         for (const RewardEntry& entry : entries)
-                                           bundle.Rewards.push_back({entry.Name, entry.Render, {}, entry.Amount});
-                                         panel->Show(bundle, showAds);
-                                         return true;
-                                       });
+  GameHooks::Answer<DailyTasksManager>(
+      &GameHooks::showRewards,
+      [](DailyTasksManager& tasks, const std::vector<RewardEntry>& entries, bool showAds) {
+        RewardUI* panel = RewardUI::Of(tasks.world());
+        if (!panel || panel->isShow()) return false;
+        Rewards::Event bundle;
+        for (const RewardEntry& entry : entries)
+          bundle.Rewards.push_back({entry.Name, entry.Render, {}, entry.Amount});
+        panel->Show(bundle, showAds);
+        return true;
+      });
 
   // Every action of the game that a task counts reports it here.
-  GameHooks::Answer<DailyTasksManager>(&GameHooks::incrementTask,
-                                       [](DailyTasksManager& tasks, const std::string& id, int amount) {
-                                         tasks.IncrementTask(id, amount);
-                                       });
+  GameHooks::Answer<DailyTasksManager>(
+      &GameHooks::incrementTask,
+      [](DailyTasksManager& tasks, const std::string& id, int amount) { tasks.IncrementTask(id, amount); });
 }

@@ -103,8 +103,8 @@ void ElixirReward::StartPolling(float delay) {
 void ElixirReward::RemoveElixir(int amount) {
   if (!data) return;
   if (amount < 0 || !Wallet::Of(world()).Spend(Resource::Elixir, amount)) {
-    engine::Log::Line("ElixirReward: spending " + std::to_string(amount) + " of " + std::to_string(data->Count) +
-                      " elixir is refused");
+    engine::Log::Line("ElixirReward: spending " + std::to_string(amount) + " of " +
+                      std::to_string(data->Count) + " elixir is refused");
     return;
   }
   // A spend of nothing changes no balance, yet restarts the step as any spend does.

@@ -28,13 +28,13 @@ class ElixirReward : public engine::Component {
   SEABED_COMPONENT(ElixirReward)
   static void Describe(engine::Fields<ElixirReward>& f);
 
-  int maxCount = 5;       // the most elixir held
-  int totalSeconds = 600;  // seconds per refill step (at least 1)
-  int rewardCount = 1;    // elixir per refill step (at least 1)
-  engine::Ref<engine::Text> pAmountText;  // "Preview/Amount": count/max
-  engine::Ref<engine::Text> timeText;     // "Preview/Time": mm:ss to the next step
-  engine::Ref<engine::Text> countText;    // "Preview/Count": +step
-  engine::Ref<engine::Text> amountText;   // "Panel/Amount"
+  int maxCount = 5;                         // the most elixir held
+  int totalSeconds = 600;                   // seconds per refill step (at least 1)
+  int rewardCount = 1;                      // elixir per refill step (at least 1)
+  engine::Ref<engine::Text> pAmountText;    // "Preview/Amount": count/max
+  engine::Ref<engine::Text> timeText;       // "Preview/Time": mm:ss to the next step
+  engine::Ref<engine::Text> countText;      // "Preview/Count": +step
+  engine::Ref<engine::Text> amountText;     // "Panel/Amount"
   engine::Ref<engine::GameObject> preview;  // "Preview"
   DataStructures::ElixirRewardData* data = nullptr;
 

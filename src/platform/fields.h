@@ -434,7 +434,8 @@ class FieldTableBuilder {
   // A whole number that must be at least `minimum` (a divisor, a step that must move): a smaller
   // one is a content fault naming the field, rather than a division by zero later.
   template <class B>
-  requires std::is_base_of_v<B, C> FieldTableBuilder& addAtLeast(const char* name, int B::*member, int minimum) {
+  requires std::is_base_of_v<B, C> FieldTableBuilder& addAtLeast(const char* name, int B::*member,
+                                                                 int minimum) {
     add(name, member);
     for (FieldInfo& info : fields_) {
       if (info.name != name) continue;

@@ -74,10 +74,13 @@ void AppointmentTask::Awake() {
 
 void AppointmentTask::Start() {
   if (::PlaceableObject* placed = PlaceableObject()) {
-    placed->EditEvent.Add(this, [this] { EditEvent(); }, "EditEvent");
-    placed->PlaceEvent.Add(this, [this] { PlaceEvent(); }, "PlaceEvent");
+    placed->EditEvent.Add(
+        this, [this] { EditEvent(); }, "EditEvent");
+    placed->PlaceEvent.Add(
+        this, [this] { PlaceEvent(); }, "PlaceEvent");
   }
-  Wallet::Of(world()).Changed.Add(this, [this](const ResourceChange&) { PlayerDataEvent(); }, "PlayerDataEvent");
+  Wallet::Of(world()).Changed.Add(
+      this, [this](const ResourceChange&) { PlayerDataEvent(); }, "PlayerDataEvent");
   LoadData();
   ShowClaim(false);
   if (InfoUI* info = infoUI.get()) info->Hide();
@@ -136,7 +139,8 @@ void AppointmentTask::FinishProcessing() {
   ShowClaim(!IsEditing());
   // The advertisement that claims it is asked for when a reward is ready (the ad manager loads
   // the unit again after each showing).
-  if (engine::AdService& ads = world().Get<engine::AdService>(); !ads.rewarded.IsReady(adsId)) ads.rewarded.Load(adsId);
+  if (engine::AdService& ads = world().Get<engine::AdService>(); !ads.rewarded.IsReady(adsId))
+    ads.rewarded.Load(adsId);
   if (const ::PlaceableObject* placed = PlaceableObject()) world().tweens.Kill(placed->FocusTag());
   // A reward never drawn is ready by the record's absence: the file is written from the first
   // claim on.
@@ -144,7 +148,8 @@ void AppointmentTask::FinishProcessing() {
 }
 
 void AppointmentTask::ShowClaim(bool shown) {
-  if (engine::GameObject* view = completedView.get(); view && view->activeSelf() != shown) view->SetActive(shown);
+  if (engine::GameObject* view = completedView.get(); view && view->activeSelf() != shown)
+    view->SetActive(shown);
 }
 
 void AppointmentTask::ShowADS() {
@@ -181,11 +186,16 @@ void AppointmentTask::OpenReward() {
 
 const AppointmentTask::RewardItem* AppointmentTask::ItemOf(char letter) const {
   switch (letter) {
-    case 'G': return &gold;
-    case 'H': return &hc;
-    case 'F': return &fruit;
-    case 'E': return &algae;
-    default: return nullptr;
+    case 'G':
+      return &gold;
+    case 'H':
+      return &hc;
+    case 'F':
+      return &fruit;
+    case 'E':
+      return &algae;
+    default:
+      return nullptr;
   }
 }
 
@@ -200,14 +210,18 @@ std::vector<RewardEntry> AppointmentTask::RewardsOf(const std::string& text) con
     int amount = 0;
     const char* first = entry.data() + std::min<size_t>(2, entry.size());
     const char* last = entry.data() + entry.size();
-    const auto parsed = item ? std::from_chars(first, last, amount) : std::from_chars_result{first, std::errc::invalid_argument};
+    const auto parsed = item ? std::from_chars(first, last, amount)
+                             : std::from_chars_result{first, std::errc::invalid_argument};
     if (!item || parsed.ec != std::errc() || parsed.ptr != last) {
-      if (!entry.empty()) engine::Log::Line("Appointment " + UniqueName() + ": the reward entry \"" + std::string(entry) + "\" is skipped");
+      if (!entry.empty())
+        engine::Log::Line("Appointment " + UniqueName() + ": the reward entry \"" + std::string(entry) +
+                          "\" is skipped");
       continue;
     }
     const int held = std::clamp(amount, item->min, std::max(item->min, item->max));
     if (held != amount)
-      engine::Log::Line("Appointment " + UniqueName() + ": the reward entry \"" + std::string(entry) + "\" is held to " + std::to_string(held));
+      engine::Log::Line("Appointment " + UniqueName() + ": the reward entry \"" + std::string(entry) +
+                        "\" is held to " + std::to_string(held));
     RewardEntry reward = item->item;
     reward.Amount = held;
     rewards.push_back(std::move(reward));
@@ -250,7 +264,8 @@ void AppointmentTask::GenerateNewReward() {
 
 void AppointmentTask::Complete() {
   if (!process.processing) return;
-  ProductionCommon::OfferSkip(*this, "SkipProcessing", process.CurrentSkipCost(), [this] { SkipProcessing(); });
+  ProductionCommon::OfferSkip(*this, "SkipProcessing", process.CurrentSkipCost(),
+                              [this] { SkipProcessing(); });
 }
 
 void AppointmentTask::SkipProcessing() {

@@ -46,10 +46,10 @@ class AppointmentTask : public SelectableObject {
   };
 
   std::string adsId;
-  RewardItem hc{{"HC", {}, 0}, 1, 5};       // H
-  RewardItem gold{{"Gold", {}, 0}, 20, 100};  // G
-  RewardItem fruit{{"Fruit", {}, 0}, 1, 2};  // F
-  RewardItem algae{{"Algae", {}, 0}, 2, 10};  // E
+  RewardItem hc{{"HC", {}, 0}, 1, 5};             // H
+  RewardItem gold{{"Gold", {}, 0}, 20, 100};      // G
+  RewardItem fruit{{"Fruit", {}, 0}, 1, 2};       // F
+  RewardItem algae{{"Algae", {}, 0}, 2, 10};      // E
   engine::Ref<engine::CanvasGroup> popupCanvas;   // "HUD/Popup"
   engine::Ref<engine::RectTransform> popupView;   // "HUD/Popup"
   engine::Ref<engine::Text> popupText;            // "HUD/Popup/Text"

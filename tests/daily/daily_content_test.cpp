@@ -31,8 +31,8 @@ class DailyContentTest : public worldtest::GameWorld {
 };
 
 TEST_F(DailyContentTest, TaskKindsAreReportedShownAndReachableInADay) {
-  const std::set<std::string> reported{"algae", "harvestAlgae", "harvest", "feed", "recycle",
-                                       "clean", "deliver", "trade", "collectWaste", "gold"};
+  const std::set<std::string> reported{"algae", "harvestAlgae", "harvest", "feed",         "recycle",
+                                       "clean", "deliver",      "trade",   "collectWaste", "gold"};
   const DailyTasksManager* tasks = world->Service<DailyTasksManager>();
   ASSERT_NE(tasks, nullptr);
   const DailyTasksUI* panel = world->FindObjectOfType<DailyTasksUI>();
@@ -49,7 +49,8 @@ TEST_F(DailyContentTest, TaskKindsAreReportedShownAndReachableInADay) {
   }
   // One-off actions a new player can repeat a few times a day: no more than ten.
   for (const auto& type : tasks->taskTypes) {
-    if (type.taskID == "gold" || type.taskID == "recycle" || type.taskID == "trade" || type.taskID == "collectWaste")
+    if (type.taskID == "gold" || type.taskID == "recycle" || type.taskID == "trade" ||
+        type.taskID == "collectWaste")
       continue;
     EXPECT_LE(type.taskMax - 1, 10) << type.taskID;
   }

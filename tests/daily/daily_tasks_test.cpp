@@ -114,7 +114,8 @@ TEST_F(DailyTasksTest, ProgressCountsThroughTheHookWithoutACapAndCompletesTheDay
   GameHooks& hooks = GameHooks::Of(*world);
   const int harvest = Task("harvest")->target;
   const int deliver = Task("deliver")->target;
-  for (int i = 0; i < harvest + 2; ++i) hooks.incrementTask("harvest", 1);
+  for (int i = 0; i < harvest + 2; ++i)
+    hooks.incrementTask("harvest", 1);
   hooks.incrementTask("unknown", 5);
   EXPECT_EQ(Task("harvest")->count, harvest + 2);
   Frames(4);
@@ -138,6 +139,19 @@ TEST_F(DailyTasksTest, NothingIsDrawnOrCountedUntilTheTutorialIsFinished) {
   ASSERT_EQ(tasks->data->Tasks.size(), 2u);
   GameHooks::Of(*world).incrementTask("harvest", 1);
   EXPECT_EQ(Task("harvest")->count, 1);
+}
+
+TEST_F(DailyTasksTest, TheTutorialsOwnAnswerCountsBeforeItsRecordIsSaved) {
+  tutorialFinished.reset();  // no record in the store
+  Open("2024-05-01T12:00:00Z");
+  EXPECT_TRUE(tasks->data->Tasks.empty());
+  bool finished = false;
+  GameHooks::Of(*world).tutorialFinished.Set(tasks, [&finished] { return std::optional<bool>(finished); });
+  Frames(4);
+  EXPECT_TRUE(tasks->data->Tasks.empty());
+  finished = true;
+  Frames(4);
+  EXPECT_EQ(tasks->data->Tasks.size(), 2u);
 }
 
 TEST_F(DailyTasksTest, AnEditedSaveLosesItsUnnamedTasksAndItsNegativeCounts) {
@@ -193,8 +207,10 @@ INSTANTIATE_TEST_SUITE_P(Zones, DailyTasksZoneTest,
                                            Zone{"UTC-5", -5, "2024-05-01T15:00:00Z"},
                                            Zone{"UTC+9", 9, "2024-05-01T01:00:00Z"},
                                            Zone{"UTC+14", 14, "2024-04-30T20:00:00Z"}),
-                         [](const auto& zone) { return std::string(zone.param.hours < 0 ? "West" : "East") +
-                                                       std::to_string(zone.param.hours < 0 ? -zone.param.hours : zone.param.hours); });
+                         [](const auto& zone) {
+                           return std::string(zone.param.hours < 0 ? "West" : "East") +
+                                  std::to_string(zone.param.hours < 0 ? -zone.param.hours : zone.param.hours);
+                         });
 
 TEST_F(DailyTasksTest, AChangeOfTheZoneMovesTheResetToTheNewZonesMidnight) {
   // Drawn at 22:00 in UTC+2 (20:00 UTC); the device travels west to UTC-5 (15:30 there).
@@ -223,7 +239,8 @@ TEST_F(DailyTasksTest, AChangeOfTheZoneMovesTheResetToTheNewZonesMidnight) {
 }
 
 TEST(DailyTasksUITest, TheResetTimeReadsHoursMinutesAndSeconds) {
-  EXPECT_EQ(DailyTasksUI::FormatRemaining(TimeSpan::FromHours(5) + TimeSpan::FromMinutes(3) + TimeSpan::FromSeconds(9)),
+  EXPECT_EQ(DailyTasksUI::FormatRemaining(TimeSpan::FromHours(5) + TimeSpan::FromMinutes(3) +
+                                          TimeSpan::FromSeconds(9)),
             "5:03:09");
   EXPECT_EQ(DailyTasksUI::FormatRemaining(TimeSpan::FromSeconds(59)), "0:00:59");
   EXPECT_EQ(DailyTasksUI::FormatRemaining(TimeSpan::FromSeconds(-3)), "0:00:00");

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include "core/hooks.h"
 #include "core/wallet.h"
 #include "platform/ads/ad_service.h"
 #include "platform/scheduler.h"
-#include <algorithm>
 #include "production/appointment_task.h"
 #include "production_world.h"
 
@@ -34,7 +34,8 @@ class AppointmentTest : public prodtest::ProductionWorld {
   }
   std::string Names(const std::vector<RewardEntry>& rewards) const {
     std::string text;
-    for (const RewardEntry& r : rewards) text += (text.empty() ? "" : ",") + r.Name + "-" + std::to_string(r.Amount);
+    for (const RewardEntry& r : rewards)
+      text += (text.empty() ? "" : ",") + r.Name + "-" + std::to_string(r.Amount);
     return text;
   }
 
@@ -49,8 +50,8 @@ TEST_F(AppointmentTest, RewardTextsGiveTheirItemsInOrderAndSkipWhatTheyCannotRea
     const char* rewards;
   };
   for (const Case& c : {Case{"G-20,F-1", "Gold-20,Fruit-1"}, Case{"H-3,G-57,E-4", "HC-3,Gold-57,Algae-4"},
-                        Case{"X-5,G-30", "Gold-30"}, Case{"G-abc,F-,-3,G", ""}, Case{"G-5000,H--2", "Gold-100,HC-1"},
-                        Case{"", ""}}) {
+                        Case{"X-5,G-30", "Gold-30"}, Case{"G-abc,F-,-3,G", ""},
+                        Case{"G-5000,H--2", "Gold-100,HC-1"}, Case{"", ""}}) {
     EXPECT_EQ(Names(tent->RewardsOf(c.text)), c.rewards) << c.text;
   }
 }
@@ -63,8 +64,10 @@ TEST_F(AppointmentTest, ADrawHasOneToFourDistinctLettersWithinTheirRanges) {
     std::set<std::string> names;
     for (const RewardEntry& r : rewards) {
       names.insert(r.Name);
-      const AppointmentTask::RewardItem& item = r.Name == "Gold" ? tent->gold : r.Name == "HC" ? tent->hc
-                                                : r.Name == "Fruit" ? tent->fruit : tent->algae;
+      const AppointmentTask::RewardItem& item = r.Name == "Gold"    ? tent->gold
+                                                : r.Name == "HC"    ? tent->hc
+                                                : r.Name == "Fruit" ? tent->fruit
+                                                                    : tent->algae;
       EXPECT_GE(r.Amount, item.min) << text;
       EXPECT_LE(r.Amount, item.max) << text;
     }
@@ -116,12 +119,14 @@ TEST_F(AppointmentTest, AClaimThePanelCannotShowLeavesTheRewardToClaim) {
 TEST_F(AppointmentTest, ChangesOfThePlayersDataStartNoFurtherPolls) {
   Frames(2);
   // Ready: the poll has ended, and no change of the player's data starts it again.
-  for (int i = 0; i < 20; ++i) player->SetData("Gold", 3000 + i);
+  for (int i = 0; i < 20; ++i)
+    player->SetData("Gold", 3000 + i);
   EXPECT_EQ(world->scheduler.CountRepeating(tent, "CheckProcess"), 0);
   // Waiting: the one poll runs, however often the data changes.
   tent->OpenReward();
   Frames(2);
-  for (int i = 0; i < 20; ++i) player->SetData("Gold", 4000 + i);
+  for (int i = 0; i < 20; ++i)
+    player->SetData("Gold", 4000 + i);
   EXPECT_EQ(world->scheduler.CountRepeating(tent, "CheckProcess"), 1);
 }
 
