@@ -39,6 +39,8 @@ constexpr ExecutionOrder kExecutionOrders[] = {
     // The currency packs settle a credit a kill cut short as soon as the player's balances are
     // open, before the HUD and the buildings read them.
     {"IAPManager", -850},
+    // The elixir's account opens with the player's, before the screens read the balances.
+    {"ElixirReward", -850},
     // Beside the loader, whose first frame starts the ad service: the ad manager's own first
     // frame (the first load) comes after that.
     {"AdsManager", 100},

@@ -28,11 +28,13 @@
 // hand out and land.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
+#include "core/reward_entry.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -120,6 +122,9 @@ struct GameHooks {
   static void Answer(Hook<R(Args...)> GameHooks::*slot, F answer);
 
   // Tutorial (filled by TutorialManager) -------------------------------------------------
+  // The tutorial's record says Finished (its own record, also one it has not saved yet). The
+  // daily activities start then. Unanswered, they read the "Tutorial" record in the store.
+  Hook<std::optional<bool>()> tutorialFinished{std::nullopt};
   // TutorialManager.Continue: the tutorial runs. Records created while it runs are free.
   Hook<bool()> tutorialRunning{false};
   // The current step's focusObjectName and action (GetStateEvent()); empty when none.
@@ -140,6 +145,11 @@ struct GameHooks {
   // Daily tasks (filled by DailyTasksManager) ----------------------------------------------
   // IncrementTask(taskID, amount).
   Hook<void(const std::string&, int)> incrementTask;
+
+  // Reward panel ----------------------------------------------------------------------------
+  // RewardUI.Show(bundle, showAds): opens the reward panel with that bundle, which credits the
+  // rewards as it opens. False when it did not open (it is open already, or there is no panel).
+  Hook<bool(const std::vector<RewardEntry>&, bool)> showRewards{false};
 
   // Level-up screen (filled by LevelUpUI): LevelUpUI.Show() for the player's current level.
   Hook<void()> showLevelUp;
