@@ -12,6 +12,7 @@
 #include "core/inventory.h"
 #include "core/player_manager.h"
 #include "core/wallet.h"
+#include "creatures/creatures_manager.h"
 #include "platform/data_dir.h"
 #include "platform/world.h"
 #include "world/building_system.h"
@@ -66,7 +67,7 @@ void CheckCells(engine::World& world, std::vector<std::string>& broken) {
   }
 }
 
-// The folders whose records are kept by a building under its id.
+// The folders whose records are kept by a building (or, for placements, a creature) under its id.
 constexpr const char* kOwnedFolders[] = {"Placements/", "Constructions/", "EnergyHubs/", "Bakeries/",
                                          "CreatureCenters/"};
 
@@ -85,6 +86,8 @@ void CheckRecords(engine::World& world, std::vector<std::string>& broken) {
   std::set<std::string> ids;
   for (const PlaceableObject* object : world.FindObjectsOfType<PlaceableObject>(true))
     ids.insert(object->name);
+  for (const CreaturePlacement* creature : world.FindObjectsOfType<CreaturePlacement>(true))
+    ids.insert(creature->name);
   for (const auto& entry : *keys) {
     const std::string key = entry.get<std::string>();
     if (!RecordCanonicalJson(files, key)) {
@@ -95,7 +98,7 @@ void CheckRecords(engine::World& world, std::vector<std::string>& broken) {
          townBuilt ? std::span<const char* const>(kOwnedFolders) : std::span<const char* const>()) {
       const std::string prefix = folder;
       if (key.rfind(prefix, 0) == 0 && !ids.count(key.substr(prefix.size())))
-        broken.push_back("the record \"" + key + "\" has no building \"" + key.substr(prefix.size()) + "\"");
+        broken.push_back("the record \"" + key + "\" has no owner \"" + key.substr(prefix.size()) + "\"");
     }
   }
 }

@@ -138,7 +138,7 @@ TEST_F(RecordingTest, AFaultLeavesARecordingThatFailsWhereItShows) {
                  recording.string()}),
             1);
   EXPECT_NE(printed.find("monkey 3: FAULT at step"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("the record \"Placements/Nobody_3\" has no building \"Nobody_3\""),
+  EXPECT_NE(printed.find("the record \"Placements/Nobody_3\" has no owner \"Nobody_3\""),
             std::string::npos)
       << printed;
   const std::string text = ReadText(recording);
