@@ -93,12 +93,6 @@ engine::Vector3 Obstacle::WasteView() const {
   return wasteProductBtn ? wasteProductBtn->transform().position() : transform().position();
 }
 
-bool Obstacle::TutorialStepIs(const char* step) const {
-  GameHooks& hooks = GameHooks::Of(world());
-  const std::string focus = hooks.tutorialFocusName();
-  return std::string(kTutorialName).find(focus) != std::string::npos && hooks.tutorialAction() == step;
-}
-
 bool Obstacle::CanStartClearing() const {
   if (!data || data->Unlock || processing || done || (data->Process && data->Process->Time)) return false;
   GameHooks& hooks = GameHooks::Of(world());
@@ -109,17 +103,13 @@ void Obstacle::Choose() {
   UIController* ui = UIController::Of(world());
   if (ui && ui->BuildingOrConstructionShown()) return;
   GameHooks& hooks = GameHooks::Of(world());
-  const bool tutorial = hooks.tutorialRunning();
-  if (tutorial && !TutorialStepIs("Selecting")) return;
+  if (!hooks.tutorialAllows(TutorialAct::Select, gameObject->name)) return;
   if (!hooks.hoplingPresent()) {
     ShowPopup();
     return;
   }
   if (hooks.hoplingBusy() || processing || done || Removed()) return;
-  if (tutorial && !action) {
-    action = true;
-    hooks.tutorialSetAction(false);
-  }
+  hooks.tutorialDid(TutorialAct::Select, gameObject->name);
   if (ObstacleUI* panel = ui ? ui->Screen<ObstacleUI>() : nullptr) {
     panel->SetContent(this);
     panel->Show();
@@ -158,15 +148,8 @@ void Obstacle::CheckProcess() {
 void Obstacle::Open() {
   if (!done || !data) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (openAction) return;
-    if (!TutorialStepIs("Collecting")) {
-      hooks.tutorialFocusObject();
-      return;
-    }
-    openAction = true;
-    hooks.tutorialSetAction(false);
-  }
+  if (!hooks.tutorialAllows(TutorialAct::CollectObstacle, gameObject->name)) return;
+  hooks.tutorialDid(TutorialAct::CollectObstacle, gameObject->name);
   ClearSelection();
   process.Collect();
   data->Unlock = true;

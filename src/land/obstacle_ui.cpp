@@ -65,13 +65,8 @@ void ObstacleUI::Show() {
 
 void ObstacleUI::Hide(bool tutorial) {
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    const std::string step = hooks.tutorialAction();
-    if (tutorial && hooks.tutorialFocusName() == Obstacle::kTutorialName &&
-        (step == "Selecting" || step == "Clicking"))
-      return;
-    hooks.tutorialClearTools();
-  }
+  if (tutorial && !hooks.tutorialAllows(TutorialAct::ClosePanel, "Obstacle")) return;
+  if (hooks.tutorialRunning()) hooks.tutorialClearTools();
   if (!isShow()) return;
   UIController::Sound(world(), kSoundHide);
   SetIsShow(false);
@@ -97,18 +92,12 @@ void ObstacleUI::Hide(bool tutorial) {
 
 void ObstacleUI::Expand() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (action || hooks.tutorialFocusName() != Obstacle::kTutorialName ||
-        hooks.tutorialAction() != "Clicking")
-      return;
-    action = true;
-    hooks.tutorialSetAction(false);
-    hooks.tutorialFocusObject();
-  }
-  // Once per opening: the button stays on the screen while the panel slides away.
-  if (!isShow() || objectSelected) return;
   Obstacle* obstacle = selectedObstacle.get();
-  if (!obstacle) return;
+  const std::string name = obstacle ? obstacle->gameObject->name : std::string();
+  if (!hooks.tutorialAllows(TutorialAct::ClearObstacle, name)) return;
+  hooks.tutorialDid(TutorialAct::ClearObstacle, name);
+  // Once per opening: the button stays on the screen while the panel slides away.
+  if (!isShow() || objectSelected || !obstacle) return;
   Wallet& wallet = Wallet::Of(world());
   // The started clearing and the elixir paid are saved as one action.
   RecordAction clearing(world());

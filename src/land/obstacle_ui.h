@@ -24,8 +24,6 @@ class ObstacleUI : public ContentUI {
   engine::Ref<Obstacle> selectedObstacle;
   engine::Ref<engine::GameObject> background;  // "Background"
   engine::Ref<engine::RectTransform> panel;    // "Panel"
-  // The tutorial's click step has been counted.
-  bool action = false;
   // The clear button has started a clearing in this opening.
   bool objectSelected = false;
 

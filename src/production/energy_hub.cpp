@@ -155,15 +155,8 @@ void EnergyHub::FinishGenerateEnergy() {
 
 bool EnergyHub::TutorialAllowsCollecting() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialRunning()) return true;
-  if (collectAction) return false;
-  if (gameObject->name.find(hooks.tutorialFocusName()) == std::string::npos ||
-      hooks.tutorialAction() != "Collecting") {
-    hooks.tutorialFocusObject();
-    return false;
-  }
-  collectAction = true;
-  hooks.tutorialSetAction(false);
+  if (!hooks.tutorialAllows(TutorialAct::CollectEnergy, gameObject->name)) return false;
+  hooks.tutorialDid(TutorialAct::CollectEnergy, gameObject->name);
   return true;
 }
 
@@ -201,15 +194,8 @@ void EnergyHub::Choose() {
   UIController* ui = UIController::Of(world());
   if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (gameObject->name.find(hooks.tutorialFocusName()) == std::string::npos ||
-        hooks.tutorialAction() != "Selecting")
-      return;
-    if (!action) {
-      action = true;
-      hooks.tutorialSetAction(false);
-    }
-  }
+  if (!hooks.tutorialAllows(TutorialAct::Select, gameObject->name)) return;
+  hooks.tutorialDid(TutorialAct::Select, gameObject->name);
   if (EnergyHubUI* panel = Panel()) panel->Show(this);
   Squash();
 }

@@ -195,7 +195,8 @@ void DragController::Release(bool save) {
   if (repeat) {
     if (Wallet::Of(world()).Balance(Resource::Temp) >= entry->ItemNeedPopulation()) {
       entry->Buy(nextPosition);
-      return;
+      // The next ghost is in hand, unless the tutorial has had enough of them.
+      if (selectedObj) return;
     }
   }
   if (ConstructionUI* panel = PlacementPanel(world())) panel->Hide();
