@@ -28,6 +28,8 @@ struct HostOptions {
   // Empty the data directory at the first start, once the content has been read (see
   // PrepareDataDirectory): a run that cannot start leaves no folder behind.
   bool fresh = false;
+  // Start past the tutorial when the saves hold no progress of it (TutorialLaunch).
+  bool skipTutorial = false;
   uint64_t seed = 1;
   // Simulated clocks start at `utcStart` and move only with the frames (and the scenario);
   // otherwise the clocks follow the machine.
@@ -107,3 +109,4 @@ class GameHost {
 // Makes the data directory ready: created if missing; with `fresh`, emptied first. Only a folder
 // that is empty or that Seabed made is ever emptied, so a wrong --data-dir cannot wipe anything else.
 bool PrepareDataDirectory(const std::filesystem::path& dir, bool fresh, std::string& error);
+

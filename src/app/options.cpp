@@ -45,6 +45,7 @@ std::string HelpText() {
          "  --data-dir DIR   where the game keeps its saves (default: $XDG_DATA_HOME/seabed,\n"
          "                   or ~/.local/share/seabed)\n"
          "  --fresh          empty the data directory first, as on a first run (needs --data-dir)\n"
+         "  --skip-tutorial  start with the tutorial finished, unless the saves say otherwise\n"
          "  --content DIR    the content folder to load (default: the game's own)\n"
          "  --seed N         seed of the random source (headless runs default to 1)\n"
          "  --verbose        also print the game's debug lines (\"Showing StoreUI\") and what the\n"
@@ -128,6 +129,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
       out.seed = n;
     } else if (a == "--fresh") {
       out.fresh = true;
+    } else if (a == "--skip-tutorial") {
+      out.skipTutorial = true;
     } else if (a == "--verbose") {
       out.verbose = true;
     } else if (a == "--window") {

@@ -159,8 +159,8 @@ void CreatureCenter::Choose() {
   UIController* ui = UIController::Of(world());
   if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialAllows(TutorialAct::Select, gameObject->name)) return;
-  hooks.tutorialDid(TutorialAct::Select, gameObject->name);
+  if (!hooks.tutorialAllows(TutorialAct::Select, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::Select, PlacedName());
   if (CreatureUI* panel = ui ? ui->Screen<CreatureUI>() : nullptr) {
     panel->creatureCenter = this;
     panel->Show();
@@ -181,8 +181,8 @@ void CreatureCenter::UnlockCreatureChest() {
 void CreatureCenter::OpenChest() {
   if (!ChestPending()) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialAllows(TutorialAct::OpenChest, gameObject->name)) return;
-  hooks.tutorialDid(TutorialAct::OpenChest, gameObject->name);
+  if (!hooks.tutorialAllows(TutorialAct::OpenChest, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::OpenChest, PlacedName());
   data->Skipped = true;
   if (engine::GameObject* c = chest.get()) c->SetActive(false);
   if (engine::GameObject* v = completedView.get()) v->SetActive(false);

@@ -288,11 +288,11 @@ void CreatureUI::Buy() {
     return;
   }
   // The tutorial's first creature is free: it comes from the step, not the customiser.
-  if (!hooks.tutorialAllows(TutorialAct::BuyCreature, creatureCenter ? creatureCenter->gameObject->name : std::string()))
+  if (!hooks.tutorialAllows(TutorialAct::BuyCreature, creatureCenter ? creatureCenter->PlacedName() : std::string()))
     return;
   if (!creatureCenter || creatureCenter->ChestPending()) return;
   RecordAction purchase(world());
-  hooks.tutorialDid(TutorialAct::BuyCreature, creatureCenter->gameObject->name);
+  hooks.tutorialDid(TutorialAct::BuyCreature, creatureCenter->PlacedName());
   CreatureController* preview = selectedCreature.get();
   if (CreatureAI* first = creatureCenter->Creature())
     first->CustomizeCreatureToken(preview ? preview->defaultCreatureAsset.data : std::string(), false,

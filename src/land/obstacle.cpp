@@ -103,13 +103,13 @@ void Obstacle::Choose() {
   UIController* ui = UIController::Of(world());
   if (ui && ui->BuildingOrConstructionShown()) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialAllows(TutorialAct::Select, gameObject->name)) return;
+  if (!hooks.tutorialAllows(TutorialAct::Select, PlacedName())) return;
   if (!hooks.hoplingPresent()) {
     ShowPopup();
     return;
   }
   if (hooks.hoplingBusy() || processing || done || Removed()) return;
-  hooks.tutorialDid(TutorialAct::Select, gameObject->name);
+  hooks.tutorialDid(TutorialAct::Select, PlacedName());
   if (ObstacleUI* panel = ui ? ui->Screen<ObstacleUI>() : nullptr) {
     panel->SetContent(this);
     panel->Show();
@@ -148,8 +148,8 @@ void Obstacle::CheckProcess() {
 void Obstacle::Open() {
   if (!done || !data) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialAllows(TutorialAct::CollectObstacle, gameObject->name)) return;
-  hooks.tutorialDid(TutorialAct::CollectObstacle, gameObject->name);
+  if (!hooks.tutorialAllows(TutorialAct::CollectObstacle, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::CollectObstacle, PlacedName());
   ClearSelection();
   process.Collect();
   data->Unlock = true;

@@ -93,7 +93,7 @@ void ObstacleUI::Hide(bool tutorial) {
 void ObstacleUI::Expand() {
   GameHooks& hooks = GameHooks::Of(world());
   Obstacle* obstacle = selectedObstacle.get();
-  const std::string name = obstacle ? obstacle->gameObject->name : std::string();
+  const std::string name = obstacle ? obstacle->PlacedName() : std::string();
   if (!hooks.tutorialAllows(TutorialAct::ClearObstacle, name)) return;
   hooks.tutorialDid(TutorialAct::ClearObstacle, name);
   // Once per opening: the button stays on the screen while the panel slides away.

@@ -155,8 +155,8 @@ void EnergyHub::FinishGenerateEnergy() {
 
 bool EnergyHub::TutorialAllowsCollecting() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialAllows(TutorialAct::CollectEnergy, gameObject->name)) return false;
-  hooks.tutorialDid(TutorialAct::CollectEnergy, gameObject->name);
+  if (!hooks.tutorialAllows(TutorialAct::CollectEnergy, PlacedName())) return false;
+  hooks.tutorialDid(TutorialAct::CollectEnergy, PlacedName());
   return true;
 }
 
@@ -194,8 +194,8 @@ void EnergyHub::Choose() {
   UIController* ui = UIController::Of(world());
   if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialAllows(TutorialAct::Select, gameObject->name)) return;
-  hooks.tutorialDid(TutorialAct::Select, gameObject->name);
+  if (!hooks.tutorialAllows(TutorialAct::Select, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::Select, PlacedName());
   if (EnergyHubUI* panel = Panel()) panel->Show(this);
   Squash();
 }

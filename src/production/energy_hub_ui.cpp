@@ -127,8 +127,8 @@ void EnergyHubUI::GenerateEnergy() {
   EnergyHub* shown = hub.get();
   if (!shown) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialAllows(TutorialAct::Generate, shown->gameObject->name)) return;
-  hooks.tutorialDid(TutorialAct::Generate, shown->gameObject->name);
+  if (!hooks.tutorialAllows(TutorialAct::Generate, shown->PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::Generate, shown->PlacedName());
   shown->GenerateEnergy(recycleView.get(), loadingView.get());
 }
 

@@ -192,7 +192,7 @@ void Farmland::Harvesting(const std::string& name) {
   ShowFarmer(true);
   ShowPlantRenderer();
   GameHooks& hooks = GameHooks::Of(world());
-  hooks.tutorialDid(TutorialAct::Plant, gameObject->name);
+  hooks.tutorialDid(TutorialAct::Plant, PlacedName());
   if (productType == Products::ProductType::ALGAE_FARM) hooks.incrementTask("algae", 1);
   PlaySound(kSoundPlant);
   process.Begin(world().clock.UtcNow(), &product->Name);
@@ -231,7 +231,7 @@ void Farmland::Collecting(IStorage* storage) {
   PlaySound(kSoundHarvest);
   SetAnimation(0, kStageEmpty);
   GameHooks& hooks = GameHooks::Of(world());
-  hooks.tutorialDid(TutorialAct::Harvest, gameObject->name);
+  hooks.tutorialDid(TutorialAct::Harvest, PlacedName());
   hooks.incrementTask(productType == Products::ProductType::ALGAE_FARM ? "harvestAlgae" : "harvest", 1);
   if (DataManager* store = world().Service<DataManager>())
     store->RemoveData(RecordKeys::kProcesses, UniqueName());
@@ -264,14 +264,14 @@ void Farmland::Choose() {
       farming->HideEatPanel();
     }
   } else if (done) {
-    if (!hooks.tutorialAllows(TutorialAct::Harvest, gameObject->name)) return;
+    if (!hooks.tutorialAllows(TutorialAct::Harvest, PlacedName())) return;
     if (farming) {
       farming->HidePlantPanel();
       farming->HideEatPanel();
       farming->ShowToolPanel(toolId);
     }
   } else {
-    if (!hooks.tutorialAllows(TutorialAct::Plant, gameObject->name)) return;
+    if (!hooks.tutorialAllows(TutorialAct::Plant, PlacedName())) return;
     if (farming) {
       farming->HideToolPanel();
       farming->HideEatPanel();

@@ -103,8 +103,8 @@ bool House::TutorialAllowsCollecting() {
   GameHooks& hooks = GameHooks::Of(world());
   if (!hooks.tutorialRunning()) return true;
   if (ProductionCommon::LevelUpShown(world())) return false;
-  if (!hooks.tutorialAllows(TutorialAct::CollectWaste, gameObject->name)) return false;
-  hooks.tutorialDid(TutorialAct::CollectWaste, gameObject->name);
+  if (!hooks.tutorialAllows(TutorialAct::CollectWaste, UniqueName())) return false;
+  hooks.tutorialDid(TutorialAct::CollectWaste, UniqueName());
   return true;
 }
 

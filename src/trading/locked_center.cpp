@@ -99,7 +99,7 @@ void LockedCenter::PlayerDataEvent() {
 bool LockedCenter::Reachable() {
   UIController* ui = UIController::Of(world());
   if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return false;
-  return GameHooks::Of(world()).tutorialAllows(TutorialAct::Select, gameObject->name);
+  return GameHooks::Of(world()).tutorialAllows(TutorialAct::Select, PlacedName());
 }
 
 bool LockedCenter::TapOpens() {
@@ -113,8 +113,8 @@ bool LockedCenter::TapOpens() {
 
 bool LockedCenter::TutorialAllowsPopup(TutorialAct act) {
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialAllows(act, gameObject->name)) return false;
-  hooks.tutorialDid(act, gameObject->name);
+  if (!hooks.tutorialAllows(act, PlacedName())) return false;
+  hooks.tutorialDid(act, PlacedName());
   return true;
 }
 

@@ -207,7 +207,7 @@ void OrderCenter::Choose() {
   if (!TapOpens()) return;
   GameHooks& hooks = GameHooks::Of(world());
   const bool tutorial = hooks.tutorialRunning();
-  hooks.tutorialDid(TutorialAct::Select, gameObject->name);
+  hooks.tutorialDid(TutorialAct::Select, PlacedName());
   // In the tutorial the panel waits for the zeppelin's return.
   if (OrderUI* panel = PanelOf(world()); panel && !(tutorial && Zeppelin && Zeppelin->Moving)) panel->ShowContent();
   Squash();
@@ -215,15 +215,15 @@ void OrderCenter::Choose() {
 
 void OrderCenter::Leave(bool /*hideUI*/) {
   if (!Reachable()) return;
-  GameHooks::Of(world()).tutorialDid(TutorialAct::Leave, gameObject->name);
+  GameHooks::Of(world()).tutorialDid(TutorialAct::Leave, PlacedName());
   if (OrderUI* panel = PanelOf(world())) panel->HideContent(true);
 }
 
 void OrderCenter::Deliver(::House* house, engine::GameObject* deliverView, engine::GameObject* loadingView) {
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialAllows(TutorialAct::Deliver, gameObject->name)) return;
+  if (!hooks.tutorialAllows(TutorialAct::Deliver, PlacedName())) return;
   if (hooks.tutorialRunning()) {
-    hooks.tutorialDid(TutorialAct::Deliver, gameObject->name);
+    hooks.tutorialDid(TutorialAct::Deliver, PlacedName());
     // The tutorial's delivery closes the panel: the next step points at the world.
     if (OrderUI* panel = PanelOf(world())) panel->HideContent(false);
   }
@@ -232,8 +232,8 @@ void OrderCenter::Deliver(::House* house, engine::GameObject* deliverView, engin
 
 void OrderCenter::OpenReward() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialAllows(TutorialAct::OpenReward, gameObject->name)) return;
-  hooks.tutorialDid(TutorialAct::OpenReward, gameObject->name);
+  if (!hooks.tutorialAllows(TutorialAct::OpenReward, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::OpenReward, PlacedName());
   if (RewardView) RewardView->gameObject->SetActive(false);
   if (OrderUI* panel = PanelOf(world())) panel->OpenReward();
 }

@@ -339,7 +339,7 @@ void TradeCenter::CollectReward() {
 
 void TradeCenter::Choose() {
   if (!TapOpens() || trading || done) return;
-  GameHooks::Of(world()).tutorialDid(TutorialAct::Select, gameObject->name);
+  GameHooks::Of(world()).tutorialDid(TutorialAct::Select, PlacedName());
   if (TradeUI* panelUi = Ui()) panelUi->Show();
   Squash();
 }

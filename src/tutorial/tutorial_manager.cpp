@@ -38,7 +38,7 @@ namespace {
 template <class T>
 T* FirstNamed(engine::World& world, const std::string& focus) {
   for (T* t : world.FindObjectsOfType<T>()) {
-    if (TutorialGate::Names(t->gameObject->name, focus)) return t;
+    if (TutorialGate::Names(t->PlacedName(), focus)) return t;
   }
   return nullptr;
 }
@@ -108,6 +108,7 @@ void TutorialManager::LoadData() {
   if (!data) {
     made_ = std::make_unique<DataStructures::TutorialData>();
     data = made_.get();
+    if (const TutorialLaunch* launch = world().Find<TutorialLaunch>()) data->Finished = launch->skip;
   }
   // An edited save: a step past the list or a negative count starts over sensibly.
   if (data->State < 0) data->State = 0;
@@ -178,7 +179,7 @@ void TutorialManager::StartStep(bool announce) {
     } else if (FocusObjectName == "Algae Farm" && Action == "Buying") {
       // A restart in the middle of the farms: the ones standing count.
       for (Farmland* farm : world().FindObjectsOfType<Farmland>()) {
-        if (TutorialGate::Names(farm->gameObject->name, "Algae")) ++data->Action;
+        if (TutorialGate::Names(farm->PlacedName(), "Algae")) ++data->Action;
       }
     }
     focused = false;
@@ -336,7 +337,7 @@ void TutorialManager::Did(TutorialAct act, const std::string& object) {
 // The energy hub's site: its experience levels the player up, and the level-up screen comes.
 bool TutorialManager::WaitsAfterOpening(const std::string& site) const {
   for (Construction* c : world().FindObjectsOfType<Construction>()) {
-    if (c->gameObject->name == site) return c->data && c->data->BuildName.value_or("") == "EnergyHub";
+    if (c->PlacedName() == site) return c->data && c->data->BuildName.value_or("") == "EnergyHub";
   }
   return false;
 }
@@ -481,7 +482,7 @@ bool TutorialManager::PlacePointers(const TutorialPointer* pointer) {
   if (focus == "Farm" || focus == "Algae") {
     const bool ripe = Action == "Harvesting";
     for (Farmland* farm : w.FindObjectsOfType<Farmland>()) {
-      if (!TutorialGate::Names(farm->gameObject->name, focus)) continue;
+      if (!TutorialGate::Names(farm->PlacedName(), focus)) continue;
       if (ripe ? !farm->done : (farm->harvesting || farm->done)) continue;
       LookAt(farm->gameObject, kCameraSeconds);
       point(farm->gameObject, farm->transform().position());

@@ -25,6 +25,13 @@ class RectTransform;
 }  // namespace engine
 class DialogueManager;
 
+// How the front end starts the game: `skip` starts past the tutorial when the saves hold no
+// progress of it (the tests of the game's later parts play a returning player). Nothing is
+// saved for it: the saves stay as a returning player's without a tutorial record would be.
+struct TutorialLaunch {
+  bool skip = false;
+};
+
 class TutorialManager : public engine::Component {
  public:
   SEABED_COMPONENT(TutorialManager)

@@ -178,8 +178,8 @@ void Construction::FinishConstruction() {
   if (!data || !done) return;
   GameHooks& hooks = Hooks(*this);
   const std::string buildName = data->BuildName.value_or(std::string());
-  if (!hooks.tutorialAllows(TutorialAct::OpenConstruction, gameObject->name)) return;
-  hooks.tutorialDid(TutorialAct::OpenConstruction, gameObject->name);
+  if (!hooks.tutorialAllows(TutorialAct::OpenConstruction, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::OpenConstruction, PlacedName());
   Builds* registry = world().Service<Builds>();
   const engine::TemplateRef* asset = registry ? registry->FindBuild(buildName) : nullptr;
 

@@ -68,7 +68,7 @@ void SelectController::Tap(engine::Vector2 pointer) {
   SelectableObject* tapped = hit ? hit->gameObject->GetComponent<SelectableObject>() : nullptr;
 
   // The tutorial lets taps reach only what it points at.
-  if (tapped && !GameHooks::Of(world()).tutorialAllows(TutorialAct::Tap, tapped->gameObject->name)) return;
+  if (tapped && !GameHooks::Of(world()).tutorialAllows(TutorialAct::Tap, tapped->PlacedName())) return;
   if (tapped) {
     if (SelectableObject* previous = selectedObj.get()) previous->Leave(false);
     selectedObj = tapped;
