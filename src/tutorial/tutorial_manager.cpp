@@ -181,6 +181,12 @@ void TutorialManager::StartStep(bool announce) {
       for (Farmland* farm : world().FindObjectsOfType<Farmland>()) {
         if (TutorialGate::Names(farm->PlacedName(), "Algae")) ++data->Action;
       }
+      // Standing already: the step has what it asks for.
+      if (data->Action >= step->actionCount) {
+        FocusObjectName = step->focusObjectName;
+        Complete(false);
+        return;
+      }
     }
     focused = false;
     FocusObject();
@@ -414,8 +420,9 @@ void TutorialManager::ShowScreenHand(const TutorialPointer& pointer) {
   engine::RectTransform* target = nullptr;
   if (pointer.widget == "*entry") {
     for (StoreItem* entry : world().FindObjectsOfType<StoreItem>()) {
-      if (entry->itemData.Name == FocusObjectName && entry->gameObject->activeInHierarchy())
-        target = entry->gameObject->GetComponent<engine::RectTransform>();
+      if (entry->itemData.Name != FocusObjectName || !entry->gameObject->activeInHierarchy()) continue;
+      engine::GameObject* button = entry->buyBtn ? entry->buyBtn.get() : entry->gameObject;
+      target = button->GetComponent<engine::RectTransform>();
     }
   } else if (engine::GameObject* o = world().FindObject(pointer.widget)) {
     target = o->GetComponent<engine::RectTransform>();
