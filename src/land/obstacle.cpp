@@ -124,9 +124,11 @@ void Obstacle::Leave(bool /*hideUI*/) {
 bool Obstacle::Expand() {
   if (!CanStartClearing()) return false;
   ClearSelection();
+  GameHooks& hooks = GameHooks::Of(world());
+  // The tutorial's clearing is free, as the processes it starts elsewhere are: it ends at once.
+  if (hooks.tutorialRunning() && process.data()) process.data()->IsFree = true;
   process.Begin(world().clock.UtcNow());
   processing = true;
-  GameHooks& hooks = GameHooks::Of(world());
   hooks.hoplingGoTarget(*this);
   hooks.incrementTask("clean", 1);
   TakeArea();

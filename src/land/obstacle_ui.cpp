@@ -41,11 +41,15 @@ void ObstacleUI::Awake() {
   if (elixirAmountText) elixirAmountText->text = std::to_string(int_elixirAmount);
 }
 
+// The tutorial's clearing costs nothing: the player may hold no elixir yet.
+int ObstacleUI::Price() const {
+  return GameHooks::Of(world()).tutorialRunning() ? 0 : int_elixirAmount;
+}
+
 void ObstacleUI::SetContent(Obstacle* obstacle) {
   selectedObstacle = obstacle;
-  if (elixirAmountText) elixirAmountText->text = std::to_string(int_elixirAmount);
-  if (expandButton)
-    expandButton->interactable = Wallet::Of(world()).Balance(Resource::Elixir) >= int_elixirAmount;
+  if (elixirAmountText) elixirAmountText->text = std::to_string(Price());
+  if (expandButton) expandButton->interactable = Wallet::Of(world()).Balance(Resource::Elixir) >= Price();
 }
 
 void ObstacleUI::Show() {
@@ -101,10 +105,11 @@ void ObstacleUI::Expand() {
   Wallet& wallet = Wallet::Of(world());
   // The started clearing and the elixir paid are saved as one action.
   RecordAction clearing(world());
-  if (wallet.CanSpend(Resource::Elixir, int_elixirAmount) && obstacle->Expand()) {
+  const int price = Price();
+  if (wallet.CanSpend(Resource::Elixir, price) && obstacle->Expand()) {
     objectSelected = true;
     // The clearing has started: now it is paid for (covered: checked just above).
-    if (int_elixirAmount > 0) (void)wallet.Spend(Resource::Elixir, int_elixirAmount);
+    if (price > 0) (void)wallet.Spend(Resource::Elixir, price);
   }
   Hide(false);
 }

@@ -31,6 +31,8 @@ class ObstacleUI : public ContentUI {
   static constexpr int kSoundShow = 19;
   static constexpr int kSoundHide = 20;
 
+  // One clearing's elixir now.
+  int Price() const;
   void SetContent(Obstacle* obstacle);
   void Show();
   // `tutorial`: during the tutorial's obstacle steps the panel stays.
