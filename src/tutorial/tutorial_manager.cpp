@@ -64,6 +64,9 @@ void TutorialManager::Describe(engine::Fields<TutorialManager>& f) {
   f.property("FocusObjectName", [](const TutorialManager& t) { return t.FocusObjectName; });
   f.property("StepAction", [](const TutorialManager& t) { return t.Action; });
   f.property("focused", [](const TutorialManager& t) { return t.focused; });
+  f.property("focusObject", [](const TutorialManager& t) {
+    return t.focusObject ? t.focusObject->name : std::string();
+  });
   f.property("advancing", [](const TutorialManager& t) { return t.Advancing(); });
   f.property("title", [](const TutorialManager& t) {
     const StateEvent* e = t.GetStateEvent();
@@ -76,13 +79,15 @@ void TutorialManager::Describe(engine::Fields<TutorialManager>& f) {
   f.method("ClearTools", &TutorialManager::ClearTools);
 }
 
+// The record is read on waking: the buildings ask whether the tutorial runs as they make their
+// records (those made while it runs are free).
 void TutorialManager::Awake() {
   ClaimService(*this);
+  LoadData();
+  Continue = !data->Finished;
 }
 
 void TutorialManager::Start() {
-  LoadData();
-  Continue = !data->Finished;
   ClearTools();
   if (UIController* ui = UIController::Of(world())) {
     ui->ScreenShown.Add(this, [this](const std::string& /*screen*/, bool shown) {
