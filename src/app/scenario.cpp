@@ -505,7 +505,8 @@ class LineParser {
     return line_.substr(tokens_[from].begin, contentEnd_ - tokens_[from].begin);
   }
   bool ReadTarget(size_t& at, Target& target, std::string& error) {
-    if (at >= tokens_.size()) return Fail("expected a point X Y, @Widget/Path or object Path", error);
+    if (at >= tokens_.size())
+      return Fail("expected a point X Y, @Widget/Path, object Path or ground X Z", error);
     const std::string& t = tokens_[at].raw;
     if (t.size() > 1 && t[0] == '@') {
       target.kind = Target::Kind::Widget;
@@ -520,14 +521,17 @@ class LineParser {
       at += 2;
       return true;
     }
+    const bool ground = t == "ground";
+    if (ground) ++at;
     double x = 0, y = 0;
     if (at + 1 < tokens_.size() && ParseNumber(tokens_[at].raw, x) && ParseNumber(tokens_[at + 1].raw, y)) {
-      target.kind = Target::Kind::Point;
+      target.kind = ground ? Target::Kind::Ground : Target::Kind::Point;
       target.point = {static_cast<float>(x), static_cast<float>(y)};
       at += 2;
       return true;
     }
-    return Fail("expected a point X Y, @Widget/Path or object Path at \"" + t + "\"", error);
+    if (ground) return Fail("ground needs the world's X and Z", error);
+    return Fail("expected a point X Y, @Widget/Path, object Path or ground X Z at \"" + t + "\"", error);
   }
 
   bool ParseComparison(size_t opAt, Expectation& e, std::string& error) {

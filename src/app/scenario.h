@@ -14,12 +14,12 @@
 #include "platform/math.h"
 #include "platform/time.h"
 
-// Where a touch lands: a screen point, the centre of a widget, or a world object seen through
-// the main camera.
+// Where a touch lands: a screen point, the centre of a widget, a world object seen through the
+// main camera, or a point of the ground (world x and z at height 0) seen through it.
 struct Target {
-  enum class Kind { Point, Widget, Object };
+  enum class Kind { Point, Widget, Object, Ground };
   Kind kind = Kind::Point;
-  engine::Vector2 point{};
+  engine::Vector2 point{};  // Point: pixels; Ground: world x and z
   std::string path;
 };
 

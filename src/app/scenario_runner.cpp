@@ -197,6 +197,18 @@ bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std
     }
     return true;
   }
+  if (target.kind == Target::Kind::Ground) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+      failure = "  there is no main camera to see the ground through\n";
+      return false;
+    }
+    const engine::Vector3 p = camera->WorldToScreenPoint({target.point.x, 0, target.point.y});
+    out = {p.x, p.y};
+    std::ostringstream what;
+    what << "ground " << target.point.x << " " << target.point.y;
+    return OnScreen(out, what.str(), failure);
+  }
   engine::GameObject* object = world().FindObject(target.path);
   if (!object) {
     failure = "  no object \"" + target.path + "\"\n";
@@ -228,11 +240,15 @@ bool ScenarioRunner::ScreenPoint(const Target& target, engine::Vector2& out, std
     const engine::Vector3 p = camera->WorldToScreenPoint(object->transform.position());
     out = {p.x, p.y};
   }
+  return OnScreen(out, "\"" + target.path + "\"", failure);
+}
+
+bool ScenarioRunner::OnScreen(engine::Vector2 point, const std::string& what, std::string& failure) {
   const auto& screen = world().Get<engine::Screen>();
-  if (out.x < 0 || out.y < 0 || out.x >= static_cast<float>(screen.width) ||
-      out.y >= static_cast<float>(screen.height)) {
+  if (point.x < 0 || point.y < 0 || point.x >= static_cast<float>(screen.width) ||
+      point.y >= static_cast<float>(screen.height)) {
     std::ostringstream s;
-    s << "  \"" << target.path << "\" is off the screen, at " << out.x << " " << out.y << " (the screen is "
+    s << "  " << what << " is off the screen, at " << point.x << " " << point.y << " (the screen is "
       << screen.width << " x " << screen.height << ")\n";
     failure = s.str();
     return false;

@@ -55,6 +55,8 @@ class ScenarioRunner {
   bool Frame();
   bool Frames(int n);
   bool ScreenPoint(const Target& target, engine::Vector2& out, std::string& failure);
+  // Fails with "<what> is off the screen" unless the point lies on the screen.
+  bool OnScreen(engine::Vector2 point, const std::string& what, std::string& failure);
   bool Check(const Expectation& e, std::string& failure);
   bool isOpen() const { return host_ && host_->world(); }
   engine::World& world();

@@ -354,12 +354,17 @@ void OrderUI::CheckReward() {
 void OrderUI::OpenReward() {
   Orders* board = Board();
   if (!board || !board->data || !board->CheckReward()) return;
+  UIController* ui = UIController::Of(world());
+  auto* reward = ui ? ui->Screen<IRewardUI>("RewardUI") : nullptr;
+  // While the reward panel hands out another bundle, the chest waits for its turn.
+  if (const auto* panel = dynamic_cast<const ContentUI*>(reward); panel && panel->isShow()) return;
+  // The chest's counter and the bundle it opens (credited as the panel opens) are kept as one.
+  RecordAction opening(world());
   board->data->RewardAmount = 0;
   board->data->RewardSize = board->data->RewardSize > std::numeric_limits<int32_t>::max() / 2
                                 ? std::numeric_limits<int32_t>::max()
                                 : 2 * board->data->RewardSize;
   board->SaveData();
   CheckReward();
-  UIController* ui = UIController::Of(world());
-  if (auto* reward = ui ? ui->Screen<IRewardUI>("RewardUI") : nullptr) reward->Show(true);
+  if (reward) reward->Show(true);
 }

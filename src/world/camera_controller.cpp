@@ -1,11 +1,13 @@
 #include "world/camera_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/hooks.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/fields.h"
 #include "platform/input.h"
+#include "platform/render/sprite.h"
 #include "platform/world.h"
 #include "world/world_timer.h"
 
@@ -28,6 +30,7 @@ void CameraController::Describe(engine::Fields<CameraController>& f) {
   f.add("openingDelay", &CameraController::openingDelay);
   f.add("openingZoom", &CameraController::openingZoom);
   f.add("openingDuration", &CameraController::openingDuration);
+  f.add("openingFrame", &CameraController::openingFrame);
   f.add("move", &CameraController::move);
   f.add("pause", &CameraController::pause);
   f.part("cam", &CameraController::cam, "Main Camera");
@@ -49,6 +52,7 @@ void CameraController::Start() {
   const engine::Screen& screen = world().Get<engine::Screen>();
   theScreenWidth = screen.width;
   theScreenHeight = screen.height;
+  FrameOpeningView();
   // Input stays off through the opening zoom; the tutorial releases it when it has loaded.
   move = false;
   pause = true;
@@ -64,6 +68,41 @@ void CameraController::Start() {
       }
     });
   });
+}
+
+void CameraController::FrameOpeningView() {
+  if (!cam) return;
+  const engine::Transform& view = cam->transform();
+  const engine::Vector3 forward = view.forward();
+  if (forward.y == 0) return;
+  // The box round the pictures of the framed objects, in the view's plane: world units, x to the
+  // right of the screen and y up it.
+  engine::Vector2 low{1e30f, 1e30f};
+  engine::Vector2 high{-1e30f, -1e30f};
+  for (const engine::Ref<engine::GameObject>& object : openingFrame) {
+    if (!object) continue;
+    for (const engine::SpriteRenderer* sprite : object->GetComponentsInChildren<engine::SpriteRenderer>()) {
+      if (!sprite->enabled() || !sprite->billboard || sprite->sprite.empty()) continue;
+      const engine::SpriteInfo& info = sprite->info();
+      const engine::Vector3 scale = sprite->transform().lossyScale();
+      const engine::Vector2 size{info.worldSize().x * std::fabs(scale.x),
+                                 info.worldSize().y * std::fabs(scale.y)};
+      const engine::Vector3 at = view.InverseTransformPoint(sprite->transform().position());
+      const engine::Vector2 from{at.x - info.pivot.x * size.x, at.y - info.pivot.y * size.y};
+      low = {std::min(low.x, from.x), std::min(low.y, from.y)};
+      high = {std::max(high.x, from.x + size.x), std::max(high.y, from.y + size.y)};
+    }
+  }
+  if (low.x > high.x) return;
+  // Every ray of an orthographic view runs along its forward, so the view's middle comes over the
+  // box's middle when the rig moves by the distance between the ground points under the two.
+  const auto ground = [&](engine::Vector3 from) { return from + forward * (-from.y / forward.y); };
+  const engine::Vector3 middle = view.TransformPoint({(low.x + high.x) / 2, (low.y + high.y) / 2, 0});
+  const engine::Vector3 shift = ground(middle) - ground(view.position());
+  engine::Vector3 p = transform().position() + engine::Vector3{shift.x, 0, shift.z};
+  p.x = engine::Mathf::Clamp(p.x, minLimit.x, maxLimit.x);
+  p.z = engine::Mathf::Clamp(p.z, minLimit.y, maxLimit.y);
+  transform().SetPosition(p);
 }
 
 float CameraController::Size() const {

@@ -9,6 +9,7 @@
 // see the Panning and Zooming flags of the previous frame.
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/component.h"
@@ -37,6 +38,9 @@ class CameraController : public engine::Component {
   float openingDelay = 0.3f;
   float openingZoom = 25;
   float openingDuration = 2;
+  // The starting town: the opening view is centred on the box these objects make on the screen
+  // (within the limits), so it frames them in any window.
+  std::vector<engine::Ref<engine::GameObject>> openingFrame;
 
   engine::Ref<engine::Camera> cam;
   engine::Ref<engine::Camera> focusCamera;
@@ -67,6 +71,7 @@ class CameraController : public engine::Component {
  private:
   float Size() const;
   void SetSize(float size);
+  void FrameOpeningView();
   void HandleTouches();
 
   bool panning_ = false;

@@ -39,7 +39,7 @@ TEST(ScenarioParse, TimeBecomesFramesOfASixtiethThatCoverIt) {
   EXPECT_EQ(ParseOne("drag 0 0 to 10 10").frames, 15) << "a quarter second by default";
 }
 
-TEST(ScenarioParse, TargetsArePointsWidgetsOrWorldObjects) {
+TEST(ScenarioParse, TargetsArePointsWidgetsWorldObjectsOrGroundPoints) {
   Step tap = ParseOne("tap 540 960.5");
   EXPECT_EQ(tap.kind, Step::Kind::Tap);
   EXPECT_EQ(tap.from.kind, Target::Kind::Point);
@@ -56,6 +56,10 @@ TEST(ScenarioParse, TargetsArePointsWidgetsOrWorldObjects) {
   EXPECT_EQ(drag.to.kind, Target::Kind::Object);
   EXPECT_EQ(drag.to.path, "Farms/Algae Farm");
   EXPECT_EQ(drag.frames, 60);
+
+  Step ground = ParseOne("drag object Ghost to ground -5.8 11.6");
+  EXPECT_EQ(ground.to.kind, Target::Kind::Ground);
+  EXPECT_EQ(ground.to.point, (engine::Vector2{-5.8f, 11.6f})) << "the world's x and z";
 
   Step wheel = ParseOne("wheel -2 at 100 200");
   EXPECT_EQ(wheel.notches, -2);
@@ -183,7 +187,8 @@ TEST(ScenarioParse, FaultsNameFileAndLine) {
   };
   for (const Case& c : std::vector<Case>{
            {"frames 1\njump 3", R"(t.scn:2: unknown command "jump")"},
-           {"tap 10", "t.scn:1: expected a point X Y, @Widget/Path or object Path at \"10\""},
+           {"tap 10", "t.scn:1: expected a point X Y, @Widget/Path, object Path or ground X Z at \"10\""},
+           {"tap ground 10", "t.scn:1: ground needs the world's X and Z"},
            {"press 1 2 for", "t.scn:1: expected seconds"},
            {"drag 1 2 3 4", "t.scn:1: expected \"to\" at \"3\""},
            {"key Hyper", R"(t.scn:1: unknown key "Hyper")"},

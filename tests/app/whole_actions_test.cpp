@@ -29,6 +29,7 @@
 #include "production/farmland.h"
 #include "ui/storage_ui.h"
 #include "ui/ui_controller.h"
+#include "world/camera_controller.h"
 #include "world/debug_store_entry.h"
 #include "world/storage.h"
 
@@ -78,6 +79,8 @@ class WholeActions : public ::testing::Test {
     engine::InstallContent(*world, coretest::GameContent());
     ASSERT_NE(world->Get<engine::SceneManager>().LoadScene(1, /*additive=*/true), nullptr);
     Seconds(1);
+    // The view over the open ground between the houses, where the bought house comes up.
+    world->Service<CameraController>()->transform().SetPosition({0, 10, 0});
   }
   void TearDown() override {
     world.reset();

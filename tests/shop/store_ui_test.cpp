@@ -30,7 +30,10 @@ using DS = DataStructures;
 
 class StoreUITest : public worldtest::GameWorld {
  protected:
-  void SetUp() override { StartGame(); }
+  void SetUp() override {
+    StartGame();
+    LookAtOpenGround();
+  }
 
   StoreUI* Shop() const { return StoreUI::Of(*world); }
   StoreContent* List() const { return Shop()->GetContent(); }

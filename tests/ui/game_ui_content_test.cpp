@@ -62,7 +62,7 @@ TEST_F(GameUiContent, TheInterfaceSoundsCoverEveryIndexInUse) {
 }
 
 TEST_F(GameUiContent, EveryPickupLandsOnAPanelAndProductsCreditTheirOwnName) {
-  const std::set<std::string> resources = {"XP", "Gold", "Energy", "Waste", "Population"};
+  const std::set<std::string> resources = {"XP", "Gold", "HC", "Energy", "Waste", "Population"};
   for (const ObjectPooler::Pool& pool : world->Service<ObjectPooler>()->pools) {
     const auto& ring = world->Service<ObjectPooler>()->poolDictionary.at(pool.tag);
     ASSERT_FALSE(ring.empty()) << pool.tag;

@@ -2,7 +2,12 @@
 // pinching with its overshoot and bounce-back, the wheel, edge scrolling and focusing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/hooks.h"
+#include "platform/render/world_draw_list.h"
 #include "world/camera_controller.h"
 #include "world_support.h"
 
@@ -185,6 +190,45 @@ TEST_F(CameraControllerTest, FocusingGlidesTheRigToTenUnitsAboveThePoint) {
   EXPECT_NE(RigAt(), (engine::Vector3{10, 10, -20}));
   Seconds(0.2);
   EXPECT_NEAR(engine::Vector3::Distance(RigAt(), {10, 10, -20}), 0, 1e-3);
+}
+
+// The opening view frames the starting town in a phone window, at the content's size and in a
+// wide window: at the opening zoom every picture of the framed objects (the storage and the
+// houses) lies whole on the screen, and the rig stays within its limits.
+TEST_F(CameraControllerTest, TheOpeningViewShowsTheWholeStartingTownInAnyWindow) {
+  struct Window {
+    int x, y;
+  };
+  for (const Window size : {Window{540, 960}, Window{1080, 1920}, Window{1600, 900}}) {
+    SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+    NewWorld();
+    engine::InstallContent(*world, coretest::GameContent());
+    world->Get<engine::Screen>().Resize(size.x, size.y);
+    ASSERT_NE(world->Get<engine::SceneManager>().LoadScene(1, true), nullptr);
+    Seconds(2.5);
+    ASSERT_FLOAT_EQ(Size(), Rig().openingZoom);
+    ASSERT_GE(Rig().openingFrame.size(), 2u);
+    EXPECT_GE(RigAt().x, Rig().minLimit.x);
+    EXPECT_LE(RigAt().x, Rig().maxLimit.x);
+    EXPECT_GE(RigAt().z, Rig().minLimit.y);
+    EXPECT_LE(RigAt().z, Rig().maxLimit.y);
+    const std::vector<engine::DrawItem> drawn = engine::BuildWorldDrawList(*world, *Rig().cam);
+    for (const engine::Ref<engine::GameObject>& framed : Rig().openingFrame) {
+      ASSERT_TRUE(framed);
+      const engine::GameObject* sprite = framed->Find("Sprite");
+      ASSERT_NE(sprite, nullptr) << framed->name;
+      const auto item = std::find_if(drawn.begin(), drawn.end(), [&](const engine::DrawItem& d) {
+        return d.objectId == sprite->GetInstanceID();
+      });
+      ASSERT_NE(item, drawn.end()) << framed->name << " is not drawn at all";
+      // The art of a picture fills about the middle half of its quad (the emoji keep a margin).
+      const engine::Rect& quad = item->bounds;
+      EXPECT_GE(quad.xMin() + quad.width / 4, 0) << framed->name;
+      EXPECT_GE(quad.yMin() + quad.height / 4, 0) << framed->name;
+      EXPECT_LE(quad.xMax() - quad.width / 4, static_cast<float>(size.x)) << framed->name;
+      EXPECT_LE(quad.yMax() - quad.height / 4, static_cast<float>(size.y)) << framed->name;
+    }
+  }
 }
 
 }  // namespace

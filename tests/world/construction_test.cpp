@@ -4,6 +4,7 @@
 
 #include "core/hooks.h"
 #include "core/player_manager.h"
+#include "platform/render/world_draw_list.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/complete_ui.h"
@@ -26,7 +27,10 @@ using worldtest::CellCenter;
 
 class ConstructionTest : public worldtest::GameWorld {
  protected:
-  void SetUp() override { StartGame(); }
+  void SetUp() override {
+    StartGame();
+    LookAtOpenGround();
+  }
   DebugStoreEntry& Entry(const std::string& item) {
     DebugStoreEntry* e = Find<DebugStoreEntry>("Debug Shop/" + item);
     EXPECT_NE(e, nullptr) << item;
@@ -299,6 +303,49 @@ TEST_F(ConstructionTest, APurchaseThatAddsNoPopulationSendsOnlyTheExperience) {
   site->FinishConstruction();
   EXPECT_EQ(Flying("XP"), 1);
   EXPECT_EQ(Flying("Population"), 0);
+}
+
+// Two sites side by side, along either side of the grid, draw their barriers next to each other:
+// each barrier is no wider on the screen than its footprint's step along x or z, so neither
+// covers its neighbour's.
+TEST_F(ConstructionTest, TheBarriersOfTwoSitesSideBySideDoNotOverlapOnTheScreen) {
+  struct Site {
+    const char* templateName;
+    int cellsX, cellsZ;
+  };
+  engine::Camera& camera = *engine::Camera::main();
+  const engine::Ray middle = camera.ViewportPointToRay({0.5f, 0.5f});
+  const engine::Vector3 ground = middle.GetPoint(-middle.origin.y / middle.direction.y);
+  for (const Site& site : std::vector<Site>{{"Constructions/Small", 1, 1},
+                                            {"Constructions/Medium", 2, 2},
+                                            {"Constructions/Large", 3, 3},
+                                            {"Constructions/Wide", 3, 2}}) {
+    for (const engine::Vector3 step : {engine::Vector3{site.cellsX * worldtest::kCell, 0, 0},
+                                       engine::Vector3{0, 0, site.cellsZ * worldtest::kCell}}) {
+      SCOPED_TRACE(std::string(site.templateName) + (step.x > 0 ? " beside along x" : " beside along z"));
+      std::vector<engine::GameObject*> pair;
+      for (const engine::Vector3 at : {ground - step * 0.5f, ground + step * 0.5f})
+        pair.push_back(world->Instantiate(site.templateName, at, engine::Quaternion::identity(), nullptr));
+      Frame();
+      std::vector<engine::Rect> barriers;
+      for (const engine::DrawItem& item : engine::BuildWorldDrawList(*world, camera)) {
+        for (engine::GameObject* o : pair) {
+          const engine::GameObject* sprite = o->Find("Sprite");
+          if (sprite && item.objectId == sprite->GetInstanceID()) barriers.push_back(item.bounds);
+        }
+      }
+      ASSERT_EQ(barriers.size(), 2u);
+      const engine::Rect& a = barriers[0];
+      const engine::Rect& b = barriers[1];
+      const bool overlap = a.xMin() < b.xMax() - 0.5f && b.xMin() < a.xMax() - 0.5f &&
+                           a.yMin() < b.yMax() - 0.5f && b.yMin() < a.yMax() - 0.5f;
+      EXPECT_FALSE(overlap) << a.x << " " << a.y << " " << a.width << "x" << a.height << " and " << b.x << " "
+                            << b.y << " " << b.width << "x" << b.height;
+      for (engine::GameObject* o : pair)
+        world->Destroy(o);
+      Frame();
+    }
+  }
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ class TutorialPlacementTest : public worldtest::GameWorld {
  protected:
   void SetUp() override {
     StartGame();
+    LookAtOpenGround();
     tutorial.Install(*world, world->CreateObject("Tutorial"));
   }
   ConstructionUI& Panel() { return *UIController::Of(*world)->Screen<ConstructionUI>(); }

@@ -17,6 +17,7 @@
 #include "platform/render/sprite.h"
 #include "platform/world.h"
 #include "world/building_system.h"
+#include "world/camera_controller.h"
 #include "world/cell.h"
 #include "world/placeable_object.h"
 
@@ -98,6 +99,13 @@ class GameWorld : public coretest::CoreWorld {
     engine::InstallContent(*world, coretest::GameContent());
     ASSERT_NE(world->Get<engine::SceneManager>().LoadScene(1, /*additive=*/true), nullptr);
     Seconds(2.5);
+  }
+  // Turns the view to the open ground between the houses (three cells square and more at the
+  // middle of the view, where a bought ghost appears), for tests that place what they buy.
+  void LookAtOpenGround() {
+    CameraController* rig = world->Service<CameraController>();
+    ASSERT_NE(rig, nullptr);
+    rig->transform().SetPosition({0, 10, 0});
   }
   // A restart of the game on the same data directory.
   void Restart() {
