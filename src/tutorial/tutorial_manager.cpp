@@ -90,11 +90,12 @@ void TutorialManager::Awake() {
 void TutorialManager::Start() {
   ClearTools();
   if (UIController* ui = UIController::Of(world())) {
-    ui->ScreenShown.Add(this, [this](const std::string& /*screen*/, bool shown) {
+    // A step that waits moves on when the screen its action opened has closed.
+    ui->ScreenShown.Add(this, [this](const std::string& screen, bool shown) {
       if (!waiting_) return;
       if (shown) {
-        screenOpenedWhileWaiting_ = true;
-      } else {
+        if (waitingFor_.empty()) waitingFor_ = screen;
+      } else if (screen == waitingFor_) {
         MoveOn();
       }
     });
@@ -222,7 +223,7 @@ void TutorialManager::Complete(bool wait) {
   currentAction = 0;
   if (wait) {
     waiting_ = true;
-    screenOpenedWhileWaiting_ = false;
+    waitingFor_.clear();
     waitingSince_ = world().clock.time;
     ReleaseFocus();
     return;
@@ -284,7 +285,7 @@ void TutorialManager::GiveCreature(const StateEvent& step) {
 
 void TutorialManager::Update() {
   if (!Continue) return;
-  if (waiting_ && !screenOpenedWhileWaiting_ && world().clock.time - waitingSince_ >= kWaitForScreenSeconds) {
+  if (waiting_ && waitingFor_.empty() && world().clock.time - waitingSince_ >= kWaitForScreenSeconds) {
     MoveOn();
     return;
   }

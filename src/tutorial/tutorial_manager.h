@@ -109,7 +109,7 @@ class TutorialManager : public engine::Component {
   std::unique_ptr<DataStructures::TutorialData> made_;
   bool advancing_ = false;
   bool waiting_ = false;
-  bool screenOpenedWhileWaiting_ = false;
+  std::string waitingFor_;  // the screen a waiting step's action opened
   double waitingSince_ = 0;
   // (act, object) pairs reported in this step; a "Select" stays until its object is let go.
   std::set<std::pair<TutorialAct, std::string>> reported_;
