@@ -109,4 +109,3 @@ class GameHost {
 // Makes the data directory ready: created if missing; with `fresh`, emptied first. Only a folder
 // that is empty or that Seabed made is ever emptied, so a wrong --data-dir cannot wipe anything else.
 bool PrepareDataDirectory(const std::filesystem::path& dir, bool fresh, std::string& error);
-

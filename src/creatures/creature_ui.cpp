@@ -288,7 +288,8 @@ void CreatureUI::Buy() {
     return;
   }
   // The tutorial's first creature is free: it comes from the step, not the customiser.
-  if (!hooks.tutorialAllows(TutorialAct::BuyCreature, creatureCenter ? creatureCenter->PlacedName() : std::string()))
+  if (!hooks.tutorialAllows(TutorialAct::BuyCreature,
+                            creatureCenter ? creatureCenter->PlacedName() : std::string()))
     return;
   if (!creatureCenter || creatureCenter->ChestPending()) return;
   RecordAction purchase(world());

@@ -70,7 +70,6 @@ class Obstacle : public LandPiece {
 
   void Awake() override;
   void Start() override;
-
 };
 
 template <>

@@ -209,7 +209,8 @@ void OrderCenter::Choose() {
   const bool tutorial = hooks.tutorialRunning();
   hooks.tutorialDid(TutorialAct::Select, PlacedName());
   // In the tutorial the panel waits for the zeppelin's return.
-  if (OrderUI* panel = PanelOf(world()); panel && !(tutorial && Zeppelin && Zeppelin->Moving)) panel->ShowContent();
+  if (OrderUI* panel = PanelOf(world()); panel && !(tutorial && Zeppelin && Zeppelin->Moving))
+    panel->ShowContent();
   Squash();
 }
 

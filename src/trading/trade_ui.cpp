@@ -74,7 +74,8 @@ void TradeItem::Trade() {
   GameHooks& hooks = GameHooks::Of(world());
   if (!hooks.tutorialAllows(TutorialAct::Trade, gameObject->name)) return;
   // The tutorial counts a trade the player's energy covers.
-  if (Wallet::Of(world()).Balance(Resource::Energy) >= element->Price) hooks.tutorialDid(TutorialAct::Trade, gameObject->name);
+  if (Wallet::Of(world()).Balance(Resource::Energy) >= element->Price)
+    hooks.tutorialDid(TutorialAct::Trade, gameObject->name);
   OnTrade(*element);
 }
 

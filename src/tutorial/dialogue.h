@@ -19,11 +19,11 @@ class Dialogue : public engine::Component {
   SEABED_COMPONENT(Dialogue)
   static void Describe(engine::Fields<Dialogue>& f);
 
-  engine::Ref<engine::Text> titleText;         // "Content/Title"
-  engine::Ref<engine::Text> descriptionText;   // "Content/Description"
-  engine::Ref<engine::GameObject> avatar;      // "Avatar"
-  engine::Ref<engine::GameObject> content;     // "Content": the bubble
-  engine::Ref<engine::Animator> animator;      // the avatar's, with the flag "Talk" (optional)
+  engine::Ref<engine::Text> titleText;        // "Content/Title"
+  engine::Ref<engine::Text> descriptionText;  // "Content/Description"
+  engine::Ref<engine::GameObject> avatar;     // "Avatar"
+  engine::Ref<engine::GameObject> content;    // "Content": the bubble
+  engine::Ref<engine::Animator> animator;     // the avatar's, with the flag "Talk" (optional)
   std::string description;
   bool finishWriting = false;
   bool Showing = false;

@@ -16,11 +16,14 @@ bool Names(const std::string& object, const std::string& focus) {
 bool Holds(const Step& step, const std::string& panel) {
   const bool open = step.count < step.actionCount;
   if (panel == "Order")
-    return step.focus == "OrderCenter" && (step.action == "Selecting" || (step.action == "In_Clicking" && step.count < 2));
+    return step.focus == "OrderCenter" &&
+           (step.action == "Selecting" || (step.action == "In_Clicking" && step.count < 2));
   if (panel == "Trade") return Is(step, "TradeCenter", "In_Clicking") && step.count < 2;
   if (panel == "Creature") return Is(step, "CreatureCenter", "Clicking") && step.count <= 0;
-  if (panel == "Store") return Is(step, "Store", "Clicking") || (step.shopItem && step.action == "Selecting" && open);
-  if (panel == "Obstacle") return step.focus == "obstacle" && (step.action == "Selecting" || step.action == "Clicking");
+  if (panel == "Store")
+    return Is(step, "Store", "Clicking") || (step.shopItem && step.action == "Selecting" && open);
+  if (panel == "Obstacle")
+    return step.focus == "obstacle" && (step.action == "Selecting" || step.action == "Clicking");
   if (panel == "EnergyHub") return Is(step, "EnergyHub", "Clicking");
   return false;
 }

@@ -64,9 +64,8 @@ void TutorialManager::Describe(engine::Fields<TutorialManager>& f) {
   f.property("FocusObjectName", [](const TutorialManager& t) { return t.FocusObjectName; });
   f.property("StepAction", [](const TutorialManager& t) { return t.Action; });
   f.property("focused", [](const TutorialManager& t) { return t.focused; });
-  f.property("focusObject", [](const TutorialManager& t) {
-    return t.focusObject ? t.focusObject->name : std::string();
-  });
+  f.property("focusObject",
+             [](const TutorialManager& t) { return t.focusObject ? t.focusObject->name : std::string(); });
   f.property("advancing", [](const TutorialManager& t) { return t.Advancing(); });
   f.property("title", [](const TutorialManager& t) {
     const StateEvent* e = t.GetStateEvent();
@@ -120,13 +119,15 @@ void TutorialManager::LoadData() {
   if (data->State < 0) data->State = 0;
   if (data->Action < 0) data->Action = 0;
   if (!data->Finished && !events.empty() && data->State >= static_cast<int>(events.size())) {
-    engine::Log::Line("Tutorial: the saved step " + std::to_string(data->State) + " is past the last; finished");
+    engine::Log::Line("Tutorial: the saved step " + std::to_string(data->State) +
+                      " is past the last; finished");
     data->Finished = true;
   }
 }
 
 void TutorialManager::SaveData() {
-  if (DataManager* store = world().Service<DataManager>()) data = store->SaveData(data, RecordKeys::kTutorial);
+  if (DataManager* store = world().Service<DataManager>())
+    data = store->SaveData(data, RecordKeys::kTutorial);
 }
 
 const StateEvent* TutorialManager::GetStateEvent() const {
@@ -301,7 +302,8 @@ bool TutorialManager::IsShopItem(const std::string& name) const {
   if (name.empty()) return false;
   const Store* store = world().Service<Store>();
   if (!store) return false;
-  return std::any_of(store->items.begin(), store->items.end(), [&](const Store::Item& i) { return i.Name == name; });
+  return std::any_of(store->items.begin(), store->items.end(),
+                     [&](const Store::Item& i) { return i.Name == name; });
 }
 
 TutorialGate::Step TutorialManager::CurrentStep() const {
@@ -341,7 +343,8 @@ void TutorialManager::Did(TutorialAct act, const std::string& object) {
   } else if (act != TutorialAct::ShopEntryAgain) {
     if (!reported_.insert({act, object}).second) return;
   }
-  const bool wait = TutorialGate::Waits(act) || (act == TutorialAct::OpenConstruction && WaitsAfterOpening(object));
+  const bool wait =
+      TutorialGate::Waits(act) || (act == TutorialAct::OpenConstruction && WaitsAfterOpening(object));
   SetAction(wait);
   if (!Advancing()) FocusObject();
 }
@@ -380,8 +383,8 @@ void TutorialManager::ShowDialog(const std::string& title, const std::string& de
 const TutorialPointer* TutorialManager::PointerFor(const std::string& focus, const std::string& action,
                                                    int count) const {
   for (const TutorialPointer& p : pointers) {
-    if ((p.focus == focus || (p.focus == "*shop" && IsShopItem(focus))) && (p.action.empty() || p.action == action) &&
-        (p.count < 0 || p.count == count))
+    if ((p.focus == focus || (p.focus == "*shop" && IsShopItem(focus))) &&
+        (p.action.empty() || p.action == action) && (p.count < 0 || p.count == count))
       return &p;
   }
   return nullptr;
@@ -446,7 +449,8 @@ void TutorialManager::ShowScreenHand(const TutorialPointer& pointer) {
   handRect->anchoredPosition = centre;
   handRect->transform().SetLocalEulerAngles({0, 0, pointer.rotation});
   handRect->gameObject->SetActive(true);
-  engine::TweenAnchoredPosition(*handRect, {centre.x + pointer.sway.x, centre.y + pointer.sway.y}, kBobSeconds)
+  engine::TweenAnchoredPosition(*handRect, {centre.x + pointer.sway.x, centre.y + pointer.sway.y},
+                                kBobSeconds)
       ->SetEase(engine::Ease::InOutSine)
       .SetLoops(-1, engine::LoopType::Yoyo)
       .SetId("HandUI_t");
@@ -504,8 +508,9 @@ bool TutorialManager::PlacePointers(const TutorialPointer* pointer) {
     return true;
   }
   if (focus == "OrderCenter" || focus == "TradeCenter") {
-    LockedCenter* center = focus == "OrderCenter" ? static_cast<LockedCenter*>(w.FindObjectOfType<OrderCenter>())
-                                                  : static_cast<LockedCenter*>(w.FindObjectOfType<TradeCenter>());
+    LockedCenter* center = focus == "OrderCenter"
+                               ? static_cast<LockedCenter*>(w.FindObjectOfType<OrderCenter>())
+                               : static_cast<LockedCenter*>(w.FindObjectOfType<TradeCenter>());
     if (!center) return true;
     LookAt(center->gameObject, kCameraSeconds);
     if (Action == "Focusing") {
@@ -602,7 +607,8 @@ bool TutorialManager::PlacePointers(const TutorialPointer* pointer) {
     if (Action == "Collecting" && !target->Done()) return true;
     if (Action == "Collecting") {
       if (HandUI) HandUI->gameObject->SetActive(false);
-      ShowHand(target->WasteView(), pointer ? pointer->from : engine::Vector2{}, pointer ? pointer->to : engine::Vector2{});
+      ShowHand(target->WasteView(), pointer ? pointer->from : engine::Vector2{},
+               pointer ? pointer->to : engine::Vector2{});
       return true;
     }
     point(target->gameObject, target->transform().position());

@@ -19,8 +19,9 @@ void RegisterTutorialTypes(engine::TypeRegistry& registry) {
   GameHooks::Answer<T>(&GameHooks::tutorialClearTools, [](T& t) { t.ClearTools(); });
   GameHooks::Answer<T>(&GameHooks::tutorialActionCount, [](T& t) { return t.GetData().Action; });
   GameHooks::Answer<T>(&GameHooks::tutorialLoadState, [](T& t) { t.LoadState(); });
-  GameHooks::Answer<T>(&GameHooks::tutorialAllows,
-                       [](T& t, TutorialAct act, const std::string& object) { return t.Allows(act, object); });
+  GameHooks::Answer<T>(&GameHooks::tutorialAllows, [](T& t, TutorialAct act, const std::string& object) {
+    return t.Allows(act, object);
+  });
   GameHooks::Answer<T>(&GameHooks::tutorialDid,
                        [](T& t, TutorialAct act, const std::string& object) { t.Did(act, object); });
   GameHooks::Answer<T>(&GameHooks::tutorialNextState, [](T& t) { t.NextState(false); });

@@ -74,7 +74,8 @@ void DragController::Update() {
   const CameraController* camera = world().Service<CameraController>();
   // While the tutorial runs buildings stay where they are; only a new building's ghost moves.
   const bool ghostInHand = selectedObj && selectedObj->GetComponent<Build>();
-  if ((camera && (camera->Panning() || camera->Zooming())) || (GameHooks::Of(world()).tutorialRunning() && !ghostInHand)) {
+  if ((camera && (camera->Panning() || camera->Zooming())) ||
+      (GameHooks::Of(world()).tutorialRunning() && !ghostInHand)) {
     CancelPendingPickUp();
     return;
   }

@@ -36,8 +36,8 @@ Step StepOf(const Case& c) {
 
 std::string Describe(const Case& c) {
   return std::string(c.focus) + " / " + c.action + " (" + std::to_string(c.count) + "/" +
-         std::to_string(c.actionCount) + ") act " + std::to_string(static_cast<int>(c.act)) + " on \"" + c.object +
-         "\"";
+         std::to_string(c.actionCount) + ") act " + std::to_string(static_cast<int>(c.act)) + " on \"" +
+         c.object + "\"";
 }
 
 const std::vector<Case> kCases = {

@@ -95,7 +95,8 @@ TEST_F(TutorialTest, ASavingStepKeepsItsCountAcrossARestartAndTheLastStepFinishe
 }
 
 TEST_F(TutorialTest, AStepCompletedByAChestWaitsAndMovesOnWhenNoScreenCame) {
-  TutorialManager* t = Start({Pointing("OrderCenter", "RewardOpening", 1), Pointing("House", "Collecting", 1)});
+  TutorialManager* t =
+      Start({Pointing("OrderCenter", "RewardOpening", 1), Pointing("House", "Collecting", 1)});
   t->Did(TutorialAct::OpenReward, "OrderCenter_0");
   Frames(10);
   EXPECT_EQ(t->data->State, 0) << "held for the reward panel";

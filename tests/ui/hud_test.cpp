@@ -146,9 +146,11 @@ TEST_P(ShopButton, OpensTheShopWhenTheTutorialAllowsAndTellsIt) {
     tutorial.push_back("Allows " + object);
     return act == TutorialAct::ShopButton && allowed;
   });
-  hooks.tutorialDid.Set(shop, [&](TutorialAct, const std::string& object) { tutorial.push_back("Did " + object); });
+  hooks.tutorialDid.Set(shop,
+                        [&](TutorialAct, const std::string& object) { tutorial.push_back("Did " + object); });
   Hud()->ShowStoreUI();
-  EXPECT_EQ(shop->calls, allowed ? (std::vector<std::string>{"Show", "SetContent"}) : std::vector<std::string>{});
+  EXPECT_EQ(shop->calls,
+            allowed ? (std::vector<std::string>{"Show", "SetContent"}) : std::vector<std::string>{});
   EXPECT_EQ(tutorial, allowed ? (std::vector<std::string>{"Allows Store", "Did Store"})
                               : std::vector<std::string>{"Allows Store"});
 }

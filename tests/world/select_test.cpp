@@ -35,7 +35,9 @@ class Probe : public SelectableObject {
 // The tutorial's gate, as a test sets it: it allows what `allows` says and notes every question
 // and report.
 struct FakeTutorial {
-  std::function<bool(TutorialAct, const std::string&)> allows = [](TutorialAct, const std::string&) { return true; };
+  std::function<bool(TutorialAct, const std::string&)> allows = [](TutorialAct, const std::string&) {
+    return true;
+  };
   std::vector<std::string> calls;
   void Install(engine::World& world, engine::Object* owner) {
     GameHooks& h = GameHooks::Of(world);
@@ -44,10 +46,13 @@ struct FakeTutorial {
       calls.push_back("Allows " + object);
       return allows(act, object);
     });
-    h.tutorialDid.Set(owner, [this](TutorialAct, const std::string& object) { calls.push_back("Did " + object); });
+    h.tutorialDid.Set(owner,
+                      [this](TutorialAct, const std::string& object) { calls.push_back("Did " + object); });
     h.tutorialClearTools.Set(owner, [this] { calls.push_back("ClearTools"); });
   }
-  bool Heard(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+  bool Heard(const std::string& call) const {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
 };
 
 class SelectTest : public worldtest::GameWorld {
@@ -148,9 +153,9 @@ TEST_F(TutorialPlacementTest, ThePlacementPanelPlacesAndCancelsOnlyAsTheGateAllo
   EXPECT_FALSE(Placed()) << "refused by the gate";
   Panel().Cancel();
   EXPECT_TRUE(world->Service<DragController>()->Dragging()) << "cancelling refused as well";
-  EXPECT_FALSE(std::any_of(tutorial.calls.begin(), tutorial.calls.end(),
-                           [](const std::string& c) { return c.rfind("Did", 0) == 0; }))
-      << "nothing refused is reported";
+  EXPECT_FALSE(std::any_of(tutorial.calls.begin(), tutorial.calls.end(), [](const std::string& c) {
+    return c.rfind("Did", 0) == 0;
+  })) << "nothing refused is reported";
   allowed = true;
   Seconds(0.3);
   Panel().Place();
