@@ -114,12 +114,12 @@ TEST_F(SelectTest, WhileTheTutorialRunsATapChoosesOnlyWhatItsGateAllows) {
   engine::GameObject* owner = world->CreateObject("Tutorial");
   FakeTutorial tutorial;
   tutorial.Install(*world, owner);
-  tutorial.allows = [](TutorialAct act, const std::string& object) {
-    return act == TutorialAct::Tap && object == "House B";
+  tutorial.allows = [this](TutorialAct act, const std::string& object) {
+    return act == TutorialAct::Tap && object == b->PlacedName();
   };
   TapOn("House A");
   EXPECT_TRUE(a->heard.empty());
-  EXPECT_TRUE(tutorial.Heard("Allows House A"));
+  EXPECT_TRUE(tutorial.Heard("Allows " + a->PlacedName()));
   TapOn("House B");
   EXPECT_EQ(b->heard, (std::vector<std::string>{"Choose"}));
   // And no building can be picked up while it runs.
@@ -176,11 +176,11 @@ TEST_F(TutorialPlacementTest, TheSignOpensOnlyWhenTheGateAllowsAndIsReported) {
   tutorial.allows = [](TutorialAct act, const std::string&) { return act != TutorialAct::OpenConstruction; };
   tutorial.calls.clear();
   site->FinishConstruction();
-  EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"Allows " + site->gameObject->name}));
+  EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"Allows " + site->PlacedName()}));
   EXPECT_TRUE(site->done) << "refused: nothing changes";
   tutorial.allows = [](TutorialAct, const std::string&) { return true; };
   site->FinishConstruction();
-  EXPECT_EQ(tutorial.calls.back(), "Did " + site->gameObject->name);
+  EXPECT_EQ(tutorial.calls.back(), "Did " + site->PlacedName());
   Seconds(1);
   EXPECT_NE(world->Service<Builds>()->FindBuildInObject("EnergyHub_0"), nullptr);
 }
