@@ -5,11 +5,10 @@
 // not.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 
+#include "allocation_counter.h"
 #include "ambient/ambient_types.h"
 #include "ambient/look_at_camera.h"
 #include "ambient/oscillation.h"
@@ -18,25 +17,6 @@
 #include "platform/camera.h"
 #include "platform/reflect.h"
 #include "platform/world.h"
-
-// Every heap allocation of the process is counted. GCC takes the replaced operator new paired
-// with free for a mismatch when it inlines them; the pair is malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 

@@ -1,5 +1,12 @@
-// A frame's drawing with a settlement on screen: 300 buildings seen through the isometric-style
-// main camera plus a HUD of bars, icons and amounts. Timed in two halves: building the draw
+// BM_GameFrameSoftware: the window's whole frame in the game itself (a town of 300 buildings of
+// every kind started on a 1080 x 1920 screen, its HUD, the ground, the ambient effects): the
+// game's frame step and the drawing through the software renderer. Goal: at most 4.2 ms, a
+// quarter of a 60 frames-a-second frame. Each frame is drawn as the window draws it: the still
+// sea floor from its cached picture ("cached": pieces drawn from it) and only the changed parts of
+// the screen ("area": the share of the screen drawn again). SEABED_TOWN_DIR keeps the town.
+//
+// The rest: a frame's drawing with a settlement on screen: 300 buildings seen through the
+// isometric-style main camera plus a HUD of bars, icons and amounts. Timed in two halves: building the draw
 // lists (platform, every front end pays it) and drawing them with SDL into an offscreen
 // picture through the software renderer (the slowest renderer the window falls back to).
 // Goal: both together well under the 16 ms of a 60 frames-a-second frame.
@@ -22,9 +29,16 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "app/desktop/frame_drawer.h"
+#include "app/desktop/game_frame.h"
 #include "app/desktop/image_store.h"
 #include "app/desktop/text_cache.h"
+#include "platform/log.h"
+#include "town.h"
 #endif
 
 namespace {
@@ -142,6 +156,60 @@ void BM_DrawFrameSoftware(benchmark::State& state) {
   SDL_FreeSurface(target);
 }
 BENCHMARK(BM_DrawFrameSoftware)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+
+void BM_GameFrameSoftware(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  engine::Log::SetSink([](const std::string&) {});
+  // SEABED_TOWN_DIR keeps the town for a run of the window on it (scripts/bench-window).
+  const char* keep = std::getenv("SEABED_TOWN_DIR");
+  const fs::path dir = keep && *keep
+                           ? fs::path(keep)
+                           : fs::temp_directory_path() / ("seabed-draw-bench-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  bench_town::SaveTown(dir, 300, [](int i) { return i % 10; });
+  auto game = bench_town::StartGame(dir, std::make_pair(kWidth, kHeight));
+  // The camera glides to its opening view first.
+  for (int frame = 0; frame < 600; ++frame)
+    game->RunFrame(1.0 / 60);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  TTF_Init();
+  {
+    desktop::ImageStore images(renderer, {SEABED_CONTENT_DIR, SEABED_GENERATED_DIR});
+    desktop::TextCache texts(renderer, desktop::FontFiles::Find());
+    desktop::FrameDrawer drawer(renderer, images, texts);
+    desktop::GameFrame frame, before;
+    desktop::GroundCache ground;
+    bool first = true;
+    double area = 0, quads = 0, cached = 0;
+    std::vector<SDL_Rect> areas;
+    for (auto _ : state) {
+      game->RunFrame(1.0 / 60);
+      desktop::BuildGameFrame(*game->world(), frame);
+      area += desktop::DrawGameFrame(frame, first ? nullptr : &before, *game->world(), drawer, texts, ground,
+                                     kWidth, kHeight, areas);
+      SDL_RenderFlush(renderer);
+      std::swap(frame, before);
+      first = false;
+      quads += drawer.quads;
+      cached += static_cast<double>(ground.cached());
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["area"] = area / frames;
+    state.counters["quads"] = quads / frames;
+    state.counters["cached"] = cached / frames;
+  }
+  TTF_Quit();
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+  game->Kill();
+  game.reset();
+  engine::Log::SetSink(nullptr);
+  if (!(keep && *keep)) fs::remove_all(dir);
+}
+BENCHMARK(BM_GameFrameSoftware)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

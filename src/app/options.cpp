@@ -69,6 +69,10 @@ std::string HelpText() {
          "                   screenshot follows half a second later\n"
          "  --press-key NAME then press that key (Escape, M, Space ...), as a keyboard would; the\n"
          "                   screenshot follows half a second later\n"
+         "  --frame-stats SECONDS\n"
+         "                   play that long, then print what the frames of the last two thirds\n"
+         "                   cost (game step, draw lists, drawing, showing), how many were\n"
+         "                   drawn and the CPU used, and quit\n"
          "\n"
          "In the window: drag with the left button to pan, turn the wheel to zoom (over a list it\n"
          "scrolls the list), M mutes the sound, Escape closes the topmost dialog or screen.\n";
@@ -156,6 +160,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
         return false;
       }
       haveAfter = true;
+    } else if (a == "--frame-stats") {
+      if (!value(v)) return false;
+      if (!ParseSeconds(v, out.frameStatsSeconds) || out.frameStatsSeconds <= 0) {
+        error = "--frame-stats needs a number of seconds, not \"" + v + "\"";
+        return false;
+      }
+      windowOption = true;
     } else if (a == "--click-widget") {
       if (!value(v)) return false;
       out.clickWidgets.push_back(v);
@@ -193,7 +204,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     return false;
   }
   if (headless && windowOption) {
-    error = "--window, --mute and --screenshot are for the window, not --headless";
+    error = "--window, --mute, --screenshot and --frame-stats are for the window, not --headless";
     return false;
   }
   if (scripted && out.screenshotFile.empty()) {

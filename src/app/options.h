@@ -47,6 +47,9 @@ struct AppOptions {
   std::vector<std::string> pressKeys;
   // Play without sound this run, whatever the mute setting says.
   bool mute = false;
+  // Play this many seconds, print what the frames of the last two thirds cost and the CPU used,
+  // then quit (0: no).
+  double frameStatsSeconds = 0;
 };
 
 // Reads the arguments after the program name. False with a message for the user.

@@ -92,16 +92,20 @@ GameObject::GameObject(World& world, std::string objectName) : name(std::move(ob
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_) {
-    if (!o->activeSelf_) return false;
-  }
-  return true;
+  return activeInHierarchy_;
+}
+
+void GameObject::RefreshActive() {
+  activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  for (GameObject* child : children_)
+    child->RefreshActive();
 }
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   const bool was = activeInHierarchy();
   activeSelf_ = value;
+  RefreshActive();
   if (was != activeInHierarchy()) world_->OnActiveChanged(*this);
 }
 
@@ -122,6 +126,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   } else if (scene_) {
     scene_->roots.push_back(this);
   }
+  RefreshActive();
   if (worldPositionStays) {
     transform.SetPosition(worldPos);
     transform.SetRotation(worldRot);

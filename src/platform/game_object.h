@@ -119,11 +119,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (GameObject* child : children_) {
-      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-    }
-    return nullptr;
+    return FindBelow<T>(includeInactive);
   }
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -145,12 +141,31 @@ class GameObject final : public Object {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    for (T* t : GetComponents<T>())
-      out.push_back(t);
-    for (GameObject* child : children_)
-      child->CollectInChildren<T>(out, includeInactive);
+    CollectBelow<T>(out, includeInactive);
+  }
+  template <class T>
+  T* FindBelow(bool includeInactive) const {
+    if (T* t = GetComponent<T>()) return t;
+    for (GameObject* child : children_) {
+      if (!includeInactive && !child->activeSelf_) continue;
+      if (T* t = child->FindBelow<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  // These two below an object already known to be active (or with inactive ones asked for): each
+  // child needs only its own switch looked at, not its parents' again.
+  template <class T>
+  void CollectBelow(std::vector<T*>& out, bool includeInactive) const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(c.get())) out.push_back(t);
+    }
+    for (GameObject* child : children_) {
+      if (includeInactive || child->activeSelf_) child->CollectBelow<T>(out, includeInactive);
+    }
   }
   bool IsRemoved(const Component* c) const;
+  // Works out activeInHierarchy_ again for this object and everything under it.
+  void RefreshActive();
 
   World* world_;
   Scene* scene_ = nullptr;
@@ -159,6 +174,9 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   size_t slot_ = SIZE_MAX;  // in the world's list of live objects
   bool activeSelf_ = true;
+  // activeSelf_ of this object and all its parents, kept up to date by RefreshActive whenever a
+  // switch or a parent changes (asked for by every step of every component each frame).
+  bool activeInHierarchy_ = true;
   bool destroying_ = false;
   // True once the object has been active in the hierarchy (its components have woken).
   bool awakened_ = false;

@@ -252,6 +252,8 @@ int TweenManager::Kill(const std::string& id) {
   int killed = 0;
   // Waiting tweens hang under the ones they follow; search the whole chain.
   std::vector<Tween*> stack;
+  stack.swap(killScratch_);
+  stack.clear();
   for (auto& t : active_)
     stack.push_back(t.get());
   while (!stack.empty()) {
@@ -266,6 +268,7 @@ int TweenManager::Kill(const std::string& id) {
     for (auto& n : t->next_)
       stack.push_back(n.get());
   }
+  if (killScratch_.capacity() < stack.capacity()) killScratch_.swap(stack);
   return killed;
 }
 
@@ -293,6 +296,12 @@ bool TweenManager::IsTweening(const std::string& id) const {
 int TweenManager::ActiveCount() const {
   return static_cast<int>(
       std::count_if(active_.begin(), active_.end(), [](const TweenPtr& t) { return t->IsActive(); }));
+}
+
+bool TweenManager::AnyMoving() const {
+  return std::any_of(active_.begin(), active_.end(), [](const TweenPtr& t) {
+    return t->IsPlaying() && t->loops_ >= 0 && t->apply_ && !t->waiting_ && t->delayLeft_ <= 0;
+  });
 }
 
 void TweenManager::StartChained(Tween& t, double leftover) {

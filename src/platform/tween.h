@@ -195,6 +195,9 @@ class TweenManager {
   void KillAll();
   bool IsTweening(const std::string& id) const;
   int ActiveCount() const;
+  // A tween that moves something and comes to an end is playing: a panel's entrance, a pickup's
+  // hop. Endless loops (ambient motion) and waits (Delay) are not counted.
+  bool AnyMoving() const;
 
   void Update(double dt);
 
@@ -213,6 +216,7 @@ class TweenManager {
   TweenPtr Create(const Object* owner, float duration);
   void StartChained(Tween& t, double leftover);
   std::vector<TweenPtr> active_;
+  std::vector<Tween*> killScratch_;  // Kill's search, kept so that a kill allocates nothing
 };
 
 }  // namespace engine

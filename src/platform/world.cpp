@@ -95,6 +95,7 @@ GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
     raw->parent_ = parent;
     raw->scene_ = parent->scene_;
     parent->children_.push_back(raw);
+    raw->RefreshActive();
   } else {
     if (!activeScene_) CreateScene("Scene");
     raw->scene_ = activeScene_;
@@ -138,6 +139,7 @@ void World::Detach(GameObject& object) {
     auto& roots = object.scene_->roots;
     roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
   }
+  object.RefreshActive();
 }
 
 void World::Destroy(GameObject* object) {
@@ -605,6 +607,7 @@ GameObject* World::BuildDormant(const TemplateNode& node, GameObject* parent, Sc
     object->scene_ = scene;
     scene->roots.push_back(object);
   }
+  object->RefreshActive();
   for (const ComponentSpec& described : node.components) {
     if (!described.boundType || described.boundType->name != described.type)
       described.boundType = TypeRegistry::Global().Find(described.type);

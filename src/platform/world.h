@@ -84,10 +84,8 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (GameObject* root : RootObjects()) {
-      for (T* t : root->GetComponentsInChildren<T>(includeInactive))
-        out.push_back(t);
-    }
+    for (GameObject* root : RootObjects())
+      root->CollectInChildren<T>(out, includeInactive);
     return out;
   }
 

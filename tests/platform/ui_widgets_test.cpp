@@ -147,6 +147,7 @@ TEST_F(UiTest, DrawListIsInDrawingOrder) {
   MakeWidget(low, "C", {0, 0, 10, 10});
   GameObject* hud = MakeCanvas("HUD", 50);
   hud->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+  hud->GetComponent<RectTransform>()->sizeDelta = {10, 10};  // around the origin, where the camera looks
   MakeWidget(hud, "W", {0, 0, 10, 10});
   GameObject* off = MakeCanvas("Off", 99);
   MakeWidget(off, "Hidden", {0, 0, 10, 10});
@@ -187,6 +188,7 @@ TEST_F(UiTest, DrawItemsCarryWhatTheFrontEndNeeds) {
 
   GameObject* faded = MakeWidget(panel, "Faded", {0, 0, 10, 10});
   faded->AddComponent<CanvasGroup>()->alpha = 0;
+  MakeWidget(panel, "Beyond", {5000, 40, 100, 100});  // off the screen's right edge
 
   SpriteInfo barSprite;
   barSprite.name = "bar";
@@ -199,6 +201,7 @@ TEST_F(UiTest, DrawItemsCarryWhatTheFrontEndNeeds) {
 
   const std::vector<UiDrawItem> items = BuildUiDrawList(world);
   EXPECT_EQ(ItemOf(items, "Faded"), nullptr) << "nothing to draw at opacity 0";
+  EXPECT_EQ(ItemOf(items, "Beyond"), nullptr) << "nothing of it is on the screen";
 
   const UiDrawItem* b = ItemOf(items, "Bar");
   ASSERT_NE(b, nullptr);

@@ -1,7 +1,7 @@
 // The desktop front end's main loop: one window, one GameHost on real clocks. Each frame: the
 // window's events become input, the game runs one frame of the time that passed, the sound
-// takes its commands, the cameras' views and the canvases are drawn, and the loop sleeps to
-// the frame rate the game asks for.
+// takes its commands, the cameras' views and the canvases are drawn when they show something new,
+// and the loop sleeps until the next frame is due (see FramePacer) or the player's input comes.
 #include "app/desktop.h"
 
 #include <SDL.h>
@@ -9,7 +9,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -19,6 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/desktop/frame_drawer.h"
+#include "app/desktop/frame_pacer.h"
+#include "app/desktop/game_frame.h"
 #include "app/desktop/image_store.h"
 #include "app/desktop/input_map.h"
 #include "app/desktop/sound.h"
@@ -224,39 +229,41 @@ void PressKey(const std::string& name, Uint32 windowId) {
   }
 }
 
-// Draws one frame of the world: the cameras' views in depth order, each clearing to its colour
-// when it clears at all, then the canvases, then what the cameras see on the sorting layers
-// drawn over the canvases (pickups flying over an open panel). Returns the widgets drawn.
-std::vector<engine::UiDrawItem> DrawFrame(engine::World& world, desktop::FrameDrawer& drawer,
-                                          desktop::TextCache& texts, const desktop::WindowScale& scale) {
-  std::vector<engine::Camera*> cameras;
-  for (engine::Camera* camera : world.FindObjectsOfType<engine::Camera>()) {
-    if (camera->isActiveAndEnabled()) cameras.push_back(camera);
+// What --frame-stats prints: what the frames cost on average, and the CPU the whole process
+// used (every thread: the sound's too) over the run.
+struct FrameStats {
+  long frames = 0, drawnFrames = 0;
+  double step = 0, lists = 0, drawing = 0, showing = 0;  // seconds in all
+  std::clock_t cpuAtStart = std::clock();
+
+  void Add(bool drew, double stepSeconds, double listSeconds, double drawSeconds, double showSeconds) {
+    ++frames;
+    step += stepSeconds;
+    lists += listSeconds;
+    if (!drew) return;
+    ++drawnFrames;
+    drawing += drawSeconds;
+    showing += showSeconds;
   }
-  std::stable_sort(cameras.begin(), cameras.end(),
-                   [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
-  drawer.SetOutputSize(scale.pixelWidth, scale.pixelHeight);
-  drawer.Clear(cameras.empty() ? engine::Color{0.02f, 0.09f, 0.16f, 1} : cameras.front()->backgroundColor);
-  const engine::SortingLayers& layers = world.Get<engine::SortingLayers>();
-  std::vector<engine::DrawItem> overCanvases;
-  for (size_t i = 0; i < cameras.size(); ++i) {
-    if (i > 0 && cameras[i]->clearBackground) drawer.Clear(cameras[i]->backgroundColor);
-    std::vector<engine::DrawItem> seen = engine::BuildWorldDrawList(world, *cameras[i]);
-    if (!layers.overCanvases.empty()) {
-      const auto over = std::stable_partition(seen.begin(), seen.end(), [&](const engine::DrawItem& item) {
-        return !layers.DrawsOverCanvases(item.sortingLayerName);
-      });
-      overCanvases.insert(overCanvases.end(), std::make_move_iterator(over),
-                          std::make_move_iterator(seen.end()));
-      seen.erase(over, seen.end());
-    }
-    drawer.DrawWorld(seen);
+  void Print(double wallSeconds, std::ostream& out) const {
+    auto ms = [](double total, long count) {
+      return count > 0 ? 1000 * total / static_cast<double>(count) : 0.0;
+    };
+    const double cpu = static_cast<double>(std::clock() - cpuAtStart) / CLOCKS_PER_SEC;
+    out << std::fixed << std::setprecision(2) << "seabed: frame stats over " << wallSeconds
+        << " s: " << frames << " frames, " << drawnFrames << " drawn; a frame's game step "
+        << ms(step, frames) << " ms, draw lists " << ms(lists, frames) << " ms; a drawn frame's drawing "
+        << ms(drawing, drawnFrames) << " ms, showing " << ms(showing, drawnFrames) << " ms; CPU "
+        << std::setprecision(1) << 100 * cpu / wallSeconds << " % of one core\n";
   }
-  std::vector<engine::UiDrawItem> items = engine::BuildUiDrawList(world);
-  drawer.DrawUi(items, world.Get<engine::SpriteLibrary>());
-  drawer.DrawWorld(overCanvases);
-  texts.EndFrame();
-  return items;
+};
+
+// Shows what was drawn. The software renderer draws in the window's own pixels: when only some
+// parts were drawn, only those are sent to the screen.
+void Show(const Window& win, const std::vector<SDL_Rect>& areas) {
+  if (areas.empty() || SDL_RenderFlush(win.renderer) != 0 ||
+      SDL_UpdateWindowSurfaceRects(win.window, areas.data(), static_cast<int>(areas.size())) != 0)
+    SDL_RenderPresent(win.renderer);
 }
 
 constexpr const char* kTryHeadless = "; to play without a window, try: seabed --headless --frames N";
@@ -322,8 +329,16 @@ bool OpenWindow(Window& win, const desktop::WindowPlacement& place, std::string&
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  // Drawn in software, the window's pixels go to the screen as they are: SDL would otherwise send
+  // them through OpenGL, which without a graphics card is one more software renderer (Mesa's).
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  win.renderer = software ? nullptr : SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!win.renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!win.renderer) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
@@ -400,21 +415,27 @@ class DesktopScenarioWindow : public ScenarioWindow {
       if (e.type == SDL_QUIT) closed_ = true;
     }
     if (closed_) return;
-    items_ = DrawFrame(world, *drawer_, *texts_, scale_);
+    Draw(world);
     SDL_RenderPresent(win_.renderer);
   }
 
   bool Shot(engine::World& world, const fs::path& file, std::string& error) override {
     if (closed_) return true;
     // Drawn again: after presenting, what the renderer holds is not promised to be the frame.
-    items_ = DrawFrame(world, *drawer_, *texts_, scale_);
+    Draw(world);
     if (!SavePng(win_.renderer, scale_.pixelWidth, scale_.pixelHeight, file, error)) return false;
-    WriteWidgetRects(fs::path(file.string() + ".json"), items_, scale_.pixelWidth, scale_.pixelHeight);
+    WriteWidgetRects(fs::path(file.string() + ".json"), frame_.ui, scale_.pixelWidth, scale_.pixelHeight);
     SDL_RenderPresent(win_.renderer);
     return true;
   }
 
  private:
+  void Draw(engine::World& world) {
+    desktop::BuildGameFrame(world, frame_);
+    desktop::DrawGameFrame(frame_, nullptr, world, *drawer_, *texts_, ground_, scale_.pixelWidth,
+                           scale_.pixelHeight, areas_);
+  }
+
   std::optional<std::pair<int, int>> size_;
   Window win_;
   desktop::WindowScale scale_;
@@ -422,7 +443,9 @@ class DesktopScenarioWindow : public ScenarioWindow {
   std::unique_ptr<desktop::ImageStore> images_;
   std::unique_ptr<desktop::TextCache> texts_;
   std::unique_ptr<desktop::FrameDrawer> drawer_;
-  std::vector<engine::UiDrawItem> items_;
+  desktop::GameFrame frame_;
+  desktop::GroundCache ground_;
+  std::vector<SDL_Rect> areas_;
   bool closed_ = false;
 };
 
@@ -487,11 +510,20 @@ int RunDesktop(const AppOptions& options) {
   }
   int exitCode = 0;
   desktop::FingerIds fingers;
-  std::vector<engine::UiDrawItem> uiItems;
+  desktop::FramePacer pacer;
+  // What was drawn last, and what this frame shows (compared, then swapped when it is drawn).
+  desktop::GameFrame drawn, frame;
+  desktop::GroundCache ground;
+  std::vector<SDL_Rect> areas;  // the parts of the window drawn this frame (none: all of it)
+  FrameStats stats;
   bool running = true;
   bool paused = false;
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
   Uint64 last = SDL_GetPerformanceCounter();
+  const double started = seconds();
+  double statsFrom = started;
+  bool statsCounting = false;
 
   auto setPaused = [&](bool value) {
     if (paused == value) return;
@@ -499,98 +531,128 @@ int RunDesktop(const AppOptions& options) {
     // Pausing lands every pickup in flight and keeps what the game would lose.
     game.world()->SetApplicationPaused(value);
     last = SDL_GetPerformanceCounter();
+    pacer.Invalidate();
+  };
+
+  auto handle = [&](const SDL_Event& e) {
+    engine::World& world = *game.world();
+    auto& input = world.Get<engine::Input>();
+    switch (e.type) {
+      case SDL_QUIT:
+        running = false;
+        return;
+      case SDL_WINDOWEVENT:
+        placement.Heard(e.window);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          measureWindow();
+          world.Get<engine::Screen>().Resize(scale.pixelWidth, scale.pixelHeight);
+          game.options().screen = std::make_pair(scale.pixelWidth, scale.pixelHeight);
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          setPaused(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          setPaused(false);
+        }
+        // Uncovered, resized or shown again: what the window holds is drawn anew.
+        pacer.Invalidate();
+        return;
+      case SDL_APP_WILLENTERBACKGROUND:
+        setPaused(true);
+        return;
+      case SDL_APP_DIDENTERFOREGROUND:
+        setPaused(false);
+        return;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+          input.MouseMove(
+              scale.PointToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          const engine::Vector2 at =
+              scale.PointToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+          if (e.type == SDL_MOUSEBUTTONDOWN) {
+            input.MouseDown(at);
+          } else {
+            input.MouseUp(at);
+          }
+        }
+        break;
+      case SDL_MOUSEWHEEL: {
+        // Where the pointer was when the wheel turned (SDL 2.26 puts it in the event).
+        int mx = 0, my = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        mx = e.wheel.mouseX;
+        my = e.wheel.mouseY;
+#else
+        SDL_GetMouseState(&mx, &my);
+#endif
+        const float notches = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+        if (notches != 0)
+          input.MouseWheel(notches, scale.PointToScreen(static_cast<float>(mx), static_cast<float>(my)));
+        break;
+      }
+      case SDL_FINGERDOWN:
+        input.FingerDown(fingers.Down(e.tfinger.fingerId), scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        if (int id = fingers.Find(e.tfinger.fingerId); id >= 0) {
+          input.FingerMove(id, scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_FINGERUP:
+        if (int id = fingers.Up(e.tfinger.fingerId); id >= 0) {
+          input.FingerUp(id, scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat == 0) {
+          const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
+          if (key != engine::Key::None) input.KeyDown(key);
+        }
+        break;
+      case SDL_KEYUP: {
+        const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
+        if (key != engine::Key::None) input.KeyUp(key);
+        break;
+      }
+      default:
+        return;
+    }
+    pacer.Input(seconds());  // the player's input: the game runs at its full rate
   };
 
   while (running) {
+    // The events that came, then a rest until the next frame is due: the player's input ends the
+    // rest at once (and makes the next frame due sooner).
+    for (;;) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e))
+        handle(e);
+      const engine::World& world = *game.world();
+      if (!running || paused || world.quitRequested) break;
+      const int rate = world.clock.targetFrameRate > 0 ? world.clock.targetFrameRate : kFastestFrameRate;
+      const double now = seconds();
+      const double left = static_cast<double>(last) / frequency + pacer.Interval(now, rate) - now;
+      if (left <= 0.0005) break;
+      if (SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(std::ceil(left * 1000)))) == 1) handle(e);
+    }
     engine::World& world = *game.world();
-    auto& input = world.Get<engine::Input>();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT:
-          running = false;
-          break;
-        case SDL_WINDOWEVENT:
-          placement.Heard(e.window);
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            measureWindow();
-            world.Get<engine::Screen>().Resize(scale.pixelWidth, scale.pixelHeight);
-            game.options().screen = std::make_pair(scale.pixelWidth, scale.pixelHeight);
-          } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-            setPaused(true);
-          } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-            setPaused(false);
-          }
-          break;
-        case SDL_APP_WILLENTERBACKGROUND:
-          setPaused(true);
-          break;
-        case SDL_APP_DIDENTERFOREGROUND:
-          setPaused(false);
-          break;
-        case SDL_MOUSEMOTION:
-          if (e.motion.which != SDL_TOUCH_MOUSEID) {
-            input.MouseMove(
-                scale.PointToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-          }
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            const engine::Vector2 at =
-                scale.PointToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-              input.MouseDown(at);
-            } else {
-              input.MouseUp(at);
-            }
-          }
-          break;
-        case SDL_MOUSEWHEEL: {
-          // Where the pointer was when the wheel turned (SDL 2.26 puts it in the event).
-          int mx = 0, my = 0;
-#if SDL_VERSION_ATLEAST(2, 26, 0)
-          mx = e.wheel.mouseX;
-          my = e.wheel.mouseY;
-#else
-          SDL_GetMouseState(&mx, &my);
-#endif
-          const float notches =
-              e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-          if (notches != 0)
-            input.MouseWheel(notches, scale.PointToScreen(static_cast<float>(mx), static_cast<float>(my)));
-          break;
-        }
-        case SDL_FINGERDOWN:
-          input.FingerDown(fingers.Down(e.tfinger.fingerId),
-                           scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
-          break;
-        case SDL_FINGERMOTION:
-          if (int id = fingers.Find(e.tfinger.fingerId); id >= 0) {
-            input.FingerMove(id, scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
-          }
-          break;
-        case SDL_FINGERUP:
-          if (int id = fingers.Up(e.tfinger.fingerId); id >= 0) {
-            input.FingerUp(id, scale.FractionToScreen(e.tfinger.x, e.tfinger.y));
-          }
-          break;
-        case SDL_KEYDOWN:
-          if (e.key.repeat == 0) {
-            const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
-            if (key != engine::Key::None) input.KeyDown(key);
-          }
-          break;
-        case SDL_KEYUP: {
-          const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
-          if (key != engine::Key::None) input.KeyUp(key);
-          break;
-        }
-        default:
-          break;
+    if (!running || world.quitRequested) break;
+    if (options.frameStatsSeconds > 0) {
+      // The first third (the start, the camera's glide to its opening view) is not counted.
+      const double ran = seconds() - started;
+      if (!statsCounting && ran >= options.frameStatsSeconds / 3) {
+        stats = FrameStats{};
+        statsCounting = true;
+        statsFrom = seconds();
+      }
+      if (ran >= options.frameStatsSeconds) {
+        stats.Print(seconds() - statsFrom, std::cout);
+        break;
       }
     }
-    if (!running || world.quitRequested) break;
     if (paused) {
       SDL_WaitEventTimeout(nullptr, 100);
       continue;
@@ -603,11 +665,25 @@ int RunDesktop(const AppOptions& options) {
     if (world.quitRequested) break;
     sound.Update(world.Get<engine::AudioOutput>(), world.Get<engine::AudioLibrary>(),
                  world.Get<engine::AudioMix>());
+    const Uint64 stepped = SDL_GetPerformanceCounter();
 
-    uiItems = DrawFrame(world, drawer, texts, scale);
+    const double played = world.clock.time;
+    // The screenshot is of this very frame: it is drawn whatever changed.
+    const bool shootNow = shot.active && shot.clicked && shot.wheeled && played >= shot.shootAt;
+    if (shootNow) pacer.Invalidate();
+    desktop::BuildGameFrame(world, frame);
+    // After an uncovering or a resize the window's pixels are not what was drawn last.
+    const bool whole = pacer.invalid();
+    const bool draw = pacer.Decide(seconds(), desktop::FrameDrift(drawn, frame), world.tweens.AnyMoving());
+    const Uint64 listed = SDL_GetPerformanceCounter();
+    if (draw) {
+      desktop::DrawGameFrame(frame, whole ? nullptr : &drawn, world, drawer, texts, ground, scale.pixelWidth,
+                             scale.pixelHeight, areas);
+      std::swap(drawn, frame);
+    }
+    const Uint64 painted = SDL_GetPerformanceCounter();
 
     if (shot.active) {
-      const double played = world.clock.time;
       if (!shot.clicked && played >= shot.clickAt) {
         shot.clicked = true;
         for (const std::string& path : options.clickWidgets) {
@@ -627,9 +703,9 @@ int RunDesktop(const AppOptions& options) {
         }
         for (const std::string& key : options.pressKeys)
           PressKey(key, SDL_GetWindowID(win.window));
-      } else if (shot.clicked && shot.wheeled && played >= shot.shootAt) {
+      } else if (shootNow) {
         if (SavePng(win.renderer, scale.pixelWidth, scale.pixelHeight, options.screenshotFile, error)) {
-          WriteWidgetRects(fs::path(options.screenshotFile.string() + ".json"), uiItems, scale.pixelWidth,
+          WriteWidgetRects(fs::path(options.screenshotFile.string() + ".json"), drawn.ui, scale.pixelWidth,
                            scale.pixelHeight);
           std::cout << "seabed: screenshot " << options.screenshotFile.string() << " after " << played
                     << " s of play\n";
@@ -640,13 +716,11 @@ int RunDesktop(const AppOptions& options) {
         running = false;
       }
     }
-    SDL_RenderPresent(win.renderer);
-
-    // Rest until the next frame is due at the rate the game asks for.
-    const int rate = world.clock.targetFrameRate > 0 ? world.clock.targetFrameRate : kFastestFrameRate;
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-    const double wait = 1.0 / rate - spent;
-    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    if (draw) Show(win, areas);
+    const Uint64 shown = SDL_GetPerformanceCounter();
+    auto span = [&](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / frequency; };
+    stats.Add(draw, span(frameStart, stepped), span(stepped, listed), span(listed, painted),
+              span(painted, shown));
   }
 
   // Closing the window is the app going away: paused first (pickups in flight land and are

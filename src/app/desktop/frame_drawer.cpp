@@ -73,8 +73,30 @@ void FrameDrawer::SetOutputSize(int width, int height) {
 void FrameDrawer::Clear(Color color) {
   const SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-  SDL_RenderClear(renderer_);
+  // A clear ignores the clip rectangle: a limited one fills the area instead.
+  if (limited_) {
+    SDL_RenderFillRect(renderer_, &limit_);
+  } else {
+    SDL_RenderClear(renderer_);
+  }
   quads = textPieces = 0;
+}
+
+bool FrameDrawer::Outside(const engine::Rect& r) const {
+  if (!limited_) return false;
+  // With room for a placeholder's name, which may be wider than its quad.
+  constexpr float kSlack = 40;
+  const float top = static_cast<float>(height_ - limit_.y),
+              bottom = static_cast<float>(height_ - limit_.y - limit_.h);
+  return r.xMax() + kSlack < static_cast<float>(limit_.x) ||
+         r.x - kSlack > static_cast<float>(limit_.x + limit_.w) || r.yMax() + kSlack < bottom ||
+         r.y - kSlack > top;
+}
+
+void FrameDrawer::LimitTo(const SDL_Rect* area) {
+  limited_ = area != nullptr;
+  if (area) limit_ = *area;
+  SDL_RenderSetClipRect(renderer_, area);
 }
 
 FrameDrawer::Picture FrameDrawer::PictureOf(const std::string& sprite, const std::string& file, bool missing,
@@ -169,16 +191,75 @@ bool FrameDrawer::CopyAsRectangle(SDL_Texture* texture, const std::vector<SDL_Ve
   if ((x1 - x0 < 0) != (u1 - u0 < 0)) flip |= SDL_FLIP_HORIZONTAL;
   if ((y1 - y0 < 0) != (t1 - t0 < 0)) flip |= SDL_FLIP_VERTICAL;
   const SDL_Color c = v[0].color;
+  // Stretched, it is copied from its picture made at this size once (the renderer would stretch
+  // it into a scratch picture every frame).
+  const SDL_Rect* from = &src;
+  if (SDL_Texture* sized = Stretched(texture, src, static_cast<int>(dst.w), static_cast<int>(dst.h))) {
+    texture = sized;
+    from = nullptr;
+  }
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
   if (flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    SDL_RenderCopyF(renderer_, texture, from, &dst);
   } else {
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, texture, from, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   }
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
   return true;
+}
+
+SDL_Texture* FrameDrawer::Stretched(SDL_Texture* texture, const SDL_Rect& src, int width, int height) {
+  if ((width == src.w && height == src.h) || width <= 0 || height <= 0 ||
+      static_cast<long>(width) * height > static_cast<long>(width_) * height_)
+    return nullptr;
+  const StretchKey key{texture, src.x, src.y, src.w, src.h, width, height};
+  auto found = stretched_.find(key);
+  if (found != stretched_.end()) {
+    found->second.lastFrame = frame_;
+    return found->second.texture;
+  }
+  if (stretched_.size() >= kMaxStretched) return nullptr;
+  SDL_Texture* sized =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!sized) return nullptr;
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &blend);
+  bool made = SDL_SetRenderTarget(renderer_, sized) == 0;
+  if (made) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    made = SDL_RenderCopy(renderer_, texture, &src, nullptr) == 0;
+    SDL_SetTextureBlendMode(texture, blend);
+  }
+  SDL_SetRenderTarget(renderer_, target);
+  if (!made) {
+    SDL_DestroyTexture(sized);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(sized, blend);
+  stretched_.emplace(key, StretchedPicture{sized, frame_});
+  return sized;
+}
+
+void FrameDrawer::EndFrame() {
+  ++frame_;
+  for (auto it = stretched_.begin(); it != stretched_.end();) {
+    if (frame_ - it->second.lastFrame > kStretchedFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = stretched_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+FrameDrawer::~FrameDrawer() {
+  for (auto& [key, picture] : stretched_)
+    SDL_DestroyTexture(picture.texture);
 }
 
 void FrameDrawer::Placeholder(const std::array<Vector2, 4>& c, const std::string& name, SDL_Color color) {
@@ -247,8 +328,15 @@ void FrameDrawer::DrawLinesTurned(const std::vector<TextLine>& lines, const std:
   }
 }
 
-void FrameDrawer::DrawWorld(const std::vector<engine::DrawItem>& items) {
-  for (const engine::DrawItem& item : items) {
+void FrameDrawer::DrawWorld(const std::vector<engine::DrawItem>& items, size_t first) {
+  for (size_t i = first; i < items.size(); ++i) {
+    const engine::DrawItem& item = items[i];
+    // A text's bounds are its anchor alone: only its drawing measures it.
+    if (item.kind != engine::DrawKind::Text && Outside(item.bounds)) continue;
+    if (item.kind == engine::DrawKind::Text) {
+      const float reach = item.fontPixels * static_cast<float>(item.text.size()) + 8;
+      if (Outside({item.bounds.x - reach, item.bounds.y - reach, 2 * reach, 2 * reach})) continue;
+    }
     const SDL_Color color = ToSdl(item.color);
     if (color.a == 0) continue;
     const auto& q = item.corners;  // lower left, lower right, upper right, upper left
@@ -305,25 +393,33 @@ void FrameDrawer::WorldText(const engine::DrawItem& item) {
 
 void FrameDrawer::DrawUi(const std::vector<engine::UiDrawItem>& items, const engine::SpriteLibrary& sprites) {
   bool clipping = false;
+  const SDL_Rect* limit = limited_ ? &limit_ : nullptr;
   for (const engine::UiDrawItem& item : items) {
     if (item.clipped) {
-      const SDL_Rect clip{static_cast<int>(std::floor(item.clip.x)),
-                          static_cast<int>(std::floor(static_cast<float>(height_) - item.clip.yMax())),
-                          static_cast<int>(std::ceil(item.clip.width)),
-                          static_cast<int>(std::ceil(item.clip.height))};
+      SDL_Rect clip{static_cast<int>(std::floor(item.clip.x)),
+                    static_cast<int>(std::floor(static_cast<float>(height_) - item.clip.yMax())),
+                    static_cast<int>(std::ceil(item.clip.width)),
+                    static_cast<int>(std::ceil(item.clip.height))};
+      if (limit && !SDL_IntersectRect(&clip, limit, &clip)) continue;  // nothing of it is drawn now
       SDL_RenderSetClipRect(renderer_, &clip);
       clipping = true;
     } else if (clipping) {
-      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_RenderSetClipRect(renderer_, limit);
       clipping = false;
     }
+    const engine::Rect& b = item.bounds;
+    // A text may run past its rectangle.
+    if (item.kind == engine::UiDrawItem::Kind::Text
+            ? Outside({b.x - b.width, b.y - b.height, b.width * 3, b.height * 3})
+            : Outside(b))
+      continue;
     if (item.kind == engine::UiDrawItem::Kind::Text) {
       UiText(item);
     } else {
       UiImage(item, sprites);
     }
   }
-  if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
+  if (clipping) SDL_RenderSetClipRect(renderer_, limit);
 }
 
 void FrameDrawer::UiImage(const engine::UiDrawItem& item, const engine::SpriteLibrary& sprites) {

@@ -9,7 +9,9 @@
 #include <SDL.h>
 
 #include <array>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/math.h"
@@ -30,12 +32,24 @@ struct TextLine;
 class FrameDrawer {
  public:
   FrameDrawer(SDL_Renderer* renderer, ImageStore& images, TextCache& texts);
+  ~FrameDrawer();
+  FrameDrawer(const FrameDrawer&) = delete;
+  FrameDrawer& operator=(const FrameDrawer&) = delete;
 
   // The drawable's size in pixels, for turning y over.
   void SetOutputSize(int width, int height);
+  // Clears the drawable (or, limited, the area) to `color`.
   void Clear(engine::Color color);
-  void DrawWorld(const std::vector<engine::DrawItem>& items);
+  // Draws only inside `area` (pixels from the top left) from now on; null: on the whole drawable.
+  void LimitTo(const SDL_Rect* area);
+  // The items from `first` on.
+  void DrawWorld(const std::vector<engine::DrawItem>& items, size_t first = 0);
   void DrawUi(const std::vector<engine::UiDrawItem>& items, const engine::SpriteLibrary& sprites);
+  // Lets go of the stretched pictures not drawn in the last few seconds.
+  void EndFrame();
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  bool softwareRenderer() const { return softwareRenderer_; }
 
   // Quads and texts sent this frame (for the benchmark and a debugging eye).
   int quads = 0;
@@ -67,6 +81,11 @@ class FrameDrawer {
               std::array<float, 4> region, SDL_Color color);
   void UiText(const engine::UiDrawItem& item);
   void WorldText(const engine::DrawItem& item);
+  // `src` of `texture` stretched to `width` × `height`, made the first time it is asked for; null
+  // when it is not stretched at all (or cannot be made).
+  SDL_Texture* Stretched(SDL_Texture* texture, const SDL_Rect& src, int width, int height);
+  // Whether a piece with these bounds (y up) falls wholly outside the limit drawn in.
+  bool Outside(const engine::Rect& r) const;
   SDL_FPoint Flip(engine::Vector2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }
 
   SDL_Renderer* renderer_;
@@ -74,6 +93,26 @@ class FrameDrawer {
   ImageStore& images_;
   TextCache& texts_;
   int width_ = 1, height_ = 1;
+  bool limited_ = false;
+  SDL_Rect limit_{};
+
+  // The software renderer's stretched pictures, kept while they are drawn.
+  struct StretchKey {
+    SDL_Texture* texture;
+    int x, y, w, h, width, height;
+    bool operator<(const StretchKey& o) const {
+      return std::tie(texture, x, y, w, h, width, height) <
+             std::tie(o.texture, o.x, o.y, o.w, o.h, o.width, o.height);
+    }
+  };
+  struct StretchedPicture {
+    SDL_Texture* texture;
+    long lastFrame;
+  };
+  static constexpr size_t kMaxStretched = 512;
+  static constexpr long kStretchedFrames = 120;
+  std::map<StretchKey, StretchedPicture> stretched_;
+  long frame_ = 0;
 };
 
 SDL_Color ToSdl(engine::Color c);

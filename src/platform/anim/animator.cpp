@@ -330,11 +330,10 @@ void Animator::FireEvents(double from, double to) {
   if (current_ < 0) return;
   const AnimatorState& state = states[static_cast<size_t>(current_)];
   if (state.events.empty() || state.length <= 0 || to <= from) return;
-  struct Due {
-    double at;
-    size_t index;
-  };
+  using Due = DueEvent;
   std::vector<Due> due;
+  due.swap(dueScratch_);
+  due.clear();
   const double length = state.length;
   if (state.loop) {
     // Each pass over the clip fires its events again; a huge step fires at most a few passes.
@@ -357,11 +356,17 @@ void Animator::FireEvents(double from, double to) {
   }
   std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
   const int entry = entries_;
-  const std::vector<AnimationEventSpec> events = state.events;  // a called method may edit the states
+  const int current = current_;
   for (const Due& d : due) {
-    Fire(events[d.index]);
-    if (entries_ != entry || current_ < 0) return;  // the method moved the machine on
+    // A called method may edit the states: each event is copied before it fires.
+    const std::vector<AnimationEventSpec>& events = states[static_cast<size_t>(current)].events;
+    if (d.index >= events.size()) break;
+    const AnimationEventSpec event = events[d.index];
+    Fire(event);
+    if (entries_ != entry || current_ < 0) break;  // the method moved the machine on
   }
+  due.clear();
+  if (dueScratch_.capacity() < due.capacity()) dueScratch_.swap(due);
 }
 
 void Animator::Fire(const AnimationEventSpec& e) {
@@ -375,6 +380,8 @@ void Animator::Fire(const AnimationEventSpec& e) {
   }
   // Every component of the object that has the method hears it, as animation events do.
   std::vector<Ref<Component>> receivers;
+  receivers.swap(receiversScratch_);
+  receivers.clear();
   for (const auto& c : gameObject->components())
     receivers.emplace_back(c.get());
   bool heard = false;
@@ -390,6 +397,8 @@ void Animator::Fire(const AnimationEventSpec& e) {
       Warn("event \"" + e.method + "\": " + error);
     }
   }
+  receivers.clear();
+  if (receiversScratch_.capacity() < receivers.capacity()) receiversScratch_.swap(receivers);
   if (!heard) Warn("event \"" + e.method + "\" has no receiver");
 }
 

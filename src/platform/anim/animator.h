@@ -163,6 +163,14 @@ class Animator : public Component {
   void Warn(const std::string& message);
 
   int current_ = -1;
+  // Scratch lists kept from one event to the next, so firing events allocates nothing. Taken
+  // (swapped out) while in use: an event that fires another animator's events gets its own.
+  struct DueEvent {
+    double at;
+    size_t index;
+  };
+  std::vector<DueEvent> dueScratch_;
+  std::vector<Ref<Component>> receiversScratch_;
   int entries_ = 0;  // counts state entries, so events stop when one of them changes the state
   double time_ = 0;
   std::vector<std::string> applied_;  // resolved sprite names of the current state's effects

@@ -182,7 +182,25 @@ struct Builder {
 
 }  // namespace
 
+std::pair<std::vector<Camera*>, std::vector<Renderer*>> ActiveCamerasAndRenderers(World& world) {
+  std::pair<std::vector<Camera*>, std::vector<Renderer*>> out;
+  for (Component* c : world.FindObjectsOfType<Component>()) {
+    if (!c->enabled()) continue;
+    if (auto* camera = dynamic_cast<Camera*>(c)) {
+      out.first.push_back(camera);
+    } else if (auto* renderer = dynamic_cast<Renderer*>(c)) {
+      out.second.push_back(renderer);
+    }
+  }
+  return out;
+}
+
 std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera) {
+  return BuildWorldDrawList(world, camera, ActiveCamerasAndRenderers(world).second);
+}
+
+std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera,
+                                         const std::vector<Renderer*>& renderers) {
   const Screen& screen = world.Get<Screen>();
   const float size = camera.orthographicSize > 1e-6f ? camera.orthographicSize : 1e-6f;
   Builder b{world,
@@ -192,8 +210,7 @@ std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera) {
             world.Get<SpriteLibrary>(),
             static_cast<float>(screen.height) / (2 * size),
             {}};
-  for (Renderer* r : world.FindObjectsOfType<Renderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
+  for (Renderer* r : renderers) {
     const int layer = r->gameObject->layer;
     if (layer < 0 || layer > 31 || (camera.cullingMask & (1 << layer)) == 0) continue;
     if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {

@@ -8,6 +8,7 @@
 // clip planes or entirely off screen are left out.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -53,6 +54,15 @@ struct DrawItem {
   int objectId = 0;  // instance id of the object drawn
 };
 
+class Renderer;
+
 std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera);
+// The same from the renderers a frame's cameras choose from (ActiveCamerasAndRenderers), found
+// once for all of them.
+std::vector<DrawItem> BuildWorldDrawList(World& world, const Camera& camera,
+                                         const std::vector<Renderer*>& renderers);
+// Every active and enabled camera and renderer of the world, in scene order: one walk of the
+// scene for both.
+std::pair<std::vector<Camera*>, std::vector<Renderer*>> ActiveCamerasAndRenderers(World& world);
 
 }  // namespace engine

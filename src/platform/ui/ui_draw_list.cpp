@@ -1,7 +1,9 @@
 #include "platform/ui/ui_draw_list.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/input.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_scene.h"
@@ -32,12 +34,31 @@ std::array<float, 4> SlicedBorder(const SpriteInfo& info, const Image& image, Ve
   }
   return b;
 }
+// Whether any of a piece with these bounds can show on a screen of `width` × `height` (or in
+// its viewport when clipped). A text may run past its rectangle: it is given its own size again
+// on every side.
+bool OnScreen(const UiDrawItem& item, float width, float height) {
+  Rect area = item.bounds;
+  if (item.kind == UiDrawItem::Kind::Text) {
+    area = {area.x - area.width, area.y - area.height, area.width * 3, area.height * 3};
+  }
+  float x0 = 0, y0 = 0, x1 = width, y1 = height;
+  if (item.clipped) {
+    x0 = std::max(x0, item.clip.x);
+    y0 = std::max(y0, item.clip.y);
+    x1 = std::min(x1, item.clip.xMax());
+    y1 = std::min(y1, item.clip.yMax());
+  }
+  return area.xMax() > x0 && area.x < x1 && area.yMax() > y0 && area.y < y1;
+}
 }  // namespace
 
 std::vector<UiDrawItem> BuildUiDrawList(World& world) {
   const UiScene scene = CollectUi(world);
   const SpriteLibrary& sprites = world.Get<SpriteLibrary>();
   const float textScale = world.Get<TextScale>().factor;
+  const Screen& screen = world.Get<Screen>();
+  const float width = static_cast<float>(screen.width), height = static_cast<float>(screen.height);
   std::vector<UiDrawItem> out;
   for (size_t index : scene.drawOrder) {
     const UiNode& n = scene.nodes[index];
@@ -100,6 +121,7 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
         continue;
       }
       if (item.color.a <= 0 && item.kind == UiDrawItem::Kind::Image) continue;
+      if (!OnScreen(item, width, height)) continue;  // a world-space canvas the camera does not see
       out.push_back(std::move(item));
     }
   }

@@ -2,8 +2,9 @@
 // What the canvases show, in drawing order (first is at the bottom): world-space canvases, then
 // overlays, each by sortingOrder and then hierarchy. Every image or text is one quad in screen
 // pixels with its turn and scale applied, its colour already multiplied by its groups' alpha.
-// The front end draws this list and nothing else; the headless runner and the benchmarks can
-// build it too.
+// Pieces entirely off the screen (a world-space canvas over a building the camera does not see)
+// or outside their scroll view's viewport are left out. The front end draws this list and
+// nothing else; the headless runner and the benchmarks can build it too.
 #include <array>
 #include <string>
 #include <vector>

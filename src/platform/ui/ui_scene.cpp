@@ -1,6 +1,7 @@
 #include "platform/ui/ui_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 
@@ -234,11 +235,21 @@ class Collector {
 }  // namespace
 
 UiPlacement PlaceObject(const GameObject& object) {
-  std::vector<const GameObject*> chain;
+  // The object and its parents, nearest first: on the stack at any usual depth (a widget is
+  // placed every frame by whatever follows it on the screen).
+  constexpr size_t kInline = 32;
+  std::array<const GameObject*, kInline> nearby;
+  std::vector<const GameObject*> deep;
+  size_t depth = 0;
+  for (const GameObject* o = &object; o; o = o->parent())
+    ++depth;
+  if (depth > kInline) deep.resize(depth);
+  const GameObject** chain = depth > kInline ? deep.data() : nearby.data();
   size_t root = std::string::npos;
+  size_t count = 0;
   for (const GameObject* o = &object; o; o = o->parent()) {
-    if (o->GetComponent<Canvas>()) root = chain.size();
-    chain.push_back(o);
+    if (o->GetComponent<Canvas>()) root = count;
+    chain[count++] = o;
   }
   UiPlacement place;
   size_t first;
@@ -247,8 +258,8 @@ UiPlacement PlaceObject(const GameObject& object) {
     if (LayoutGroup* layout = ActiveLayout(*chain[root])) layout->Arrange(place.local);
     first = root;
   } else {
-    place = PlaceChild(*chain.back(), ScreenPlacement(object.world()));
-    first = chain.size() - 1;
+    place = PlaceChild(*chain[count - 1], ScreenPlacement(object.world()));
+    first = count - 1;
   }
   for (size_t i = first; i-- > 0;)
     place = PlaceChild(*chain[i], place);

@@ -1,0 +1,67 @@
+// The game's frame step as the headless runner takes it (no drawing), in a town of 100, 500 and
+// 2,000 buildings of every kind, each running its timed process, with pickups in flight (one
+// sent off every few frames, so about a pool's worth are always flying). Goals: at 500 buildings
+// the step takes at most 0.5 ms (3 % of a 60 frames-a-second frame), the cost per building
+// ("per_building") stays flat from 100 to 2,000, and a frame in steady state allocates nothing
+// ("allocs_per_frame", every heap allocation of the process counted).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "allocation_counter.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "town.h"
+#include "world/pickups.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFrame = 1.0 / 60.0;
+const char* kPickupTags[] = {"XP", "Gold", "Energy", "Algae"};
+
+// One frame with a pickup sent off every sixth.
+void Step(GameHost& game, long frame) {
+  if (frame % 6 == 0) {
+    WorldPickups::Spawn(*game.world(), kPickupTags[(frame / 6) % 4], {0, 1, 0}, {1, 0, 0}, 160, 1);
+  }
+  game.RunFrame(kFrame);
+}
+
+void BM_FrameStep(benchmark::State& state) {
+  const int buildings = static_cast<int>(state.range(0));
+  engine::Log::SetSink([](const std::string&) {});
+  const fs::path dir = fs::temp_directory_path() /
+                       ("seabed-frame-bench-" + std::to_string(::getpid()) + "-" + std::to_string(buildings));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // Started a few seconds ago: every process is still running when the benchmark ends.
+  bench_town::SaveTown(dir, buildings, [](int i) { return i % 10; });
+  auto game = bench_town::StartGame(dir);
+  long frame = 0;
+  // Steady state: the first start's saves written, every pool's pickups sent off and landed.
+  for (; frame < 600; ++frame)
+    Step(*game, frame);
+  const long allocationsBefore = g_allocations.load();
+  for (auto _ : state)
+    Step(*game, frame++);
+  const long allocations = g_allocations.load() - allocationsBefore;
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / iterations;
+  state.counters["per_building"] = benchmark::Counter(
+      buildings, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  game->Kill();
+  game.reset();
+  engine::Log::SetSink(nullptr);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameStep)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
