@@ -34,6 +34,8 @@ constexpr ExecutionOrder kExecutionOrders[] = {
     {"Builds", -600},
     // The order board draws its cards before the order center asks it whether the chest is full.
     {"Orders", -550},
+    // The tutorial knows whether it runs before the buildings make their records.
+    {"TutorialManager", -520},
     // The placeable objects start before the building types beside them.
     {"PlaceableObject", -500},
     // The currency packs settle a credit a kill cut short as soon as the player's balances are

@@ -28,6 +28,7 @@ void HostOptionsFrom(const AppOptions& options, HostOptions& out) {
   out.contentDir = options.contentDir ? *options.contentDir : DefaultContentDir();
   out.dataDir = options.dataDir ? *options.dataDir : engine::DataDirectory::DefaultRoot();
   out.fresh = options.fresh;
+  out.skipTutorial = options.skipTutorial;
   out.seed = options.seed.value_or(1);
   out.simulatedTime = true;
   if (!options.dataDir) {

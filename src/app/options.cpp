@@ -51,6 +51,7 @@ std::string HelpText() {
          "  --data-dir DIR   where the game keeps its saves (default: $XDG_DATA_HOME/seabed,\n"
          "                   or ~/.local/share/seabed)\n"
          "  --fresh          empty the data directory first, as on a first run (needs --data-dir)\n"
+         "  --skip-tutorial  start with the tutorial finished, unless the saves say otherwise\n"
          "  --content DIR    the content folder to load (default: the game's own)\n"
          "  --seed N         seed of the random source (headless runs default to 1)\n"
          "  --record FILE    write what is played (the input, the clock moves, pauses, restarts) as a\n"
@@ -157,6 +158,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
       }
     } else if (a == "--fresh") {
       out.fresh = true;
+    } else if (a == "--skip-tutorial") {
+      out.skipTutorial = true;
     } else if (a == "--verbose") {
       out.verbose = true;
     } else if (a == "--window") {

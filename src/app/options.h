@@ -23,6 +23,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> dataDir;
   // Empty the data directory before starting (tests start from a first run).
   bool fresh = false;
+  // Start past the tutorial (tests of the later parts of the game).
+  bool skipTutorial = false;
   // The content folder; the repository's content/ when not given.
   std::optional<std::filesystem::path> contentDir;
   std::optional<uint64_t> seed;
