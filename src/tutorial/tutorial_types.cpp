@@ -25,6 +25,4 @@ void RegisterTutorialTypes(engine::TypeRegistry& registry) {
   GameHooks::Answer<T>(&GameHooks::tutorialDid,
                        [](T& t, TutorialAct act, const std::string& object) { t.Did(act, object); });
   GameHooks::Answer<T>(&GameHooks::tutorialNextState, [](T& t) { t.NextState(false); });
-  GameHooks::Answer<T>(&GameHooks::tutorialFinished,
-                       [](T& t) { return std::optional<bool>(t.GetData().Finished); });
 }
