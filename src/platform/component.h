@@ -93,7 +93,7 @@ class Component : public Object {
   int LookUpExecutionOrder() const;
   mutable bool orderKnown_ = false;
   mutable int order_ = 0;
-  bool partsGiven_ = false;    // built from content, which gave its parts (FieldInfo::part)
+  bool partsGiven_ = false;  // built from content, which gave its parts (FieldInfo::part)
   static constexpr unsigned char kSkipsFixedUpdate = 1, kSkipsUpdate = 2, kSkipsLateUpdate = 4;
   unsigned char stepsSkipped_ = 0;  // the steps whose empty default this component reached
 };

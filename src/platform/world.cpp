@@ -15,6 +15,18 @@ int OrderOf(const Component* c) {
   return c->ExecutionOrder();
 }
 
+// Stable, by execution order. Batches are mostly a few components: those are sorted in place
+// (std::stable_sort takes a buffer from the heap even for two).
+void SortByOrder(std::vector<Component*>& list) {
+  auto byOrder = [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); };
+  if (list.size() > 32) {
+    std::stable_sort(list.begin(), list.end(), byOrder);
+    return;
+  }
+  for (auto it = list.begin(); it != list.end(); ++it)
+    std::rotate(std::upper_bound(list.begin(), it, *it, byOrder), it, it + 1);
+}
+
 void CollectActive(GameObject& object, std::vector<GameObject*>& out) {
   if (!object.activeSelf() || object.IsDestroying()) return;
   out.push_back(&object);
@@ -181,7 +193,7 @@ void World::Register(Component& c) {
 void World::MergeRegistered() {
   if (registered_.empty()) return;
   auto byOrder = [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); };
-  std::stable_sort(registered_.begin(), registered_.end(), byOrder);
+  SortByOrder(registered_);
   auto mergeInto = [&](std::vector<Component*>& list) {
     mergeScratch_.clear();
     mergeScratch_.reserve(list.size() + registered_.size());
@@ -232,17 +244,21 @@ void World::TakeParts(Component& c) {
   }
 }
 
-void World::WakeAll(std::vector<GameObject*> batch) {
+void World::WakeAll(const std::vector<GameObject*>& batch) {
+  // Lists kept between calls (an object switched on and off by an animation allocates nothing);
+  // a wake inside this one (from an Awake) takes fresh ones.
   std::vector<Component*> comps;
+  comps.swap(wakeComponentsScratch_);
+  comps.clear();
   for (GameObject* o : batch) {
     for (const auto& c : o->components_)
       comps.push_back(c.get());
   }
-  std::stable_sort(comps.begin(), comps.end(),
-                   [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); });
+  SortByOrder(comps);
   // Components may be destroyed by earlier Awake calls; only touch ones still attached.
   std::vector<std::weak_ptr<const void>> lives;
-  lives.reserve(comps.size());
+  lives.swap(wakeLivesScratch_);
+  lives.clear();
   for (Component* c : comps)
     lives.push_back(c->LifeToken());
   ++wakeDepth_;
@@ -261,20 +277,30 @@ void World::WakeAll(std::vector<GameObject*> batch) {
     if (c->enabled_ && !c->removed_ && c->gameObject->activeInHierarchy()) CallEnable(*c);
   }
   --wakeDepth_;
+  comps.clear();
+  lives.clear();
+  if (wakeComponentsScratch_.capacity() < comps.capacity()) wakeComponentsScratch_.swap(comps);
+  if (wakeLivesScratch_.capacity() < lives.capacity()) wakeLivesScratch_.swap(lives);
 }
 
 void World::Wake(GameObject& object) {
-  std::vector<GameObject*> batch;
   if (!object.activeInHierarchy()) return;
   // The object itself is active in the hierarchy; collect it and its active descendants.
+  std::vector<GameObject*> batch;
+  batch.swap(wakeBatchScratch_);
+  batch.clear();
   batch.push_back(&object);
   for (GameObject* child : object.children_)
     CollectActive(*child, batch);
-  WakeAll(std::move(batch));
+  WakeAll(batch);
+  batch.clear();
+  if (wakeBatchScratch_.capacity() < batch.capacity()) wakeBatchScratch_.swap(batch);
 }
 
 void World::Sleep(GameObject& object) {
   std::vector<GameObject*> batch;
+  batch.swap(wakeBatchScratch_);
+  batch.clear();
   batch.push_back(&object);
   for (GameObject* child : object.children_)
     CollectActive(*child, batch);
@@ -282,6 +308,8 @@ void World::Sleep(GameObject& object) {
     for (size_t i = 0; i < o->components_.size(); ++i)
       CallDisable(*o->components_[i]);
   }
+  batch.clear();
+  if (wakeBatchScratch_.capacity() < batch.capacity()) wakeBatchScratch_.swap(batch);
 }
 
 void World::OnComponentAttached(Component& component, bool wakeNow) {
@@ -488,7 +516,8 @@ void World::RunStep(int phase, void (Component::*step)(), unsigned char skipBit)
     (c->*step)();
     skipped |= (c->stepsSkipped_ & skipBit) != 0;
   }
-  if (skipped) std::erase_if(list, [skipBit](const Component* c) { return (c->stepsSkipped_ & skipBit) != 0; });
+  if (skipped)
+    std::erase_if(list, [skipBit](const Component* c) { return (c->stepsSkipped_ & skipBit) != 0; });
 }
 
 void World::ForEachLive(const std::function<void(Component&)>& fn) {
@@ -767,7 +796,7 @@ bool World::BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roo
   std::vector<GameObject*> batch;
   for (GameObject* root : built)
     CollectActive(*root, batch);
-  WakeAll(std::move(batch));
+  WakeAll(batch);
   return true;
 }
 

@@ -174,7 +174,7 @@ class World {
   friend class GameObject;
   void Wake(GameObject& object);   // Awake + OnEnable for a subtree becoming active
   void Sleep(GameObject& object);  // OnDisable for a subtree becoming inactive
-  void WakeAll(std::vector<GameObject*> batch);
+  void WakeAll(const std::vector<GameObject*>& batch);
   void TakeParts(Component& c);
   void CallEnable(Component& c);
   void CallDisable(Component& c);
@@ -224,9 +224,12 @@ class World {
   // (fixed, update, late) those whose class may have that step.
   std::vector<Component*> updateList_;
   std::vector<Component*> stepLists_[3];
-  std::vector<Component*> registered_;      // woken, waiting for MergeRegistered
-  std::vector<Component*> dropped_;         // destroyed, waiting for UnlistDropped
-  std::vector<Component*> mergeScratch_;    // kept so merging allocates nothing once grown
+  std::vector<Component*> registered_;         // woken, waiting for MergeRegistered
+  std::vector<Component*> dropped_;            // destroyed, waiting for UnlistDropped
+  std::vector<Component*> mergeScratch_;       // kept so merging allocates nothing once grown
+  std::vector<GameObject*> wakeBatchScratch_;  // the lists of Wake, Sleep and WakeAll, kept
+  std::vector<Component*> wakeComponentsScratch_;
+  std::vector<std::weak_ptr<const void>> wakeLivesScratch_;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

@@ -186,10 +186,10 @@ TEST_F(LifecycleTest, StepsKeepExecutionOrderAcrossWakesAndDestruction) {
   Take();
   for (int frame = 0; frame < 2; ++frame) {
     world.RunFrame(0.02);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"early.FixedUpdate", "late.FixedUpdate", "spawner.FixedUpdate",
-                                                "child.FixedUpdate", "early.Update", "late.Update", "only.Update",
-                                                "spawner.Update", "child.Update", "early.LateUpdate", "late.LateUpdate",
-                                                "spawner.LateUpdate", "child.LateUpdate"}))
+    EXPECT_EQ(Take(), (std::vector<std::string>{
+                          "early.FixedUpdate", "late.FixedUpdate", "spawner.FixedUpdate", "child.FixedUpdate",
+                          "early.Update", "late.Update", "only.Update", "spawner.Update", "child.Update",
+                          "early.LateUpdate", "late.LateUpdate", "spawner.LateUpdate", "child.LateUpdate"}))
         << "frame " << frame;
   }
 }
