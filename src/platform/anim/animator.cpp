@@ -231,6 +231,12 @@ void Animator::Play(const std::string& state) {
 }
 
 void Animator::Enter(int index) {
+  // The event lists get their room with the first state (as the town starts), not at the first
+  // event, frames later.
+  if (dueScratch_.capacity() == 0) {
+    dueScratch_.reserve(8);
+    receiversScratch_.reserve(8);
+  }
   current_ = index;
   ++entries_;
   time_ = 0;
