@@ -34,11 +34,15 @@ constexpr ExecutionOrder kExecutionOrders[] = {
     {"Builds", -600},
     // The order board draws its cards before the order center asks it whether the chest is full.
     {"Orders", -550},
+    // The tutorial knows whether it runs before the buildings make their records.
+    {"TutorialManager", -520},
     // The placeable objects start before the building types beside them.
     {"PlaceableObject", -500},
     // The currency packs settle a credit a kill cut short as soon as the player's balances are
     // open, before the HUD and the buildings read them.
     {"IAPManager", -850},
+    // The elixir's account opens with the player's, before the screens read the balances.
+    {"ElixirReward", -850},
     // Beside the loader, whose first frame starts the ad service: the ad manager's own first
     // frame (the first load) comes after that.
     {"AdsManager", 100},

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include "app/expectations.h"
+#include "app/invariants.h"
 #include "app/record_source.h"
 
 #include "platform/camera.h"
@@ -56,5 +57,6 @@ void RegisterScenarioExtensions() {
   RegisterDataExpectationSource("record", [](const engine::DataDirectory& data, const std::string& path) {
     return RecordValue(data, path);
   });
+  RegisterInvariantsSource();
   // Sources of values beyond the scene's objects register here.
 }

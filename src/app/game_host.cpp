@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/reflect.h"
 #include "platform/world.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +53,7 @@ bool GameHost::CreateWorld(engine::DateTime utcStart, engine::TimeSpan localOffs
   if (killAfterWrites_ > 0) writes_->CutAt(std::exchange(killAfterWrites_, 0));
   world_ = std::make_unique<engine::World>();
   engine::World& w = *world_;
+  w.Get<TutorialLaunch>().skip = options_.skipTutorial;
   w.MakeCurrent();
   if (options_.simulatedTime) {
     w.clock.UseSimulatedTime(utcStart, localOffset);

@@ -28,6 +28,8 @@ struct HostOptions {
   // Empty the data directory at the first start, once the content has been read (see
   // PrepareDataDirectory): a run that cannot start leaves no folder behind.
   bool fresh = false;
+  // Start past the tutorial when the saves hold no progress of it (TutorialLaunch).
+  bool skipTutorial = false;
   uint64_t seed = 1;
   // Simulated clocks start at `utcStart` and move only with the frames (and the scenario);
   // otherwise the clocks follow the machine.

@@ -1,9 +1,13 @@
 #include "app/headless.h"
 
 #include "app/game_host.h"
+#include "app/monkey.h"
 #include "app/scenario_runner.h"
+#include "app/session_recorder.h"
 #include "platform/clock.h"
 #include "platform/data_dir.h"
+
+#include <optional>
 
 namespace {
 std::filesystem::path& ContentDirSlot() {
@@ -24,6 +28,7 @@ void HostOptionsFrom(const AppOptions& options, HostOptions& out) {
   out.contentDir = options.contentDir ? *options.contentDir : DefaultContentDir();
   out.dataDir = options.dataDir ? *options.dataDir : engine::DataDirectory::DefaultRoot();
   out.fresh = options.fresh;
+  out.skipTutorial = options.skipTutorial;
   out.seed = options.seed.value_or(1);
   out.simulatedTime = true;
   if (!options.dataDir) {
@@ -36,10 +41,24 @@ void HostOptionsFrom(const AppOptions& options, HostOptions& out) {
 }
 
 int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.mode == AppOptions::Mode::Monkey) return RunMonkey(options, out, err);
   HostOptions host;
   HostOptionsFrom(options, host);
+  std::optional<SessionRecorder> recorder;
+  if (!options.recordFile.empty()) {
+    recorder.emplace(options.recordFile);
+    if (!recorder->ok()) {
+      err << "seabed: cannot write the recording " << options.recordFile.string() << "\n";
+      return 1;
+    }
+  }
   if (options.mode == AppOptions::Mode::Scenario) {
-    return RunScenarioFile(options.scenarioFile, std::move(host), out, err);
+    return RunScenarioFile(options.scenarioFile, std::move(host), out, err, nullptr,
+                           recorder ? &*recorder : nullptr);
+  }
+  if (recorder) {
+    recorder->Begin(host);
+    recorder->Line("frames " + std::to_string(options.frames));
   }
   GameHost game(std::move(host));
   std::string error;

@@ -37,6 +37,12 @@ std::string HelpText() {
          "                                             play a scenario (see tests/scenarios/README.md)\n"
          "  seabed --scenario FILE [OPTIONS]           play it in the window, on the scenario's clocks;\n"
          "                                             its `shot FILE` lines save PNGs of the window\n"
+         "  seabed --headless --monkey SEED --days N --data-dir DIR [--record FILE]\n"
+         "                                             a random player: taps, drags, keys, clock moves,\n"
+         "                                             restarts and kills for N days of the game's clock,\n"
+         "                                             checking the game after every step; a fault prints\n"
+         "                                             the seed and the step and leaves the recording\n"
+         "                                             (default: monkey-SEED.scn beside DIR)\n"
          "  seabed records dump [--readable] FILE      print a save record as JSON (exact, or for\n"
          "                                             people: decimal floats, ISO dates)\n"
          "  seabed records write JSON FILE             write a save record from JSON\n"
@@ -45,8 +51,11 @@ std::string HelpText() {
          "  --data-dir DIR   where the game keeps its saves (default: $XDG_DATA_HOME/seabed,\n"
          "                   or ~/.local/share/seabed)\n"
          "  --fresh          empty the data directory first, as on a first run (needs --data-dir)\n"
+         "  --skip-tutorial  start with the tutorial finished, unless the saves say otherwise\n"
          "  --content DIR    the content folder to load (default: the game's own)\n"
          "  --seed N         seed of the random source (headless runs default to 1)\n"
+         "  --record FILE    write what is played (the input, the clock moves, pauses, restarts) as a\n"
+         "                   scenario; --scenario FILE plays it again, the same to the last byte\n"
          "  --verbose        also print the game's debug lines (\"Showing StoreUI\") and what the\n"
          "                   sound and window libraries say\n"
          "  --help           this text\n"
@@ -130,8 +139,27 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
         return false;
       }
       out.seed = n;
+    } else if (a == "--record") {
+      if (!value(v)) return false;
+      out.recordFile = v;
+    } else if (a == "--monkey") {
+      uint64_t n = 0;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n)) {
+        error = "--monkey needs a whole number for its seed, not \"" + v + "\"";
+        return false;
+      }
+      out.monkeySeed = n;
+    } else if (a == "--days") {
+      if (!value(v)) return false;
+      if (!ParseSeconds(v, out.days) || out.days <= 0 || out.days > 3650) {
+        error = "--days needs a number of days above 0, not \"" + v + "\"";
+        return false;
+      }
     } else if (a == "--fresh") {
       out.fresh = true;
+    } else if (a == "--skip-tutorial") {
+      out.skipTutorial = true;
     } else if (a == "--verbose") {
       out.verbose = true;
     } else if (a == "--window") {
@@ -183,6 +211,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     }
   }
   const bool haveScenario = !out.scenarioFile.empty();
+  const bool haveMonkey = out.monkeySeed.has_value();
+  if (haveMonkey && (!headless || haveFrames || haveScenario)) {
+    error = "--monkey goes with --headless, without --frames or --scenario";
+    return false;
+  }
+  if (haveMonkey && !out.dataDir) {
+    error = "--monkey needs --data-dir (it never plays on the player's own saves)";
+    return false;
+  }
   if (haveFrames && haveScenario) {
     error = "--frames and --scenario cannot be used together";
     return false;
@@ -200,6 +237,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
         "lines take pictures)";
     return false;
   }
+  if (!out.recordFile.empty() && (!out.screenshotFile.empty() || scripted)) {
+    error = "--record does not go with --screenshot: the recording is of a player's session";
+    return false;
+  }
   if (headless && windowOption) {
     error = "--window, --mute, --screenshot and --frame-stats are for the window, not --headless";
     return false;
@@ -212,8 +253,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
             " needs --screenshot FILE";
     return false;
   }
-  if (headless && !haveFrames && !haveScenario) {
-    error = "--headless needs --frames N or --scenario FILE";
+  if (headless && !haveFrames && !haveScenario && !haveMonkey) {
+    error = "--headless needs --frames N, --scenario FILE or --monkey SEED";
     return false;
   }
   // Emptying a folder is only done to one named on purpose, never to the player's own saves.
@@ -221,7 +262,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     error = "--fresh needs --data-dir";
     return false;
   }
-  if (headless) out.mode = haveFrames ? AppOptions::Mode::Frames : AppOptions::Mode::Scenario;
+  if (headless) {
+    out.mode = haveMonkey   ? AppOptions::Mode::Monkey
+               : haveFrames ? AppOptions::Mode::Frames
+                            : AppOptions::Mode::Scenario;
+  }
   if (!headless && haveScenario) out.mode = AppOptions::Mode::WindowScenario;
   return true;
 }

@@ -5,6 +5,7 @@
 //   seabed --headless --frames N [...]                                 N frames without a window
 //   seabed --headless --scenario FILE [...]                            plays a scenario
 //   seabed --scenario FILE [--window WxH] [...]                        plays it in the window
+//   seabed --headless --monkey SEED --days N --data-dir D              a random player
 //   seabed records ...                                                  the save inspector
 //   seabed --help
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include <vector>
 
 struct AppOptions {
-  enum class Mode { Desktop, Frames, Scenario, WindowScenario, Records, Help };
+  enum class Mode { Desktop, Frames, Scenario, WindowScenario, Monkey, Records, Help };
   Mode mode = Mode::Desktop;
   int frames = 0;
   std::filesystem::path scenarioFile;
@@ -22,10 +23,17 @@ struct AppOptions {
   std::optional<std::filesystem::path> dataDir;
   // Empty the data directory before starting (tests start from a first run).
   bool fresh = false;
+  // Start past the tutorial (tests of the later parts of the game).
+  bool skipTutorial = false;
   // The content folder; the repository's content/ when not given.
   std::optional<std::filesystem::path> contentDir;
   std::optional<uint64_t> seed;
   std::vector<std::string> recordsArgs;  // everything after "records"
+  // Where what the player does is written as a scenario that plays it again (empty: nowhere).
+  std::filesystem::path recordFile;
+  // The random player's seed, and the days of the game's clock it plays.
+  std::optional<uint64_t> monkeySeed;
+  double days = 3;
   // Show the log's debug lines and the sound and window libraries' own complaints.
   bool verbose = false;
 

@@ -53,7 +53,7 @@ std::vector<std::string> Keys(const fs::path& root) {
   return keys;
 }
 
-std::optional<json> Load(const engine::DataDirectory& directory, const std::string& key) {
+std::optional<std::string> Canonical(const engine::DataDirectory& directory, const std::string& key) {
   if (!engine::DataDirectory::IsSafeName(key + kSuffix)) return std::nullopt;
   std::vector<uint8_t> bytes;
   std::string problem;
@@ -62,7 +62,13 @@ std::optional<json> Load(const engine::DataDirectory& directory, const std::stri
   engine::nrbf::AnyObject record;
   engine::nrbf::Error error;
   if (!records::Deserialize(bytes, nullptr, record, error)) return std::nullopt;
-  json value = json::parse(engine::nrbf::ToCanonicalJson(*record.type(), record.get()), nullptr, false);
+  return engine::nrbf::ToCanonicalJson(*record.type(), record.get());
+}
+
+std::optional<json> Load(const engine::DataDirectory& directory, const std::string& key) {
+  std::optional<std::string> canonical = Canonical(directory, key);
+  if (!canonical) return std::nullopt;
+  json value = json::parse(*canonical, nullptr, false);
   if (value.is_discarded()) return std::nullopt;
   Plain(value);
   return value;
@@ -106,6 +112,15 @@ std::optional<json> Walk(json value, const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<std::string> RecordCanonicalJson(const engine::DataDirectory& directory,
+                                               const std::string& key) {
+  std::optional<std::string> canonical = Canonical(directory, key);
+  if (!canonical) return std::nullopt;
+  const nlohmann::ordered_json value = nlohmann::ordered_json::parse(*canonical, nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
+  return value.dump();
+}
 
 std::optional<json> RecordValue(engine::World& world, const std::string& path) {
   const engine::DataDirectory* directory = world.Find<engine::DataDirectory>();

@@ -17,6 +17,9 @@ class World;
 }  // namespace engine
 
 std::optional<nlohmann::json> RecordValue(const engine::DataDirectory& directory, const std::string& path);
+// The record file of KEY in its canonical JSON form, on one line (what `record write` reads), or
+// nothing when it is missing or cannot be read.
+std::optional<std::string> RecordCanonicalJson(const engine::DataDirectory& directory, const std::string& key);
 // The same on the world's data directory.
 std::optional<nlohmann::json> RecordValue(engine::World& world, const std::string& path);
 

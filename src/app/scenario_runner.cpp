@@ -7,6 +7,7 @@
 
 #include "app/extensions.h"
 #include "app/record_source.h"
+#include "app/session_recorder.h"
 #include "platform/ads/ad_service.h"
 #include "platform/anim/transform_tweens.h"
 #include "platform/camera.h"
@@ -92,24 +93,39 @@ engine::World& ScenarioRunner::world() {
 
 int ScenarioRunner::Run() {
   engine::Log::ClearRecent();
-  const auto fail = [&](const Step& step, const std::string& failure) {
-    err_ << scenario_.file << ":" << step.line << ": FAILED: " << engine::Printable(step.text, kQuotedBytes)
-         << "\n"
-         << failure << std::flush;
-    if (host_) host_->Stop();
-    return 1;
-  };
   for (const Step& step : scenario_.steps) {
-    std::string failure;
-    const bool ok = RunStep(step, failure);
-    NoteClosed(step);
-    if (!ok) return fail(blame_ ? *blame_ : step, failure);
+    if (!Play(step)) return 1;
   }
-  std::string failure;
-  if (KillThatNeverCame(CloseForRestart(), failure)) return fail(*blame_, failure);
+  if (!Finish()) return 1;
   out_ << scenario_.file << ": passed (" << scenario_.steps.size() << " steps, " << framesRun_
        << " frames)\n";
   return 0;
+}
+
+bool ScenarioRunner::Play(const Step& step) {
+  if (recorder_ && !std::exchange(recordingBegun_, true)) recorder_->Begin(options_);
+  std::string failure;
+  const bool ok = RunStep(step, failure);
+  NoteClosed(step);
+  // What was played goes to the recording, the step that failed too: played again, it fails there.
+  if (recorder_) recorder_->Played(step, options_.contentDir);
+  if (ok) return true;
+  Fail(blame_ ? *blame_ : step, failure);
+  return false;
+}
+
+bool ScenarioRunner::Finish() {
+  std::string failure;
+  if (!KillThatNeverCame(CloseForRestart(), failure)) return true;
+  Fail(*blame_, failure);
+  return false;
+}
+
+void ScenarioRunner::Fail(const Step& step, const std::string& failure) {
+  err_ << scenario_.file << ":" << step.line << ": FAILED: " << engine::Printable(step.text, kQuotedBytes)
+       << "\n"
+       << failure << std::flush;
+  if (host_) host_->Stop();
 }
 
 bool ScenarioRunner::EnsureStarted(std::string& failure, std::string* startError) {
@@ -335,6 +351,9 @@ bool ScenarioRunner::RunStep(const Step& step, std::string& failure) {
       killedAt_ = 0;
       return true;
     case K::Expect:
+      // The log of a game that has run is read while it is closed too (after a kill).
+      if (step.expect.kind == Expectation::Kind::Log && host_ && !isOpen())
+        return Check(step.expect, failure);
       if (!StartsGame(step) && !isOpen()) {
         if (!PrepareData(failure)) return false;
         const DataExpectationSource* source = FindDataExpectationSource(step.expect.source);
@@ -619,7 +638,7 @@ bool ScenarioRunner::Check(const Expectation& e, std::string& failure) {
 }
 
 int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err,
-                    ScenarioWindow* window) {
+                    ScenarioWindow* window, SessionRecorder* recorder) {
   RegisterScenarioExtensions();
   std::vector<uint8_t> bytes;
   std::string error;
@@ -634,5 +653,6 @@ int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::os
   }
   ScenarioRunner runner(std::move(scenario), std::move(host), out, err);
   runner.SetWindow(window);
+  runner.SetRecorder(recorder);
   return runner.Run();
 }

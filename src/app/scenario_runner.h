@@ -9,6 +9,8 @@
 #include "app/game_host.h"
 #include "app/scenario.h"
 
+class SessionRecorder;
+
 // A window the scenario is played in (the desktop front end), so a person can watch it and
 // `shot` lines can save what it shows. Headless runs have none and skip the shots.
 class ScenarioWindow {
@@ -33,9 +35,22 @@ class ScenarioRunner {
   int framesRun() const { return framesRun_; }
   // Plays in this window from now on (null: headless).
   void SetWindow(ScenarioWindow* window) { window_ = window; }
+  // Writes what is played from now on, as a scenario that plays it again (null: nothing).
+  void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
+
+  // Plays one step more, as Run plays each of the scenario's: for a player that makes up its
+  // steps as it goes (the monkey). The step must live as long as a kill it sets up may wait.
+  // False with the failure, printed as Run prints it; the game is closed then.
+  bool Play(const Step& step);
+  // The end of the play: the game quits; false (printed) when a kill set up never came.
+  bool Finish();
+  // The game's data directory, as the options name it.
+  const std::filesystem::path& dataDir() const { return options_.dataDir; }
 
  private:
   bool RunStep(const Step& step, std::string& failure);
+  // Prints a failure with the file, the line and the line itself; the game quits.
+  void Fail(const Step& step, const std::string& failure);
   // Opens the game when it is closed. False with the failure; `startError` gets the start's own
   // message when it was the game that did not start. A kill may end it during the start.
   bool EnsureStarted(std::string& failure, std::string* startError = nullptr);
@@ -68,6 +83,8 @@ class ScenarioRunner {
   std::ostream& err_;
   int framesRun_ = 0;
   ScenarioWindow* window_ = nullptr;
+  SessionRecorder* recorder_ = nullptr;
+  bool recordingBegun_ = false;
   // A finger put down by `touch down` and not yet lifted.
   bool touching_ = false;
   engine::Vector2 touchAt_{};
@@ -84,5 +101,6 @@ class ScenarioRunner {
 };
 
 // Reads, parses and plays a scenario file. Relative `content` lines are read from the file's folder.
+// With a recorder, what is played is written to it.
 int RunScenarioFile(const std::filesystem::path& file, HostOptions host, std::ostream& out, std::ostream& err,
-                    ScenarioWindow* window = nullptr);
+                    ScenarioWindow* window = nullptr, SessionRecorder* recorder = nullptr);

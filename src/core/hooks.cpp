@@ -1,5 +1,7 @@
 #include "core/hooks.h"
 
+#include "core/reward_entry.h"
+#include "platform/fields.h"
 #include "platform/world.h"
 
 namespace {
@@ -26,4 +28,10 @@ GameHooks::GameHooks(engine::World& world) {
 
 GameHooks& GameHooks::Of(engine::World& world) {
   return world.Get<GameHooks>();
+}
+
+void RewardEntry::Describe(engine::StructFields<RewardEntry>& f) {
+  f.add("Name", &RewardEntry::Name);
+  f.add("Render", &RewardEntry::Render);
+  f.add("Amount", &RewardEntry::Amount);
 }

@@ -28,11 +28,13 @@
 // hand out and land.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
+#include "core/reward_entry.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -107,6 +109,38 @@ class Hook<void(Args...)> : public HookSlot<void(Args...)> {
   }
 };
 
+// What the game does, as the tutorial's gate is asked about it (GameHooks::tutorialAllows).
+enum class TutorialAct {
+  Tap,                 // a world tap chooses an object
+  ClosePanel,          // a panel's own close request; object: the event name it announces
+  ShopButton,          // the HUD's shop button
+  ShopEntry,           // a shop entry's buy button; object: the item's name
+  ShopEntryAgain,      // the next ghost of a building placed one after another
+  Place,               // the placement panel's confirm button; object: the ghost's name
+  CancelPlacement,     // the placement panel's cancel button
+  OpenConstruction,    // a finished construction site's sign
+  Plant,               // a farm's plant panel (asked) and a planted plot (told)
+  Harvest,             // a ripe farm's tool panel (asked) and a harvested plot (told)
+  Select,              // a tap that opens a building's panel (order, trade, creature center,
+                       // energy hub, obstacle)
+  Leave,               // that building is let go (told only)
+  Unlock,              // a locked center's unlock button
+  CollectUnlock,       // a finished unlock's sign
+  ChooseOrder,         // an order card that can be filled
+  Deliver,             // the order panel's deliver button
+  OpenReward,          // the order center's reward chest
+  ChooseTradeProduct,  // a product entry of the trade panel
+  Trade,               // a destination's trade button
+  Generate,            // the energy hub panel's recycle button
+  CollectEnergy,       // a finished burn's energy
+  CollectWaste,        // a house's waste button
+  BuyCreature,         // the creature panel's buy button
+  OpenChest,           // a creature center's chest sign
+  Feed,                // algae dropped on a creature (asked) and its eating (told)
+  ClearObstacle,       // the obstacle panel's clear button
+  CollectObstacle,     // a cleared obstacle's sign
+};
+
 // The slots of one world. Add a slot here when a lower subsystem must reach a higher one;
 // give it a harmless default.
 struct GameHooks {
@@ -120,6 +154,22 @@ struct GameHooks {
   static void Answer(Hook<R(Args...)> GameHooks::*slot, F answer);
 
   // Tutorial (filled by TutorialManager) -------------------------------------------------
+  // The tutorial's record says Finished (its own record, also one it has not saved yet). The
+  // daily activities start then. Unanswered, they read the "Tutorial" record in the store.
+  Hook<std::optional<bool>()> tutorialFinished{std::nullopt};
+  // The gate. While the tutorial runs, a part of the game asks before it acts on an object
+  // (`object`: the object's name, a shop item's name, or a panel's event name for ClosePanel)
+  // and tells afterwards what it did:
+  //   if (!hooks.tutorialAllows(TutorialAct::Plant, gameObject->name)) return;
+  //   ... plant ...
+  //   hooks.tutorialDid(TutorialAct::Plant, gameObject->name);
+  // The tutorial answers from its current step and counts the report when the step waits for
+  // it. A refusal points at the step's target again. Without a tutorial everything is allowed.
+  Hook<bool(TutorialAct, const std::string&)> tutorialAllows{true};
+  Hook<void(TutorialAct, const std::string&)> tutorialDid;
+  // NextState(false): a panel that a finished step waits for (the level-up screen, the reward
+  // panel) has closed; the tutorial moves on.
+  Hook<void()> tutorialNextState;
   // TutorialManager.Continue: the tutorial runs. Records created while it runs are free.
   Hook<bool()> tutorialRunning{false};
   // The current step's focusObjectName and action (GetStateEvent()); empty when none.
@@ -140,6 +190,11 @@ struct GameHooks {
   // Daily tasks (filled by DailyTasksManager) ----------------------------------------------
   // IncrementTask(taskID, amount).
   Hook<void(const std::string&, int)> incrementTask;
+
+  // Reward panel ----------------------------------------------------------------------------
+  // RewardUI.Show(bundle, showAds): opens the reward panel with that bundle, which credits the
+  // rewards as it opens. False when it did not open (it is open already, or there is no panel).
+  Hook<bool(const std::vector<RewardEntry>&, bool)> showRewards{false};
 
   // Level-up screen (filled by LevelUpUI): LevelUpUI.Show() for the player's current level.
   Hook<void()> showLevelUp;

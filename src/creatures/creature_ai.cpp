@@ -52,12 +52,6 @@ bool PanelsHoldTaps(const engine::World& world) {
   return ui && ui->BuildingOrConstructionShown();
 }
 
-// The tutorial's current step names the creature and one of these actions.
-bool StepIs(GameHooks& hooks, const char* focus, std::initializer_list<const char*> actions) {
-  if (hooks.tutorialFocusName() != focus) return false;
-  const std::string action = hooks.tutorialAction();
-  return std::any_of(actions.begin(), actions.end(), [&](const char* a) { return action == a; });
-}
 }  // namespace
 
 // The HUD -----------------------------------------------------------------------------------
@@ -354,10 +348,8 @@ void CreatureAI::TurnToCamera(float seconds) {
 
 void CreatureAI::Trigger() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    hooks.tutorialClearTools();
-    if (!StepIs(hooks, "Creature", {"Focusing", "Eating"})) return;
-  }
+  if (hooks.tutorialRunning()) hooks.tutorialClearTools();
+  if (!hooks.tutorialAllows(TutorialAct::Feed, gameObject->name)) return;
   if (CameraController* camera = world().Service<CameraController>())
     camera->FocusTarget(transform().position() - transform().up() * 5, 0.3f);
   TurnToCamera(0.25f);
@@ -451,13 +443,9 @@ void CreatureAI::Eating() {
 
 void CreatureAI::Eat() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (action || !StepIs(hooks, "Creature", {"Eating"})) return;
-    action = true;
-    hooks.tutorialSetAction(false);
-    hooks.tutorialFocusObject();
-    hooks.tutorialClearTools();
-  }
+  if (!hooks.tutorialAllows(TutorialAct::Feed, gameObject->name)) return;
+  hooks.tutorialDid(TutorialAct::Feed, gameObject->name);
+  if (hooks.tutorialRunning()) hooks.tutorialClearTools();
   TurnToCamera(0.25f);
   CancelSteps();
   status = EStatus::IDLE;

@@ -94,7 +94,6 @@ class CreatureAI : public SelectableObject, public ICreatureDropTarget {
   bool moving = false;
   bool eating = false;
   bool done = false;
-  bool action = false;
 
   // The record's fields, for the panels.
   DataStructures::CreatureTokenData* GetData() const { return data; }

@@ -159,14 +159,8 @@ void CreatureCenter::Choose() {
   UIController* ui = UIController::Of(world());
   if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    const std::string focus = hooks.tutorialFocusName();
-    if (gameObject->name.find(focus) == std::string::npos || hooks.tutorialAction() != "Selecting") return;
-    if (!action) {
-      action = true;
-      hooks.tutorialSetAction(false);
-    }
-  }
+  if (!hooks.tutorialAllows(TutorialAct::Select, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::Select, PlacedName());
   if (CreatureUI* panel = ui ? ui->Screen<CreatureUI>() : nullptr) {
     panel->creatureCenter = this;
     panel->Show();
@@ -187,16 +181,8 @@ void CreatureCenter::UnlockCreatureChest() {
 void CreatureCenter::OpenChest() {
   if (!ChestPending()) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (chestAction) return;
-    const std::string focus = hooks.tutorialFocusName();
-    if (gameObject->name.find(focus) == std::string::npos || hooks.tutorialAction() != "Opening") {
-      hooks.tutorialFocusObject();
-      return;
-    }
-    chestAction = true;
-    hooks.tutorialSetAction(true);
-  }
+  if (!hooks.tutorialAllows(TutorialAct::OpenChest, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::OpenChest, PlacedName());
   data->Skipped = true;
   if (engine::GameObject* c = chest.get()) c->SetActive(false);
   if (engine::GameObject* v = completedView.get()) v->SetActive(false);

@@ -36,8 +36,6 @@ class CreatureCenter : public SelectableObject {
   engine::Ref<engine::GameObject> chest;               // "Chest"
   engine::Ref<engine::GameObject> completedView;       // "HUD/Completed"
   engine::Ref<engine::GameObject> creaturesContainer;  // "creatures"
-  bool action = false;
-  bool chestAction = false;
 
   void Choose() override;
   // Opens the pending chest: the next empty slot is filled and 5 XP fly out. Nothing when no

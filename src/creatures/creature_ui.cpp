@@ -184,9 +184,7 @@ void CreatureUI::Show() {
 void CreatureUI::Hide(bool tutorial) {
   GameHooks& hooks = GameHooks::Of(world());
   const bool running = hooks.tutorialRunning();
-  if (tutorial && running && hooks.tutorialFocusName() == "CreatureCenter" &&
-      hooks.tutorialAction() == "Clicking" && hooks.tutorialActionCount() <= 0)
-    return;
+  if (tutorial && !hooks.tutorialAllows(TutorialAct::ClosePanel, kEventName)) return;
   if (!isShow()) return;
   if (running) hooks.tutorialClearTools();
   PlayUISound(world(), kSoundClose);
@@ -289,11 +287,13 @@ void CreatureUI::Buy() {
     ShowCustomize();
     return;
   }
-  if (action || hooks.tutorialFocusName() != "CreatureCenter" || hooks.tutorialAction() != "Clicking") return;
+  // The tutorial's first creature is free: it comes from the step, not the customiser.
+  if (!hooks.tutorialAllows(TutorialAct::BuyCreature,
+                            creatureCenter ? creatureCenter->PlacedName() : std::string()))
+    return;
   if (!creatureCenter || creatureCenter->ChestPending()) return;
-  action = true;
   RecordAction purchase(world());
-  hooks.tutorialSetAction(false);
+  hooks.tutorialDid(TutorialAct::BuyCreature, creatureCenter->PlacedName());
   CreatureController* preview = selectedCreature.get();
   if (CreatureAI* first = creatureCenter->Creature())
     first->CustomizeCreatureToken(preview ? preview->defaultCreatureAsset.data : std::string(), false,

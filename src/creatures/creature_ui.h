@@ -90,7 +90,6 @@ class CreatureUI : public ContentUI {
   CreatureAsset currentSelectedAsset;
   bool hasSelectedAsset = false;
   std::vector<engine::Ref<CustomizeItemUI>> items;
-  bool action = false;
   bool customizing = false;
 
   void Show();

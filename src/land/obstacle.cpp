@@ -93,12 +93,6 @@ engine::Vector3 Obstacle::WasteView() const {
   return wasteProductBtn ? wasteProductBtn->transform().position() : transform().position();
 }
 
-bool Obstacle::TutorialStepIs(const char* step) const {
-  GameHooks& hooks = GameHooks::Of(world());
-  const std::string focus = hooks.tutorialFocusName();
-  return std::string(kTutorialName).find(focus) != std::string::npos && hooks.tutorialAction() == step;
-}
-
 bool Obstacle::CanStartClearing() const {
   if (!data || data->Unlock || processing || done || (data->Process && data->Process->Time)) return false;
   GameHooks& hooks = GameHooks::Of(world());
@@ -109,17 +103,13 @@ void Obstacle::Choose() {
   UIController* ui = UIController::Of(world());
   if (ui && ui->BuildingOrConstructionShown()) return;
   GameHooks& hooks = GameHooks::Of(world());
-  const bool tutorial = hooks.tutorialRunning();
-  if (tutorial && !TutorialStepIs("Selecting")) return;
+  if (!hooks.tutorialAllows(TutorialAct::Select, PlacedName())) return;
   if (!hooks.hoplingPresent()) {
     ShowPopup();
     return;
   }
   if (hooks.hoplingBusy() || processing || done || Removed()) return;
-  if (tutorial && !action) {
-    action = true;
-    hooks.tutorialSetAction(false);
-  }
+  hooks.tutorialDid(TutorialAct::Select, PlacedName());
   if (ObstacleUI* panel = ui ? ui->Screen<ObstacleUI>() : nullptr) {
     panel->SetContent(this);
     panel->Show();
@@ -134,9 +124,11 @@ void Obstacle::Leave(bool /*hideUI*/) {
 bool Obstacle::Expand() {
   if (!CanStartClearing()) return false;
   ClearSelection();
+  GameHooks& hooks = GameHooks::Of(world());
+  // The tutorial's clearing is free, as the processes it starts elsewhere are: it ends at once.
+  if (hooks.tutorialRunning() && process.data()) process.data()->IsFree = true;
   process.Begin(world().clock.UtcNow());
   processing = true;
-  GameHooks& hooks = GameHooks::Of(world());
   hooks.hoplingGoTarget(*this);
   hooks.incrementTask("clean", 1);
   TakeArea();
@@ -158,15 +150,8 @@ void Obstacle::CheckProcess() {
 void Obstacle::Open() {
   if (!done || !data) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (openAction) return;
-    if (!TutorialStepIs("Collecting")) {
-      hooks.tutorialFocusObject();
-      return;
-    }
-    openAction = true;
-    hooks.tutorialSetAction(false);
-  }
+  if (!hooks.tutorialAllows(TutorialAct::CollectObstacle, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::CollectObstacle, PlacedName());
   ClearSelection();
   process.Collect();
   data->Unlock = true;

@@ -41,9 +41,6 @@ class Obstacle : public LandPiece {
   engine::Ref<AudioManager> sfx;                 // 0: removed
   engine::Ref<engine::GameObject> targetPoint;   // "TargetPoint": where the creature stands
   int wasteAmount = 0;                           // paid with the experience when the obstacle is removed
-  // The tutorial's select and open steps have been counted for this obstacle.
-  bool action = false;
-  bool openAction = false;
 
   engine::Vector3 TargetPoint() const;
   engine::Vector3 WasteView() const;
@@ -70,13 +67,9 @@ class Obstacle : public LandPiece {
 
   static constexpr float kPickupSpeed = 180;
   static constexpr int kSoundRemoved = 0;
-  static constexpr const char* kTutorialName = "obstacle";
 
   void Awake() override;
   void Start() override;
-
- private:
-  bool TutorialStepIs(const char* step) const;
 };
 
 template <>

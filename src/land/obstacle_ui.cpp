@@ -41,11 +41,15 @@ void ObstacleUI::Awake() {
   if (elixirAmountText) elixirAmountText->text = std::to_string(int_elixirAmount);
 }
 
+// The tutorial's clearing costs nothing: the player may hold no elixir yet.
+int ObstacleUI::Price() const {
+  return GameHooks::Of(world()).tutorialRunning() ? 0 : int_elixirAmount;
+}
+
 void ObstacleUI::SetContent(Obstacle* obstacle) {
   selectedObstacle = obstacle;
-  if (elixirAmountText) elixirAmountText->text = std::to_string(int_elixirAmount);
-  if (expandButton)
-    expandButton->interactable = Wallet::Of(world()).Balance(Resource::Elixir) >= int_elixirAmount;
+  if (elixirAmountText) elixirAmountText->text = std::to_string(Price());
+  if (expandButton) expandButton->interactable = Wallet::Of(world()).Balance(Resource::Elixir) >= Price();
 }
 
 void ObstacleUI::Show() {
@@ -65,13 +69,8 @@ void ObstacleUI::Show() {
 
 void ObstacleUI::Hide(bool tutorial) {
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    const std::string step = hooks.tutorialAction();
-    if (tutorial && hooks.tutorialFocusName() == Obstacle::kTutorialName &&
-        (step == "Selecting" || step == "Clicking"))
-      return;
-    hooks.tutorialClearTools();
-  }
+  if (tutorial && !hooks.tutorialAllows(TutorialAct::ClosePanel, "Obstacle")) return;
+  if (hooks.tutorialRunning()) hooks.tutorialClearTools();
   if (!isShow()) return;
   UIController::Sound(world(), kSoundHide);
   SetIsShow(false);
@@ -97,25 +96,20 @@ void ObstacleUI::Hide(bool tutorial) {
 
 void ObstacleUI::Expand() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (action || hooks.tutorialFocusName() != Obstacle::kTutorialName ||
-        hooks.tutorialAction() != "Clicking")
-      return;
-    action = true;
-    hooks.tutorialSetAction(false);
-    hooks.tutorialFocusObject();
-  }
-  // Once per opening: the button stays on the screen while the panel slides away.
-  if (!isShow() || objectSelected) return;
   Obstacle* obstacle = selectedObstacle.get();
-  if (!obstacle) return;
+  const std::string name = obstacle ? obstacle->PlacedName() : std::string();
+  if (!hooks.tutorialAllows(TutorialAct::ClearObstacle, name)) return;
+  hooks.tutorialDid(TutorialAct::ClearObstacle, name);
+  // Once per opening: the button stays on the screen while the panel slides away.
+  if (!isShow() || objectSelected || !obstacle) return;
   Wallet& wallet = Wallet::Of(world());
   // The started clearing and the elixir paid are saved as one action.
   RecordAction clearing(world());
-  if (wallet.CanSpend(Resource::Elixir, int_elixirAmount) && obstacle->Expand()) {
+  const int price = Price();
+  if (wallet.CanSpend(Resource::Elixir, price) && obstacle->Expand()) {
     objectSelected = true;
     // The clearing has started: now it is paid for (covered: checked just above).
-    if (int_elixirAmount > 0) (void)wallet.Spend(Resource::Elixir, int_elixirAmount);
+    if (price > 0) (void)wallet.Spend(Resource::Elixir, price);
   }
   Hide(false);
 }

@@ -24,8 +24,6 @@ class ObstacleUI : public ContentUI {
   engine::Ref<Obstacle> selectedObstacle;
   engine::Ref<engine::GameObject> background;  // "Background"
   engine::Ref<engine::RectTransform> panel;    // "Panel"
-  // The tutorial's click step has been counted.
-  bool action = false;
   // The clear button has started a clearing in this opening.
   bool objectSelected = false;
 
@@ -33,6 +31,8 @@ class ObstacleUI : public ContentUI {
   static constexpr int kSoundShow = 19;
   static constexpr int kSoundHide = 20;
 
+  // One clearing's elixir now.
+  int Price() const;
   void SetContent(Obstacle* obstacle);
   void Show();
   // `tutorial`: during the tutorial's obstacle steps the panel stays.

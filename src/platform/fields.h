@@ -431,6 +431,28 @@ class FieldTableBuilder {
     return *this;
   }
 
+  // A whole number that must be at least `minimum` (a divisor, a step that must move): a smaller
+  // one is a content fault naming the field, rather than a division by zero later.
+  template <class B>
+  requires std::is_base_of_v<B, C> FieldTableBuilder& addAtLeast(const char* name, int B::*member,
+                                                                 int minimum) {
+    add(name, member);
+    for (FieldInfo& info : fields_) {
+      if (info.name != name) continue;
+      info.read = [member, minimum](void* owner, const json& value, FieldContext& ctx) {
+        int v = 0;
+        if (!Codec<int>::Read(value, v, ctx)) return false;
+        if (v < minimum) {
+          ctx.Fail("must be at least " + std::to_string(minimum) + ", found " + std::to_string(v));
+          return false;
+        }
+        static_cast<C*>(owner)->*member = v;
+        return true;
+      };
+    }
+    return *this;
+  }
+
   // A reference to one of the object's own parts, by the child path the scene contract names
   // ("Panel/Background/Amount", "." for the object itself, ".." for its parent). Content may name
   // another path; when it names none, `path` is resolved as the object is built from content, so

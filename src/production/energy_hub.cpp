@@ -155,15 +155,8 @@ void EnergyHub::FinishGenerateEnergy() {
 
 bool EnergyHub::TutorialAllowsCollecting() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialRunning()) return true;
-  if (collectAction) return false;
-  if (gameObject->name.find(hooks.tutorialFocusName()) == std::string::npos ||
-      hooks.tutorialAction() != "Collecting") {
-    hooks.tutorialFocusObject();
-    return false;
-  }
-  collectAction = true;
-  hooks.tutorialSetAction(false);
+  if (!hooks.tutorialAllows(TutorialAct::CollectEnergy, PlacedName())) return false;
+  hooks.tutorialDid(TutorialAct::CollectEnergy, PlacedName());
   return true;
 }
 
@@ -201,15 +194,8 @@ void EnergyHub::Choose() {
   UIController* ui = UIController::Of(world());
   if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (gameObject->name.find(hooks.tutorialFocusName()) == std::string::npos ||
-        hooks.tutorialAction() != "Selecting")
-      return;
-    if (!action) {
-      action = true;
-      hooks.tutorialSetAction(false);
-    }
-  }
+  if (!hooks.tutorialAllows(TutorialAct::Select, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::Select, PlacedName());
   if (EnergyHubUI* panel = Panel()) panel->Show(this);
   Squash();
 }

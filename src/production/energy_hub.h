@@ -39,9 +39,6 @@ class EnergyHub : public SelectableObject, public IWorkingBuilding {
   engine::Ref<InfoUI> infoUI;                   // "HUD/ProcessPanel"
   engine::Ref<engine::GameObject> productView;  // "HUD/EnergyProduct": the energy button
   engine::Ref<engine::GameObject> productIcon;  // "HUD/EnergyProduct/Icon": where pickups start
-  // Tutorial bookkeeping: the selection and the collection were reported.
-  bool action = false;
-  bool collectAction = false;
 
   int EnergyMultiplier() const { return energyMultiplier; }
   DataStructures::EnergyHubData* GetData() const { return data; }

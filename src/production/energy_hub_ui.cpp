@@ -16,11 +16,6 @@
 
 namespace {
 constexpr const char* kEventName = "EnergyHub";
-// The tutorial step that holds the panel open: the recycle button.
-bool TutorialHoldsPanel(GameHooks& hooks) {
-  return hooks.tutorialRunning() && hooks.tutorialFocusName() == "EnergyHub" &&
-         hooks.tutorialAction() == "Clicking";
-}
 }  // namespace
 
 void EnergyHubUI::Describe(engine::Fields<EnergyHubUI>& f) {
@@ -59,7 +54,7 @@ void EnergyHubUI::Show(EnergyHub* shownHub) {
 
 void EnergyHubUI::Hide(bool tutorial) {
   GameHooks& hooks = GameHooks::Of(world());
-  if (tutorial && TutorialHoldsPanel(hooks)) return;
+  if (tutorial && !hooks.tutorialAllows(TutorialAct::ClosePanel, kEventName)) return;
   if (hooks.tutorialRunning()) hooks.tutorialClearTools();
   if (!isShow()) return;
   UIController::Sound(world(), kSoundCloses);
@@ -132,12 +127,8 @@ void EnergyHubUI::GenerateEnergy() {
   EnergyHub* shown = hub.get();
   if (!shown) return;
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (action || !TutorialHoldsPanel(hooks)) return;
-    action = true;
-    hooks.tutorialSetAction(false);
-    hooks.tutorialFocusObject();
-  }
+  if (!hooks.tutorialAllows(TutorialAct::Generate, shown->PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::Generate, shown->PlacedName());
   shown->GenerateEnergy(recycleView.get(), loadingView.get());
 }
 

@@ -37,7 +37,6 @@ class EnergyHubUI : public ContentUI {
   engine::Ref<engine::GameObject> panel;              // "Content/Panel"
   engine::Ref<EnergyHub> hub;                         // the hub shown, or none
   bool timing = false;                                // the bar fills
-  bool action = false;                                // tutorial bookkeeping
   bool showEnoughPanel = false;
 
   // The preview assumes this many seconds of burning per unit of energy.

@@ -192,7 +192,7 @@ void Farmland::Harvesting(const std::string& name) {
   ShowFarmer(true);
   ShowPlantRenderer();
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) hooks.tutorialSetAction(false);
+  hooks.tutorialDid(TutorialAct::Plant, PlacedName());
   if (productType == Products::ProductType::ALGAE_FARM) hooks.incrementTask("algae", 1);
   PlaySound(kSoundPlant);
   process.Begin(world().clock.UtcNow(), &product->Name);
@@ -231,7 +231,7 @@ void Farmland::Collecting(IStorage* storage) {
   PlaySound(kSoundHarvest);
   SetAnimation(0, kStageEmpty);
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) hooks.tutorialSetAction(false);
+  hooks.tutorialDid(TutorialAct::Harvest, PlacedName());
   hooks.incrementTask(productType == Products::ProductType::ALGAE_FARM ? "harvestAlgae" : "harvest", 1);
   if (DataManager* store = world().Service<DataManager>())
     store->RemoveData(RecordKeys::kProcesses, UniqueName());
@@ -256,10 +256,6 @@ void Farmland::Choose() {
   FarmingUI* farming = Farming(world());
   GameHooks& hooks = GameHooks::Of(world());
   const bool tutorial = hooks.tutorialRunning();
-  const auto concernsThisPlot = [&](const char* action) {
-    return gameObject->name.find(hooks.tutorialFocusName()) != std::string::npos &&
-           hooks.tutorialAction() == action;
-  };
   if (harvesting) {
     if (InfoUI* info = infoUI.get()) info->Show();
     if (farming) {
@@ -268,17 +264,14 @@ void Farmland::Choose() {
       farming->HideEatPanel();
     }
   } else if (done) {
-    if (tutorial && !concernsThisPlot("Harvesting")) return;
+    if (!hooks.tutorialAllows(TutorialAct::Harvest, PlacedName())) return;
     if (farming) {
       farming->HidePlantPanel();
       farming->HideEatPanel();
       farming->ShowToolPanel(toolId);
     }
   } else {
-    if (tutorial && !concernsThisPlot("Planting")) {
-      hooks.tutorialFocusObject();
-      return;
-    }
+    if (!hooks.tutorialAllows(TutorialAct::Plant, PlacedName())) return;
     if (farming) {
       farming->HideToolPanel();
       farming->HideEatPanel();

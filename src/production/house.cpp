@@ -24,7 +24,6 @@ void House::Describe(engine::Fields<House>& f) {
   f.property("Processing", [](const House& h) { return h.Processing(); });
   f.property("Done", [](const House& h) { return h.Done(); });
   f.property("uniqueName", [](const House& h) { return h.UniqueName(); });
-  f.property("action", [](const House& h) { return h.action; });
   f.method("GenerateWaste", &House::GenerateWaste);
   f.method("CollectWaste", &House::CollectWaste);
   f.method("Complete", &House::Complete);
@@ -104,17 +103,8 @@ bool House::TutorialAllowsCollecting() {
   GameHooks& hooks = GameHooks::Of(world());
   if (!hooks.tutorialRunning()) return true;
   if (ProductionCommon::LevelUpShown(world())) return false;
-  const std::string step = hooks.tutorialAction();
-  if (!actionName.empty() && actionName != step) action = false;
-  if (action) return false;
-  const bool concernsThisHouse = gameObject->name.find(hooks.tutorialFocusName()) != std::string::npos;
-  if (!concernsThisHouse || (step != "Collecting" && step != "Focusing")) {
-    hooks.tutorialFocusObject();
-    return false;
-  }
-  action = true;
-  actionName = step;
-  hooks.tutorialSetAction(false);
+  if (!hooks.tutorialAllows(TutorialAct::CollectWaste, UniqueName())) return false;
+  hooks.tutorialDid(TutorialAct::CollectWaste, UniqueName());
   return true;
 }
 

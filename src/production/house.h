@@ -45,9 +45,6 @@ class House : public engine::Component, public IHouse, public IWorkingBuilding {
   engine::Ref<InfoUI> infoUI;                   // "HUD/WastePanel"
   engine::Ref<engine::Button> wasteProductBtn;  // "HUD/WasteProduct"
   engine::Ref<engine::GameObject> wasteIcon;    // "HUD/WasteProduct/Icon": where the pickups start
-  // Tutorial bookkeeping: the step named actionName was reported by this house already.
-  bool action = false;
-  std::string actionName;
 
   bool Processing() const { return process.processing; }
   bool Done() const { return process.done; }

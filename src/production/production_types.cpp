@@ -3,6 +3,7 @@
 #include "core/hooks.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "production/appointment_task.h"
 #include "production/bakery.h"
 #include "production/bakery_ui.h"
 #include "production/energy_hub.h"
@@ -25,6 +26,7 @@ void RegisterProductionTypes(engine::TypeRegistry& registry) {
   registry.Register<BakeryUI>();
   registry.Register<BakeryProductView>();
   registry.Register<BakerySlotView>();
+  registry.Register<AppointmentTask>();
 
   // The farming panel's plant, tool and food panels close together.
   const auto hideAll = [](FarmingUI& farming) {

@@ -339,6 +339,8 @@ void LevelUpUI::Hide() {
     }
     if (!hooks.tutorialRunning()) {
       if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitialAd();
+    } else {
+      hooks.tutorialNextState();  // the tutorial moves on instead of the advertisement
     }
   };
   auto afterClaim = [self, closed = std::move(closed)]() mutable {

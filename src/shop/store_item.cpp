@@ -97,7 +97,6 @@ void StoreItem::Describe(engine::Fields<StoreItem>& f) {
   f.part("buildPanel", &StoreItem::buildPanel, "BuildPanel");
   f.property("itemName", [](const StoreItem& s) { return s.itemData.Name; });
   f.property("category", [](const StoreItem& s) { return s.itemData.Category; });
-  f.property("action", [](const StoreItem& s) { return s.action; });
   f.method("Buy", static_cast<void (StoreItem::*)()>(&StoreItem::Buy));
 }
 
@@ -177,21 +176,17 @@ void StoreItem::SetContent(const Store::Item& item) {
 }
 
 // While the tutorial runs, only its purchase step's item may be bought.
-bool StoreItem::TutorialAllows(bool markAction) {
+bool StoreItem::TutorialAllows(bool again) {
+  const TutorialAct act = again ? TutorialAct::ShopEntryAgain : TutorialAct::ShopEntry;
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialRunning()) return true;
-  if (markAction && action) return false;
-  const std::string step = hooks.tutorialAction();
-  if (itemData.Name != hooks.tutorialFocusName() || (step != "Selecting" && step != "Buying")) return false;
-  if (markAction) action = true;
-  hooks.tutorialSetAction(false);
-  hooks.tutorialFocusObject();
+  if (!hooks.tutorialAllows(act, itemData.Name)) return false;
+  hooks.tutorialDid(act, itemData.Name);
   return true;
 }
 
 void StoreItem::Buy() {
   if (itemData.Name.empty()) return;
-  if (!TutorialAllows(/*markAction=*/true)) return;
+  if (!TutorialAllows(/*again=*/false)) return;
   StoreUI* shop = StoreUI::Of(world());
   // Asked of the wallet: the price is taken when the ghost is put down.
   const Wallet& wallet = Wallet::Of(world());
@@ -213,7 +208,7 @@ void StoreItem::Buy() {
 
 void StoreItem::Buy(engine::Vector3 position) {
   if (itemData.Name.empty()) return;
-  if (!TutorialAllows(/*markAction=*/false)) return;
+  if (!TutorialAllows(/*again=*/true)) return;
   UIController::Sound(world(), kSoundBuy);
   if (!CreateGhost(buildTemplate, position, /*isInventory=*/false)) return;
   if (StoreUI* shop = StoreUI::Of(world())) shop->Hide(false);

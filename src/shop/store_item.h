@@ -66,7 +66,6 @@ class StoreItem : public StoreItemContent {
   engine::Ref<engine::GameObject> icon;         // "BuyBtn/Content/Icon"
   engine::Ref<engine::Image> line;              // "BuildPanel/Line"
   engine::Ref<engine::Button> buildPanel;       // the button on "BuildPanel"
-  bool action = false;                          // the tutorial's purchase has been made from this entry
   engine::TemplateRef buildTemplate;            // the item's ghost ("template")
 
   static constexpr const char* kFree = "FREE";
@@ -85,7 +84,8 @@ class StoreItem : public StoreItemContent {
   bool PopulationShort() const;
 
  private:
-  bool TutorialAllows(bool markAction);
+  // Asks the tutorial (and tells it) about this entry: its button, or `again` the next ghost.
+  bool TutorialAllows(bool again);
   void ShowLocked(const std::string& text);
 };
 

@@ -273,10 +273,8 @@ void StoreUI::Hide(bool tutorial) {
   if (!isShow()) return;
   GameHooks& hooks = GameHooks::Of(world());
   if (tutorial && hooks.tutorialRunning()) {
-    const std::string focus = hooks.tutorialFocusName();
-    const std::string step = hooks.tutorialAction();
     // The steps that lead the player through the shop keep it open.
-    if ((focus == "Store" && step == "Clicking") || (focus == "Algae Farm" && step == "Selecting")) return;
+    if (!hooks.tutorialAllows(TutorialAct::ClosePanel, kEventName)) return;
     hooks.tutorialClearTools();
   }
   UIController::Sound(world(), kSoundCloses);

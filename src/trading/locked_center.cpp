@@ -99,11 +99,7 @@ void LockedCenter::PlayerDataEvent() {
 bool LockedCenter::Reachable() {
   UIController* ui = UIController::Of(world());
   if (IsEditing() || (ui && ui->BuildingOrConstructionShown())) return false;
-  GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialRunning()) return true;
-  const std::string step = hooks.tutorialAction();
-  return gameObject->name.find(hooks.tutorialFocusName()) != std::string::npos &&
-         (step == "Selecting" || step == "In_Clicking");
+  return GameHooks::Of(world()).tutorialAllows(TutorialAct::Select, PlacedName());
 }
 
 bool LockedCenter::TapOpens() {
@@ -115,22 +111,15 @@ bool LockedCenter::TapOpens() {
   return !Locked();
 }
 
-bool LockedCenter::TutorialAllowsPopup(bool& reported) {
+bool LockedCenter::TutorialAllowsPopup(TutorialAct act) {
   GameHooks& hooks = GameHooks::Of(world());
-  if (!hooks.tutorialRunning()) return true;
-  if (reported) return false;
-  if (gameObject->name.find(hooks.tutorialFocusName()) == std::string::npos ||
-      hooks.tutorialAction() != "Clicking_Popup") {
-    hooks.tutorialFocusObject();
-    return false;
-  }
-  reported = true;
-  hooks.tutorialSetAction(false);
+  if (!hooks.tutorialAllows(act, PlacedName())) return false;
+  hooks.tutorialDid(act, PlacedName());
   return true;
 }
 
 void LockedCenter::OpenUnlock() {
-  if (!unlockData || !TutorialAllowsPopup(openAction)) return;
+  if (!unlockData || !TutorialAllowsPopup(TutorialAct::Unlock)) return;
   // Only an unlockable center starts: not below its level, not twice, not once unlocked.
   if (unlock.processing || unlock.done || unlockData->Skipped || unlockData->Time) return;
   if (ProductionCommon::PlayerLevel(world()) < RequiredLevel()) return;
@@ -164,7 +153,7 @@ void LockedCenter::FinishUnlock() {
 
 void LockedCenter::CompleteUnlock() {
   if (!unlock.done || !unlockData || unlockData->Skipped) return;
-  if (!TutorialAllowsPopup(completedAction)) return;
+  if (!TutorialAllowsPopup(TutorialAct::CollectUnlock)) return;
   engine::Transform& from = spriteRenderer ? spriteRenderer->transform() : transform();
   WorldPickups::Spawn(world(), "XP", from.position(), -from.right() * world().random.Range(2.0f, 4.0f),
                       kXPSpeed, kUnlockXP);

@@ -25,6 +25,7 @@ class RectTransform;
 class Text;
 }  // namespace engine
 class AudioManager;
+enum class TutorialAct;
 class TimeUI;
 
 class LockedCenter : public SelectableObject {
@@ -44,8 +45,6 @@ class LockedCenter : public SelectableObject {
   engine::Ref<engine::Text> popupText;
   engine::Ref<TimeUI> timeUI;
   DataStructures::ProcessData* unlockData = nullptr;
-  bool openAction = false;  // tutorial bookkeeping
-  bool completedAction = false;
 
   bool Unlocking() const { return unlock.processing; }
   bool UnlockDone() const { return unlock.done; }
@@ -79,7 +78,7 @@ class LockedCenter : public SelectableObject {
   void SaveUnlock();
   // The tutorial lets a tap on this center's popup through (reporting it once); otherwise it
   // may be asked to point again.
-  bool TutorialAllowsPopup(bool& reported);
+  bool TutorialAllowsPopup(TutorialAct act);
   // Taps and leaves reach the center: not while it is moved or a building panel is open, and
   // while the tutorial runs only in a step about it ("Selecting" or "In_Clicking").
   bool Reachable();

@@ -207,34 +207,25 @@ void OrderCenter::Choose() {
   if (!TapOpens()) return;
   GameHooks& hooks = GameHooks::Of(world());
   const bool tutorial = hooks.tutorialRunning();
-  OrderUI* panel = PanelOf(world());
-  if (tutorial) {
-    if (!action) {
-      action = true;
-      hooks.tutorialSetAction(false);
-      if (panel && !(Zeppelin && Zeppelin->Moving)) panel->ShowContent();
-    }
-  } else if (panel) {
+  hooks.tutorialDid(TutorialAct::Select, PlacedName());
+  // In the tutorial the panel waits for the zeppelin's return.
+  if (OrderUI* panel = PanelOf(world()); panel && !(tutorial && Zeppelin && Zeppelin->Moving))
     panel->ShowContent();
-  }
   Squash();
 }
 
 void OrderCenter::Leave(bool /*hideUI*/) {
   if (!Reachable()) return;
-  action = false;
-  deliverAction = false;
+  GameHooks::Of(world()).tutorialDid(TutorialAct::Leave, PlacedName());
   if (OrderUI* panel = PanelOf(world())) panel->HideContent(true);
 }
 
 void OrderCenter::Deliver(::House* house, engine::GameObject* deliverView, engine::GameObject* loadingView) {
   GameHooks& hooks = GameHooks::Of(world());
+  if (!hooks.tutorialAllows(TutorialAct::Deliver, PlacedName())) return;
   if (hooks.tutorialRunning()) {
-    if (deliverAction || hooks.tutorialFocusName() != "OrderCenter" ||
-        hooks.tutorialAction() != "In_Clicking" || hooks.tutorialActionCount() != 1)
-      return;
-    deliverAction = true;
-    hooks.tutorialSetAction(false);
+    hooks.tutorialDid(TutorialAct::Deliver, PlacedName());
+    // The tutorial's delivery closes the panel: the next step points at the world.
     if (OrderUI* panel = PanelOf(world())) panel->HideContent(false);
   }
   if (Zeppelin) Zeppelin->MoveToTarget(house, deliverView, loadingView);
@@ -242,13 +233,8 @@ void OrderCenter::Deliver(::House* house, engine::GameObject* deliverView, engin
 
 void OrderCenter::OpenReward() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (rewardAction || hooks.tutorialFocusName() != "OrderCenter" ||
-        hooks.tutorialAction() != "RewardOpening")
-      return;
-    rewardAction = true;
-    hooks.tutorialSetAction(true);
-  }
+  if (!hooks.tutorialAllows(TutorialAct::OpenReward, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::OpenReward, PlacedName());
   if (RewardView) RewardView->gameObject->SetActive(false);
   if (OrderUI* panel = PanelOf(world())) panel->OpenReward();
 }

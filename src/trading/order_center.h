@@ -71,9 +71,6 @@ class OrderCenter : public LockedCenter {
   engine::Ref<engine::SpriteRenderer> Chest;      // "Chest"
   engine::Ref<engine::RectTransform> RewardView;  // "HUD/RewardPopup"
   engine::Ref<engine::GameObject> SpawnPoint;     // "SpawnPoint"
-  bool action = false;                            // tutorial bookkeeping
-  bool rewardAction = false;
-  bool deliverAction = false;
 
   bool Processing() const { return Unlocking(); }
   bool Done() const { return UnlockDone(); }

@@ -224,10 +224,7 @@ void OrderUI::ShowContent() {
 
 void OrderUI::HideContent(bool tutorial) {
   GameHooks& hooks = GameHooks::Of(world());
-  if (tutorial && hooks.tutorialRunning() && hooks.tutorialFocusName() == "OrderCenter") {
-    const std::string step = hooks.tutorialAction();
-    if ((step == "In_Clicking" && hooks.tutorialActionCount() < 2) || step == "Selecting") return;
-  }
+  if (tutorial && !hooks.tutorialAllows(TutorialAct::ClosePanel, kEventName)) return;
   if (!isShow()) return;
   if (hooks.tutorialRunning()) hooks.tutorialClearTools();
   UIController::Sound(world(), kSoundCloses);

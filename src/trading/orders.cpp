@@ -86,15 +86,9 @@ void Order::CheckOrder() {
 
 void Order::Select() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (action) return;
-    if (hooks.tutorialFocusName() != "OrderCenter" || hooks.tutorialAction() != "In_Clicking" ||
-        hooks.tutorialActionCount() != 0 || !Finished)
-      return;
-    action = true;
-    hooks.tutorialSetAction(false);
-    hooks.tutorialFocusObject();
-  }
+  if (!hooks.tutorialAllows(TutorialAct::ChooseOrder, gameObject->name)) return;
+  // The tutorial counts an order that can be filled.
+  if (Finished) hooks.tutorialDid(TutorialAct::ChooseOrder, gameObject->name);
   UIController::Sound(world(), kSoundSelect);
   OnItemSelected(*this);
   if (selectedPanel) selectedPanel->SetActive(true);

@@ -56,7 +56,6 @@ class Order : public engine::Component {
   engine::Ref<engine::Text> xPText;               // "XP/Amount"
   engine::Ref<engine::Image> paper;               // the card's own picture
   DataStructures::OrderData::Order* Data = nullptr;
-  bool action = false;  // tutorial bookkeeping
   bool Finished = false;
 
   void SetData(DataStructures::OrderData::Order* data);

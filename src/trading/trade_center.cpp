@@ -339,12 +339,7 @@ void TradeCenter::CollectReward() {
 
 void TradeCenter::Choose() {
   if (!TapOpens() || trading || done) return;
-  GameHooks& hooks = GameHooks::Of(world());
-  const bool tutorial = hooks.tutorialRunning();
-  if (tutorial && !action) {
-    action = true;
-    hooks.tutorialSetAction(false);
-  }
+  GameHooks::Of(world()).tutorialDid(TutorialAct::Select, PlacedName());
   if (TradeUI* panelUi = Ui()) panelUi->Show();
   Squash();
 }

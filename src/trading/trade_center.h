@@ -105,7 +105,6 @@ class TradeCenter : public LockedCenter {
   int totalSeconds = 0;
   bool trading = false;
   bool done = false;
-  bool action = false;  // tutorial bookkeeping
 
   static constexpr int kTradeXP = 24;
   static constexpr float kPickupSpeed = 180;

@@ -21,15 +21,6 @@
 #include "ui/ui_controller.h"
 #include "world/select_controller.h"
 
-namespace {
-GameHooks& TutorialAt(engine::World& world, bool& holds, int actionCount) {
-  GameHooks& hooks = GameHooks::Of(world);
-  holds = hooks.tutorialFocusName() == "TradeCenter" && hooks.tutorialAction() == "In_Clicking" &&
-          hooks.tutorialActionCount() == actionCount;
-  return hooks;
-}
-}  // namespace
-
 // TradeProductItem ---------------------------------------------------------------------------------
 
 void TradeProductItem::Describe(engine::Fields<TradeProductItem>& f) {
@@ -41,14 +32,10 @@ void TradeProductItem::Describe(engine::Fields<TradeProductItem>& f) {
 }
 
 void TradeProductItem::Select() {
-  if (GameHooks::Of(world()).tutorialRunning()) {
-    bool holds = false;
-    GameHooks& hooks = TutorialAt(world(), holds, 0);
-    if (action || !holds || Amount < 10) return;
-    action = true;
-    hooks.tutorialSetAction(false);
-    hooks.tutorialFocusObject();
-  }
+  GameHooks& hooks = GameHooks::Of(world());
+  if (!hooks.tutorialAllows(TutorialAct::ChooseTradeProduct, gameObject->name)) return;
+  // The tutorial counts a product there is enough of for a trade.
+  if (Amount >= kTutorialAmount) hooks.tutorialDid(TutorialAct::ChooseTradeProduct, gameObject->name);
   UIController::Sound(world(), kSoundSelect);
   OnSelected(*this);
   selected = true;
@@ -84,13 +71,11 @@ void TradeItem::SetContent(const TradeElement& trade) {
 
 void TradeItem::Trade() {
   if (!element) return;
-  if (GameHooks::Of(world()).tutorialRunning()) {
-    bool holds = false;
-    GameHooks& hooks = TutorialAt(world(), holds, 1);
-    if (action || !holds || Wallet::Of(world()).Balance(Resource::Energy) < element->Price) return;
-    action = true;
-    hooks.tutorialSetAction(false);
-  }
+  GameHooks& hooks = GameHooks::Of(world());
+  if (!hooks.tutorialAllows(TutorialAct::Trade, gameObject->name)) return;
+  // The tutorial counts a trade the player's energy covers.
+  if (Wallet::Of(world()).Balance(Resource::Energy) >= element->Price)
+    hooks.tutorialDid(TutorialAct::Trade, gameObject->name);
   OnTrade(*element);
 }
 
@@ -221,9 +206,7 @@ void TradeUI::Show() {
 
 void TradeUI::Hide(bool tutorial) {
   GameHooks& hooks = GameHooks::Of(world());
-  if (tutorial && hooks.tutorialRunning() && hooks.tutorialFocusName() == "TradeCenter" &&
-      hooks.tutorialAction() == "In_Clicking" && hooks.tutorialActionCount() < 2)
-    return;
+  if (tutorial && !hooks.tutorialAllows(TutorialAct::ClosePanel, kEventName)) return;
   if (!isShow()) return;
   if (hooks.tutorialRunning()) hooks.tutorialClearTools();
   UIController::Sound(world(), kSoundCloses);

@@ -29,13 +29,14 @@ class TradeProductItem : public ProductItem {
   engine::Event<TradeProductItem&> OnSelected;
   engine::Ref<engine::Image> image;        // the tile's picture
   engine::Ref<engine::GameObject> border;  // "Border"
-  bool action = false;
   bool selected = false;
 
   // The tile's button.
   void Select();
   void Unselect();
   static constexpr int kSoundSelect = 13;
+  // What the tutorial's trade step asks to hold of a product (a trade takes as many).
+  static constexpr int kTutorialAmount = 10;
 };
 
 class TradeItem : public engine::Component {
@@ -49,7 +50,6 @@ class TradeItem : public engine::Component {
   engine::Ref<engine::Text> timeText;          // "Time/Amount"
   engine::Ref<engine::Text> energyAmountText;  // "Energy/Amount"
   const TradeElement* element = nullptr;
-  bool action = false;
 
   void SetContent(const TradeElement& trade);
   // The card's button.

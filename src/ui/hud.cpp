@@ -214,12 +214,8 @@ void HUD::ShowSettingsUI() {
 
 void HUD::ShowStoreUI() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (hooks.tutorialFocusName() != "Store" || hooks.tutorialAction() != "Clicking") return;
-    hooks.tutorialSetAction(false);
-    hooks.tutorialFocusObject();
-    hooks.tutorialClearTools();
-  }
+  if (!hooks.tutorialAllows(TutorialAct::ShopButton, "Store")) return;
+  hooks.tutorialDid(TutorialAct::ShopButton, "Store");
   UIController* ui = UIController::Of(world());
   if (!ui) return;
   if (auto* store = ui->Screen<IStoreUI>("StoreUI")) {

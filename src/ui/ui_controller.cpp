@@ -147,6 +147,7 @@ const UIController::Slot* UIController::Announcing(const std::string& event) con
 }
 
 void UIController::ShowEvent(const std::string& ui, bool isShow) {
+  ScreenShown.Invoke(ui, isShow);
   ::HUD* hud = HUD.get();
   if (!isShow) {
     if (hud) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/event.h"
 #include "ui/screen_registry.h"
 
 class AudioManager;
@@ -65,6 +66,8 @@ class UIController : public engine::Component {
   SidePanel* FindPanel(const std::string& name) const;
   // The listener of every full panel's ShowEvent.
   void ShowEvent(const std::string& ui, bool isShow);
+  // Every screen's opening and closing as announced to ShowEvent (the tutorial listens).
+  engine::Event<const std::string&, bool> ScreenShown;
   // Closes every building panel.
   void AllClearBuildsUI();
   // Closes the interaction panels (edit, construction, the farming panels).

@@ -202,6 +202,9 @@ void Builds::RemoveBuild(const PlaceableObject& obj) {
   if (DataStructures::BuildData::Build* entry = Data().FindBuild(*obj.data->Id)) {
     data->RemoveBuild(entry);
     SaveData();
+    // The placement it saved when it was put down or moved goes with it: no start reads it again.
+    if (DataManager* store = world().Service<DataManager>())
+      store->RemoveData(RecordKeys::kPlacements, *obj.data->Id);
   }
 }
 

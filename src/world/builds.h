@@ -58,6 +58,7 @@ class Builds : public engine::Component {
   PlaceableObject* FindBuildInObject(const std::string& id) const;
   bool IsLoadedBuild(const std::string& id) const;
   void AddBuild(PlaceableObject& obj);
+  // Takes the object out of the registry, and the placement record it saved with it.
   void RemoveBuild(const PlaceableObject& obj);
   void SetBuild(const PlaceableObject& obj);
   void AddEnergyHub();

@@ -30,7 +30,6 @@ void Construction::Describe(engine::Fields<Construction>& f) {
   f.add("sfx", &Construction::sfx);
   f.property("processing", [](const Construction& c) { return c.processing; });
   f.property("done", [](const Construction& c) { return c.done; });
-  f.property("action", [](const Construction& c) { return c.action; });
   f.property("BuildName", [](const Construction& c) {
     return c.data && c.data->BuildName ? *c.data->BuildName : std::string();
   });
@@ -179,16 +178,8 @@ void Construction::FinishConstruction() {
   if (!data || !done) return;
   GameHooks& hooks = Hooks(*this);
   const std::string buildName = data->BuildName.value_or(std::string());
-  if (hooks.tutorialRunning()) {
-    if (action) return;
-    const std::string focus = hooks.tutorialFocusName();
-    if (gameObject->name.find(focus) == std::string::npos || hooks.tutorialAction() != "Opening") {
-      hooks.tutorialFocusObject();
-      return;
-    }
-    action = true;
-    hooks.tutorialSetAction(buildName == "EnergyHub");
-  }
+  if (!hooks.tutorialAllows(TutorialAct::OpenConstruction, PlacedName())) return;
+  hooks.tutorialDid(TutorialAct::OpenConstruction, PlacedName());
   Builds* registry = world().Service<Builds>();
   const engine::TemplateRef* asset = registry ? registry->FindBuild(buildName) : nullptr;
 

@@ -27,7 +27,6 @@ class Construction : public SelectableObject {
   engine::Ref<AudioManager> sfx;
   bool processing = false;
   bool done = false;
-  bool action = false;
 
   DataStructures::ConstructionData* GetData() const { return data; }
   engine::GameObject* CompletedView() const { return completedView.get(); }

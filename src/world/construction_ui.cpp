@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "world/drag_controller.h"
+#include "world/placeable_object.h"
 
 void ConstructionUI::Describe(engine::Fields<ConstructionUI>& f) {
   ContentUI::DescribeBase(f);
@@ -60,31 +61,17 @@ void ConstructionUI::Place() {
   if (now - m_LastPressTime < m_PressDelay) return;
   m_LastPressTime = now;
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    const std::string focus = hooks.tutorialFocusName();
-    const bool buying = hooks.tutorialAction() == "Buying";
-    const int n = hooks.tutorialActionCount();
-    if (focus == "Algae Farm") {
-      if (!buying || n > 2) return;
-      if (n == 2) hooks.tutorialSetAction(false);
-    } else if (focus == "Energy Hub" || focus == "Small House") {
-      if (!buying || n > 0) return;
-      hooks.tutorialSetAction(false);
-    }
-    hooks.tutorialFocusObject();
-  }
-  if (DragController* drag = world().Service<DragController>()) drag->Release(false);
+  DragController* drag = world().Service<DragController>();
+  const std::string ghost = drag && drag->selectedObj ? drag->selectedObj->gameObject->name : std::string();
+  if (!hooks.tutorialAllows(TutorialAct::Place, ghost)) return;
+  hooks.tutorialDid(TutorialAct::Place, ghost);
+  if (drag) drag->Release(false);
 }
 
 void ConstructionUI::Cancel() {
   GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    if (hooks.tutorialFocusName() == "Algae Farm" && hooks.tutorialAction() == "Buying" &&
-        hooks.tutorialActionCount() < 3) {
-      return;
-    }
-    hooks.tutorialClearTools();
-  }
+  if (!hooks.tutorialAllows(TutorialAct::CancelPlacement, std::string())) return;
+  if (hooks.tutorialRunning()) hooks.tutorialClearTools();
   if (DragController* drag = world().Service<DragController>()) drag->DestroySelectedObject();
   Hide();
 }

@@ -72,7 +72,10 @@ void HideArrow(PlaceableObject* obj) {
 
 void DragController::Update() {
   const CameraController* camera = world().Service<CameraController>();
-  if ((camera && (camera->Panning() || camera->Zooming())) || GameHooks::Of(world()).tutorialRunning()) {
+  // While the tutorial runs buildings stay where they are; only a new building's ghost moves.
+  const bool ghostInHand = selectedObj && selectedObj->GetComponent<Build>();
+  if ((camera && (camera->Panning() || camera->Zooming())) ||
+      (GameHooks::Of(world()).tutorialRunning() && !ghostInHand)) {
     CancelPendingPickUp();
     return;
   }
@@ -195,7 +198,8 @@ void DragController::Release(bool save) {
   if (repeat) {
     if (Wallet::Of(world()).Balance(Resource::Temp) >= entry->ItemNeedPopulation()) {
       entry->Buy(nextPosition);
-      return;
+      // The next ghost is in hand, unless the tutorial has had enough of them.
+      if (selectedObj) return;
     }
   }
   if (ConstructionUI* panel = PlacementPanel(world())) panel->Hide();

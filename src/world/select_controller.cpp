@@ -67,15 +67,8 @@ void SelectController::Tap(engine::Vector2 pointer) {
                                                           engine::Physics::kInfinity, mask);
   SelectableObject* tapped = hit ? hit->gameObject->GetComponent<SelectableObject>() : nullptr;
 
-  GameHooks& hooks = GameHooks::Of(world());
-  if (hooks.tutorialRunning()) {
-    const std::string focus = hooks.tutorialFocusName();
-    if (!focus.empty()) {
-      hooks.tutorialFocusObject();
-      // Only the object the tutorial points at may be chosen.
-      if (tapped && tapped->gameObject->name.find(focus) == std::string::npos) return;
-    }
-  }
+  // The tutorial lets taps reach only what it points at.
+  if (tapped && !GameHooks::Of(world()).tutorialAllows(TutorialAct::Tap, tapped->PlacedName())) return;
   if (tapped) {
     if (SelectableObject* previous = selectedObj.get()) previous->Leave(false);
     selectedObj = tapped;

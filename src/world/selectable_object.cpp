@@ -39,3 +39,8 @@ void SelectableObject::Squash() {
   squash(engine::ScaleXTo, restScale.x, restScale.x * 1.1f);
   squash(engine::ScaleYTo, restScale.y, restScale.y * 0.9f);
 }
+
+std::string SelectableObject::PlacedName() const {
+  if (const ::PlaceableObject* placed = placeableObject.get()) return placed->name;
+  return gameObject->name;
+}

@@ -34,6 +34,9 @@ class SelectableObject : public engine::Component {
   engine::Ref<::PlaceableObject> placeableObject;
 
   ::PlaceableObject* PlaceableObject() const { return placeableObject.get(); }
+  // The name the records and the tutorial know it by: the placed object's unique name
+  // ("OrderCenter_0"), or the object's own name when it stands on no footprint.
+  std::string PlacedName() const;
 
   virtual void Choose() {}
   virtual void Leave(bool /*hideUI*/) {}

@@ -326,7 +326,7 @@ TEST(CommandLine, ModesAndOptions) {
 
 TEST(CommandLine, Faults) {
   for (const ArgsCase& c : std::vector<ArgsCase>{
-           {{"--headless"}, false, "--headless needs --frames N or --scenario FILE"},
+           {{"--headless"}, false, "--headless needs --frames N, --scenario FILE or --monkey SEED"},
            {{"--frames", "3"}, false, "--frames needs --headless"},
            {{"--headless", "--frames", "x"}, false, "--frames needs a whole number of frames, not \"x\""},
            {{"--headless", "--frames", "-3"}, false, "--frames needs a whole number of frames, not \"-3\""},

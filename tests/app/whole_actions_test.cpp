@@ -26,6 +26,7 @@
 #include "platform/ui/button.h"
 #include "platform/world.h"
 #include "production/farmland.h"
+#include "tutorial/tutorial_manager.h"
 #include "ui/storage_ui.h"
 #include "ui/ui_controller.h"
 #include "world/camera_controller.h"
@@ -74,6 +75,7 @@ class WholeActions : public ::testing::Test {
     world->MakeCurrent();
     world->Set(counted);
     world->clock.UseSimulatedTime(Start());
+    world->Get<TutorialLaunch>().skip = true;
     engine::InstallContent(*world, coretest::GameContent());
     ASSERT_NE(world->Get<engine::SceneManager>().LoadScene(1, /*additive=*/true), nullptr);
     Seconds(1);

@@ -16,6 +16,7 @@
 #include "platform/reflect.h"
 #include "platform/time.h"
 #include "platform/world.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace coretest {
 
@@ -48,6 +49,8 @@ class CoreWorld : public ::testing::Test {
     world = std::make_unique<engine::World>();
     world->Set(directory);
     world->clock.UseSimulatedTime(Utc("2024-05-01T12:00:00Z"));
+    // A game played here starts past the tutorial; the tutorial's own tests turn this off.
+    world->Get<TutorialLaunch>().skip = true;
   }
 
   template <class T>

@@ -91,8 +91,9 @@ std::vector<std::string> Lines(const std::string& text) {
 // The dummy sound driver stands in for a sound card, unless a test looks at the real search.
 constexpr const char* kDummySound = "SDL_AUDIODRIVER=dummy";
 
-// The window's own options: a first start in a phone-sized window, unless a test says otherwise.
-constexpr const char* kFreshPhoneWindow = "--fresh --window 540x960";
+// The window's own options: a first start (past the tutorial) in a phone-sized window, unless a
+// test says otherwise.
+constexpr const char* kFreshPhoneWindow = "--fresh --skip-tutorial --window 540x960";
 
 // Runs the window with `arguments` (after the data directory) and reads the picture it saved.
 bool RunAndRead(const fs::path& dir, const std::string& arguments, const fs::path& png, Shot& out,

@@ -13,7 +13,8 @@ endforeach()
 
 # The record files the production scenarios leave (houses' waste timers, a burn, a bakery's line
 # and the rest of a played game), as the game itself wrote them, read by BinaryFormatter.
-set(peer_save_scenarios production_waste_energy production_bakery)
+set(peer_save_scenarios production_waste_energy production_bakery daily_tasks daily_gold daily_elixir
+                         production_appointment)
 set(peer_save_dirs)
 foreach(scenario ${peer_save_scenarios})
   set_tests_properties(scenario.${scenario} PROPERTIES FIXTURES_SETUP peer_saves)

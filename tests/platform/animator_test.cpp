@@ -218,6 +218,27 @@ TEST_F(AnimatorTest, DisablingReturnsToTheDefaultStateButKeepsParameters) {
   EXPECT_EQ(a->currentStateName(), "Other") << "Play enters at once";
 }
 
+// An object on its way out (destroyed this frame, with its children) changes state no more: its
+// children can no longer be found, and that is no content fault to log.
+TEST_F(AnimatorTest, AnObjectBeingDestroyedLeavesItsStateAlone) {
+  Animator* a = Build(json::parse(R"({
+    "parameters": [{"name": "Stage", "type": "Int"}],
+    "states": [{"name": "Empty", "effects": [{"target": "Crop", "active": false}]},
+               {"name": "Ripe", "effects": [{"target": "Crop", "active": true}]}],
+    "transitions": [{"to": "Ripe", "conditions": ["Stage == 3"]}]
+  })"),
+                      {"Crop"});
+  ASSERT_TRUE(a);
+  Frames(1);
+  engine::Log::SetSink([](const std::string&) {});
+  engine::Log::ClearRecent();
+  a->SetInteger("Stage", 3);
+  world.Destroy(a->gameObject);
+  Frames(1);
+  engine::Log::SetSink(nullptr);
+  EXPECT_TRUE(engine::Log::Recent().empty()) << engine::Log::Recent().front();
+}
+
 TEST_F(AnimatorTest, ContentFaultsAreNamedAndMissingReceiversLoggedOnce) {
   std::string error;
   engine::TemplateNode node;

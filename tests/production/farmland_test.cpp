@@ -312,17 +312,20 @@ TEST_F(FarmlandTest, TapsAndSeedsKeepThePicturesAtTheSizesContentGivesThem) {
   EXPECT_EQ(seed.localScale, (engine::Vector3{3, 3, 3}));
 }
 
-TEST_F(FarmlandTest, DuringTheTutorialAnEmptyPlotItDoesNotPointAtAsksItToPointAgain) {
-  int refocused = 0;
+TEST_F(FarmlandTest, DuringTheTutorialAnEmptyPlotAsksTheGateBeforeItsPlantPanelAndReportsItsPlanting) {
+  int asked = 0;
   int actions = 0;
   GameHooks& hooks = GameHooks::Of(*world);
   hooks.tutorialRunning.Set(hud, [] { return true; });
-  hooks.tutorialFocusName.Set(hud, [] { return std::string("Storage"); });
-  hooks.tutorialAction.Set(hud, [] { return std::string("Planting"); });
-  hooks.tutorialFocusObject.Set(hud, [&] { ++refocused; });
-  hooks.tutorialSetAction.Set(hud, [&](bool) { ++actions; });
+  hooks.tutorialAllows.Set(hud, [&](TutorialAct act, const std::string&) {
+    if (act == TutorialAct::Plant) ++asked;
+    return act != TutorialAct::Plant;
+  });
+  hooks.tutorialDid.Set(hud, [&](TutorialAct act, const std::string&) {
+    if (act == TutorialAct::Plant) ++actions;
+  });
   farm->Choose();
-  EXPECT_EQ(refocused, 1);
+  EXPECT_EQ(asked, 1);
   farm->Harvesting("Algae");
   EXPECT_EQ(actions, 1) << "planting reports the step's action";
 }

@@ -297,28 +297,22 @@ TEST_F(StoreUITest, TheShopOpensOnlyWhileTheCameraMayMoveAndOnce) {
 
 TEST_F(StoreUITest, TheCloseButtonIsThePlayersCloseWhichTheTutorialsShopStepsRefuse) {
   GameHooks& hooks = GameHooks::Of(*world);
-  std::string focus, action;
+  bool held = false;
   int cleared = 0;
   hooks.tutorialRunning.Set(Shop(), [] { return true; });
-  hooks.tutorialFocusName.Set(Shop(), [&] { return focus; });
-  hooks.tutorialAction.Set(Shop(), [&] { return action; });
+  hooks.tutorialAllows.Set(Shop(), [&](TutorialAct act, const std::string& panel) {
+    return !(act == TutorialAct::ClosePanel && panel == "Store" && held);
+  });
   hooks.tutorialClearTools.Set(Shop(), [&] { ++cleared; });
   auto* close = Shop()->gameObject->Find("Content/Panel/CloseBtn");
   ASSERT_NE(close, nullptr);
-  struct Step {
-    const char* focus;
-    const char* action;
-    bool staysOpen;
-  };
-  for (const Step& step : {Step{"Store", "Clicking", true}, Step{"Algae Farm", "Selecting", true},
-                           Step{"Algae Farm", "Buying", false}, Step{"Farm", "Planting", false}}) {
-    focus = step.focus;
-    action = step.action;
+  for (const bool staysOpen : {true, false}) {
+    held = staysOpen;
     Open();
     cleared = 0;
     close->GetComponent<engine::Button>()->Press();
-    EXPECT_EQ(Shop()->isShow(), step.staysOpen) << step.focus << " / " << step.action;
-    EXPECT_EQ(cleared, step.staysOpen ? 0 : 1) << "the pointers are cleared when the shop closes";
+    EXPECT_EQ(Shop()->isShow(), staysOpen);
+    EXPECT_EQ(cleared, staysOpen ? 0 : 1) << "the pointers are cleared when the shop closes";
     if (Shop()->isShow()) {
       Shop()->Hide(false);  // the game's own closes are never held
       EXPECT_FALSE(Shop()->isShow());

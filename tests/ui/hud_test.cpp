@@ -133,41 +133,29 @@ class Shop : public engine::Component, public IStoreUI, public IOrderUI {
   void ShowContent() override { calls.push_back("ShowContent"); }
 };
 
-struct TutorialStep {
-  bool running;
-  const char* focus;
-  const char* action;
-  bool opens;
-};
+class ShopButton : public HudTest, public ::testing::WithParamInterface<bool> {};
 
-class ShopButton : public HudTest, public ::testing::WithParamInterface<TutorialStep> {};
-
-TEST_P(ShopButton, OpensTheShopOutsideTheTutorialOrAtItsStoreStep) {
-  const TutorialStep step = GetParam();
+// The button asks the tutorial's gate and tells it when it opened the shop.
+TEST_P(ShopButton, OpensTheShopWhenTheTutorialAllowsAndTellsIt) {
+  const bool allowed = GetParam();
   Shop* shop = Add<Shop>("Shop");
   UI()->SetScreen("StoreUI", shop);
   GameHooks& hooks = GameHooks::Of(*world);
   std::vector<std::string> tutorial;
-  hooks.tutorialRunning.Set(shop, [&] { return step.running; });
-  hooks.tutorialFocusName.Set(shop, [&] { return std::string(step.focus); });
-  hooks.tutorialAction.Set(shop, [&] { return std::string(step.action); });
-  hooks.tutorialSetAction.Set(
-      shop, [&](bool wait) { tutorial.push_back(wait ? "SetAction(true)" : "SetAction(false)"); });
-  hooks.tutorialFocusObject.Set(shop, [&] { tutorial.push_back("FocusObject"); });
-  hooks.tutorialClearTools.Set(shop, [&] { tutorial.push_back("ClearTools"); });
+  hooks.tutorialAllows.Set(shop, [&](TutorialAct act, const std::string& object) {
+    tutorial.push_back("Allows " + object);
+    return act == TutorialAct::ShopButton && allowed;
+  });
+  hooks.tutorialDid.Set(shop,
+                        [&](TutorialAct, const std::string& object) { tutorial.push_back("Did " + object); });
   Hud()->ShowStoreUI();
   EXPECT_EQ(shop->calls,
-            step.opens ? (std::vector<std::string>{"Show", "SetContent"}) : std::vector<std::string>{});
-  const bool stepTaken = step.running && step.opens;
-  EXPECT_EQ(tutorial, stepTaken ? (std::vector<std::string>{"SetAction(false)", "FocusObject", "ClearTools"})
-                                : std::vector<std::string>{});
+            allowed ? (std::vector<std::string>{"Show", "SetContent"}) : std::vector<std::string>{});
+  EXPECT_EQ(tutorial, allowed ? (std::vector<std::string>{"Allows Store", "Did Store"})
+                              : std::vector<std::string>{"Allows Store"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ShopButton,
-                         ::testing::Values(TutorialStep{false, "", "", true},
-                                           TutorialStep{true, "Store", "Clicking", true},
-                                           TutorialStep{true, "Store", "Selecting", false},
-                                           TutorialStep{true, "House", "Clicking", false}));
+INSTANTIATE_TEST_SUITE_P(Steps, ShopButton, ::testing::Bool());
 
 TEST_F(HudTest, TheOrderButtonWaitsForTheTutorialToEnd) {
   Shop* board = Add<Shop>("Orders");

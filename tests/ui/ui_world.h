@@ -22,6 +22,7 @@
 #include "platform/data_dir.h"
 #include "platform/reflect.h"
 #include "platform/world.h"
+#include "tutorial/tutorial_manager.h"
 #include "ui/hud.h"
 #include "ui/side_panel.h"
 #include "ui/ui_controller.h"
@@ -58,6 +59,8 @@ class UiWorld : public ::testing::Test {
     engine::DateTime start;
     engine::DateTime::Parse("2026-03-02T09:00:00Z", start);
     world->clock.UseSimulatedTime(engine::DateTime(start.Ticks(), engine::DateTimeKind::Utc));
+    // The game scene played here starts past the tutorial.
+    world->Get<TutorialLaunch>().skip = true;
   }
 
   template <class T>

@@ -40,7 +40,8 @@ TEST_F(RegistryTest, DefaultObjectsAreNumberedInSceneOrderAndNewOnesGoOnFromTher
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("House"), 4);
   EXPECT_EQ(world->Service<Builds>()->GetBuildId("Small_House"), 0);
   EXPECT_EQ(world->Service<Builds>()->allBuild.size(),
-            14u);  // three houses, the storage, five decorations, three locked buildings, the two centers
+            15u);  // three houses, the storage, five decorations, three locked buildings, the two centers,
+                   // the fortune tent
 }
 
 TEST_F(RegistryTest, SavedObjectsAreRecreatedAndTheNextIdFollowsTheHighestSavedOne) {

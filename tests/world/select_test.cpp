@@ -1,6 +1,9 @@
 // Choosing buildings with taps, and the tutorial's say over taps, placements and the sign.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/hooks.h"
 #include "platform/ui/event_system.h"
 #include "ui/ui_controller.h"
@@ -29,23 +32,26 @@ class Probe : public SelectableObject {
   void CutFocus() override { heard.push_back("CutFocus"); }
 };
 
-// The tutorial's side of the hooks, as a test sets it.
+// The tutorial's gate, as a test sets it: it allows what `allows` says and notes every question
+// and report.
 struct FakeTutorial {
-  std::string focus, action;
-  int count = 0;
+  std::function<bool(TutorialAct, const std::string&)> allows = [](TutorialAct, const std::string&) {
+    return true;
+  };
   std::vector<std::string> calls;
   void Install(engine::World& world, engine::Object* owner) {
     GameHooks& h = GameHooks::Of(world);
     h.tutorialRunning.Set(owner, [] { return true; });
-    h.tutorialFocusName.Set(owner, [this] { return focus; });
-    h.tutorialAction.Set(owner, [this] { return action; });
-    h.tutorialActionCount.Set(owner, [this] { return count; });
-    h.tutorialSetAction.Set(owner, [this](bool wait) {
-      ++count;
-      calls.push_back(wait ? "SetAction(true)" : "SetAction(false)");
+    h.tutorialAllows.Set(owner, [this](TutorialAct act, const std::string& object) {
+      calls.push_back("Allows " + object);
+      return allows(act, object);
     });
-    h.tutorialFocusObject.Set(owner, [this] { calls.push_back("FocusObject"); });
+    h.tutorialDid.Set(owner,
+                      [this](TutorialAct, const std::string& object) { calls.push_back("Did " + object); });
     h.tutorialClearTools.Set(owner, [this] { calls.push_back("ClearTools"); });
+  }
+  bool Heard(const std::string& call) const {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
 };
 
@@ -104,14 +110,16 @@ TEST_F(SelectTest, PickingABuildingUpEndsItsSelection) {
   EXPECT_TRUE(a->IsEditing()) << "so building types ignore the taps that reach them now";
 }
 
-TEST_F(SelectTest, WhileTheTutorialPointsAtSomethingOnlyThatCanBeChosen) {
+TEST_F(SelectTest, WhileTheTutorialRunsATapChoosesOnlyWhatItsGateAllows) {
   engine::GameObject* owner = world->CreateObject("Tutorial");
   FakeTutorial tutorial;
   tutorial.Install(*world, owner);
-  tutorial.focus = "House B";
+  tutorial.allows = [this](TutorialAct act, const std::string& object) {
+    return act == TutorialAct::Tap && object == b->PlacedName();
+  };
   TapOn("House A");
   EXPECT_TRUE(a->heard.empty());
-  EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"FocusObject"}));
+  EXPECT_TRUE(tutorial.Heard("Allows " + a->PlacedName()));
   TapOn("House B");
   EXPECT_EQ(b->heard, (std::vector<std::string>{"Choose"}));
   // And no building can be picked up while it runs.
@@ -125,7 +133,6 @@ class TutorialPlacementTest : public worldtest::GameWorld {
     StartGame();
     LookAtOpenGround();
     tutorial.Install(*world, world->CreateObject("Tutorial"));
-    tutorial.action = "Buying";
   }
   ConstructionUI& Panel() { return *UIController::Of(*world)->Screen<ConstructionUI>(); }
   bool Placed() {
@@ -134,46 +141,31 @@ class TutorialPlacementTest : public worldtest::GameWorld {
   FakeTutorial tutorial;
 };
 
-TEST_F(TutorialPlacementTest, TheAlgaeFarmStepCountsItsThirdPlacementRefusesMoreAndHoldsTheCancel) {
-  tutorial.focus = "Algae Farm";
+TEST_F(TutorialPlacementTest, ThePlacementPanelPlacesAndCancelsOnlyAsTheGateAllowsAndTellsItThePlacement) {
+  bool allowed = false;
+  tutorial.allows = [&](TutorialAct act, const std::string&) {
+    return (act != TutorialAct::Place && act != TutorialAct::CancelPlacement) || allowed;
+  };
   Find<DebugStoreEntry>("Debug Shop/Algae Farm")->Purchase();
   Seconds(0.5);
-  tutorial.count = 3;
   Panel().Place();
   Seconds(0.6);
-  EXPECT_FALSE(Placed()) << "more than the step asks for";
-  tutorial.count = 1;
+  EXPECT_FALSE(Placed()) << "refused by the gate";
   Panel().Cancel();
-  EXPECT_TRUE(world->Service<DragController>()->Dragging())
-      << "cancelling is held while the step needs farms";
+  EXPECT_TRUE(world->Service<DragController>()->Dragging()) << "cancelling refused as well";
+  EXPECT_FALSE(std::any_of(tutorial.calls.begin(), tutorial.calls.end(), [](const std::string& c) {
+    return c.rfind("Did", 0) == 0;
+  })) << "nothing refused is reported";
+  allowed = true;
   Seconds(0.3);
   Panel().Place();
   Seconds(0.6);
   EXPECT_TRUE(Placed());
-  EXPECT_EQ(tutorial.count, 1) << "only the third farm reports";
-  EXPECT_NE(std::find(tutorial.calls.begin(), tutorial.calls.end(), "FocusObject"), tutorial.calls.end());
+  EXPECT_TRUE(std::any_of(tutorial.calls.begin(), tutorial.calls.end(),
+                          [](const std::string& c) { return c.rfind("Did", 0) == 0; }));
 }
 
-TEST_F(TutorialPlacementTest, TheSmallHouseStepReportsItsOnePlacementAndNeedsTheBuyingAction) {
-  tutorial.focus = "Small House";
-  tutorial.action = "Selecting";
-  Find<DebugStoreEntry>("Debug Shop/Small House")->Purchase();
-  Seconds(0.5);
-  Panel().Place();
-  Seconds(0.6);
-  EXPECT_FALSE(Placed());
-  tutorial.action = "Buying";
-  Seconds(0.3);
-  Panel().Place();
-  Seconds(0.6);
-  EXPECT_TRUE(Placed());
-  // The press during the wrong action was ignored without a word; the panel's closing clears the
-  // tutorial's pointers.
-  EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"SetAction(false)", "FocusObject", "ClearTools"}));
-}
-
-TEST_F(TutorialPlacementTest, TheSignOpensOnlyAtTheConstructionStepAndReportsAnEnergyHubWithWait) {
-  tutorial.focus = "Energy Hub";
+TEST_F(TutorialPlacementTest, TheSignOpensOnlyWhenTheGateAllowsAndIsReported) {
   Find<DebugStoreEntry>("Debug Shop/Energy Hub")->Purchase();
   Seconds(0.5);
   Panel().Place();
@@ -181,16 +173,14 @@ TEST_F(TutorialPlacementTest, TheSignOpensOnlyAtTheConstructionStepAndReportsAnE
   Construction* site = Find<Construction>("Builds/Construction Large");
   ASSERT_NE(site, nullptr);
   EXPECT_TRUE(site->done) << "free during the tutorial";
+  tutorial.allows = [](TutorialAct act, const std::string&) { return act != TutorialAct::OpenConstruction; };
   tutorial.calls.clear();
-  tutorial.focus = "Construction";
-  tutorial.action = "Collecting";
   site->FinishConstruction();
-  EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"FocusObject"}));
-  EXPECT_TRUE(site->done) << "the wrong step: nothing changes";
-  tutorial.action = "Opening";
+  EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"Allows " + site->PlacedName()}));
+  EXPECT_TRUE(site->done) << "refused: nothing changes";
+  tutorial.allows = [](TutorialAct, const std::string&) { return true; };
   site->FinishConstruction();
-  EXPECT_EQ(tutorial.calls.back(), "SetAction(true)");
-  EXPECT_TRUE(site->action);
+  EXPECT_EQ(tutorial.calls.back(), "Did " + site->PlacedName());
   Seconds(1);
   EXPECT_NE(world->Service<Builds>()->FindBuildInObject("EnergyHub_0"), nullptr);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -32,8 +33,10 @@
 #include "app/game_host.h"
 #include "app/headless.h"
 #include "app/scenario_runner.h"
+#include "app/session_recorder.h"
 #include "platform/audio/audio.h"
 #include "platform/camera.h"
+#include "platform/clock.h"
 #include "platform/data_dir.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -410,14 +413,24 @@ class DesktopScenarioWindow : public ScenarioWindow {
   }
 
   void Show(engine::World& world) override {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) closed_ = true;
-    }
+    Pump();
     if (closed_) return;
     Draw(world);
     SDL_RenderPresent(win_.renderer);
   }
+
+  // Takes the window's events: a quit closes it; with KeepInput the rest wait in `input`.
+  void Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) closed_ = true;
+      if (keepInput_ && e.type != SDL_QUIT) input.push_back(e);
+    }
+  }
+  void KeepInput() { keepInput_ = true; }
+  bool closed() const { return closed_; }
+  const desktop::WindowScale& scale() const { return scale_; }
+  std::deque<SDL_Event> input;
 
   bool Shot(engine::World& world, const fs::path& file, std::string& error) override {
     if (closed_) return true;
@@ -447,7 +460,141 @@ class DesktopScenarioWindow : public ScenarioWindow {
   desktop::GroundCache ground_;
   std::vector<SDL_Rect> areas_;
   bool closed_ = false;
+  bool keepInput_ = false;
 };
+
+// A turn of the wheel: its notches (positive away from the player) and where the pointer was
+// when it turned, in window points (SDL 2.26 puts that in the event).
+struct WheelTurn {
+  float notches = 0;
+  int x = 0, y = 0;
+};
+WheelTurn WheelTurnOf(const SDL_MouseWheelEvent& wheel) {
+  WheelTurn turn;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  turn.x = wheel.mouseX;
+  turn.y = wheel.mouseY;
+#else
+  SDL_GetMouseState(&turn.x, &turn.y);
+#endif
+  turn.notches = wheel.preciseY * (wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+  return turn;
+}
+
+// A point of the window as a scenario's screen point, exact to the float.
+std::string PointText(engine::Vector2 p) {
+  return nlohmann::json(p.x).dump() + " " + nlohmann::json(p.y).dump();
+}
+
+// What a window event is in the scenario language (nothing for events it has no line for: the
+// pointer moving with no button down, a key's release, a change of the window's size).
+std::optional<std::string> LineOf(const SDL_Event& e, const desktop::WindowScale& scale, bool& touching,
+                                  bool moreMotion) {
+  const auto at = [&](int x, int y) {
+    return PointText(scale.PointToScreen(static_cast<float>(x), static_cast<float>(y)));
+  };
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT || touching) return std::nullopt;
+      touching = true;
+      return "touch down " + at(e.button.x, e.button.y);
+    case SDL_MOUSEMOTION:
+      // Motions that came together are one move to the last of them, in one frame.
+      if (!touching || moreMotion) return std::nullopt;
+      return "touch move " + at(e.motion.x, e.motion.y) + " over 0.01";
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT || !touching) return std::nullopt;
+      touching = false;
+      return std::string("touch up");
+    case SDL_MOUSEWHEEL: {
+      const WheelTurn turn = WheelTurnOf(e.wheel);
+      if (turn.notches == 0) return std::nullopt;
+      return "wheel " + nlohmann::json(turn.notches).dump() + " at " + at(turn.x, turn.y);
+    }
+    case SDL_KEYDOWN: {
+      const engine::Key key = desktop::KeyFromSdl(e.key.keysym.sym);
+      if (e.key.repeat != 0 || key == engine::Key::None) return std::nullopt;
+      return std::string("key ") + engine::KeyName(key);
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) return std::string("pause");
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) return std::string("resume");
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// `seabed --record FILE` in the window. The game plays as a scenario would, on the runner's
+// clocks (starting at the machine's time) in frames of 1/60 s that keep up with real time, and
+// every event of the window becomes a line that the runner plays at once and the recording
+// keeps: the session is its recording, so playing that back does the same to the last byte. A
+// mouse or a single finger is the one pointer (the scenario language has one).
+int RunDesktopRecording(const AppOptions& options) {
+  HostOptions host;
+  HostOptionsFrom(options, host);
+  const engine::Clock machine;
+  host.utcStart = machine.UtcNow();
+  host.localOffset = machine.localOffset();
+  if (!options.seed) host.seed = std::random_device{}();
+  SessionRecorder recorder(options.recordFile);
+  if (!recorder.ok()) {
+    std::cerr << "seabed: cannot write the recording " << options.recordFile.string() << "\n";
+    return 1;
+  }
+  DesktopScenarioWindow window(options.windowSize);
+  std::string error;
+  // Opened first, so the recording's first lines hold the screen size.
+  if (!window.Open(host, error)) {
+    std::cerr << "seabed: " << error << "\n";
+    return 1;
+  }
+  window.KeepInput();
+  ScenarioRunner runner(Scenario{options.recordFile.string(), {}}, host, std::cout, std::cerr);
+  runner.SetWindow(&window);
+  runner.SetRecorder(&recorder);
+  const auto play = [&](const std::string& line) {
+    Scenario parsed;
+    std::string problem;
+    if (!ParseScenario(line, options.recordFile.string(), parsed, problem)) return false;
+    parsed.steps[0].line = recorder.lines() + 1;
+    return runner.Play(parsed.steps[0]);
+  };
+  if (!play("start")) return 1;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double played = 0;  // seconds of real time the game has had to catch up with, paused time left out
+  bool touching = false, paused = false;
+  while (!window.closed()) {
+    window.Pump();
+    if (!window.input.empty()) {
+      const SDL_Event e = window.input.front();
+      window.input.pop_front();
+      const bool moreMotion =
+          e.type == SDL_MOUSEMOTION && !window.input.empty() && window.input.front().type == SDL_MOUSEMOTION;
+      if (std::optional<std::string> line = LineOf(e, window.scale(), touching, moreMotion)) {
+        if (*line == "pause" || *line == "resume") {
+          if (paused == (*line == "pause")) continue;
+          paused = *line == "pause";
+        }
+        if (!play(*line)) return 1;
+      }
+      continue;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (!paused) played += std::min(kMaxFrameSeconds, static_cast<double>(now - last) / frequency);
+    last = now;
+    const int owed = static_cast<int>(played * 60) - runner.framesRun();
+    if (owed > 0) {
+      if (!play("frames " + std::to_string(owed))) return 1;
+    } else {
+      SDL_WaitEventTimeout(nullptr, paused ? 100 : 1000 / 60);
+    }
+  }
+  // Closing the window is the app going away: paused first, then it quits.
+  if (!paused && !play("pause")) return 1;
+  return runner.Finish() ? 0 : 1;
+}
 
 }  // namespace
 
@@ -456,6 +603,7 @@ void SetDefaultGeneratedDir(std::filesystem::path dir) {
 }
 
 int RunDesktop(const AppOptions& options) {
+  if (!options.recordFile.empty()) return RunDesktopRecording(options);
   HostOptions host;
   std::string error;
   HostOptionsFrom(options, host);
@@ -580,17 +728,10 @@ int RunDesktop(const AppOptions& options) {
         }
         break;
       case SDL_MOUSEWHEEL: {
-        // Where the pointer was when the wheel turned (SDL 2.26 puts it in the event).
-        int mx = 0, my = 0;
-#if SDL_VERSION_ATLEAST(2, 26, 0)
-        mx = e.wheel.mouseX;
-        my = e.wheel.mouseY;
-#else
-        SDL_GetMouseState(&mx, &my);
-#endif
-        const float notches = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-        if (notches != 0)
-          input.MouseWheel(notches, scale.PointToScreen(static_cast<float>(mx), static_cast<float>(my)));
+        const WheelTurn turn = WheelTurnOf(e.wheel);
+        if (turn.notches != 0)
+          input.MouseWheel(turn.notches,
+                           scale.PointToScreen(static_cast<float>(turn.x), static_cast<float>(turn.y)));
         break;
       }
       case SDL_FINGERDOWN:
@@ -736,5 +877,12 @@ int RunDesktopScenario(const AppOptions& options, std::ostream& out, std::ostrea
   HostOptionsFrom(options, host);
   // The scenario's clocks, input and seed, as headless; the sound stays off.
   DesktopScenarioWindow window(options.windowSize);
-  return RunScenarioFile(options.scenarioFile, std::move(host), out, err, &window);
+  std::optional<SessionRecorder> recorder;
+  if (!options.recordFile.empty()) recorder.emplace(options.recordFile);
+  if (recorder && !recorder->ok()) {
+    err << "seabed: cannot write the recording " << options.recordFile.string() << "\n";
+    return 1;
+  }
+  return RunScenarioFile(options.scenarioFile, std::move(host), out, err, &window,
+                         recorder ? &*recorder : nullptr);
 }

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
       return RunRecordsCommand(options.recordsArgs, std::cout, std::cerr);
     case AppOptions::Mode::Frames:
     case AppOptions::Mode::Scenario:
+    case AppOptions::Mode::Monkey:
       return RunHeadless(options, std::cout, std::cerr);
     case AppOptions::Mode::WindowScenario:
 #if SEABED_HAVE_DESKTOP

@@ -312,6 +312,8 @@ void Animator::ApplyEffects(bool placeholdersOnly) {
 // Updating -----------------------------------------------------------------------------------------
 
 void Animator::LateUpdate() {
+  // On its way out with its children: they are no longer found, and nothing it shows is seen.
+  if (gameObject->IsDestroying()) return;
   Step(world().clock.deltaTime);
 }
 

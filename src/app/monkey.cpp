@@ -1,0 +1,413 @@
+#include "app/monkey.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "app/extensions.h"
+#include "app/headless.h"
+#include "app/invariants.h"
+#include "app/scenario.h"
+#include "app/scenario_runner.h"
+#include "app/session_recorder.h"
+#include "platform/camera.h"
+#include "platform/data_dir.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics/physics.h"
+#include "platform/random.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/world.h"
+#include "world/placeable_object.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator counts what is in use (its header does not come with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+namespace {
+
+// The heap in use now (what the sanitizer's allocator or glibc's counts), in bytes.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+size_t PeakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<size_t>(usage.ru_maxrss) * 1024;
+}
+
+// A word of the language: bare when it can be, quoted otherwise.
+std::string Word(const std::string& text) {
+  const bool bare = !text.empty() && text.find_first_of(" \t\"#.") == std::string::npos;
+  return bare ? text : nlohmann::json(text).dump();
+}
+
+// Lines the game logs in play that tell of no fault: a save refused because the app was killed
+// on its way, a spend the balance did not cover, an obstacle with no room to appear.
+bool ExpectedLogLine(const std::string& line) {
+  static const char* const kExpected[] = {
+      "writes are cut off",       // a save the kill cut off
+      "its changes are dropped",  // DataDirectory: the kill cut the disk off
+      "was refused",
+      "Not enough to buy",
+      "no free cell for an obstacle",  // the ground is full; the spawner tries again later
+  };
+  for (const char* text : kExpected) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The closed game may leave a little more behind as the run goes on (the log's last lines, the
+// steps kept); more than this is memory the game does not give back.
+constexpr size_t kHeapGrowthAllowed = size_t{4} << 20;
+// Steps kept alive for the runner (it points at the line of a kill it waits for).
+constexpr size_t kStepsKept = 64;
+
+class Monkey {
+ public:
+  Monkey(const AppOptions& options, std::ostream& out, std::ostream& err)
+      : seed_(*options.monkeySeed),
+        days_(options.days),
+        out_(out),
+        err_(err),
+        random_(*options.monkeySeed),
+        recording_(options.recordFile.empty() ? DefaultRecording(options) : options.recordFile),
+        recorder_(recording_) {
+    HostOptionsFrom(options, host_);
+    host_.seed = seed_;
+    utcNow_ = host_.utcStart;
+  }
+
+  int Run() {
+    if (!recorder_.ok()) {
+      err_ << "seabed: cannot write the recording " << recording_ << "\n";
+      return 1;
+    }
+    engine::Log::ClearRecent();
+    engine::Log::SetSink([this](const std::string& line) {
+      if (!ExpectedLogLine(line) && logFault_.empty()) logFault_ = line;
+    });
+    runner_ = std::make_unique<ScenarioRunner>(Scenario{recording_.string(), {}}, host_, out_, err_);
+    runner_->SetRecorder(&recorder_);
+    const auto began = std::chrono::steady_clock::now();
+    const int code = Play();
+    engine::Log::SetSink(nullptr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    out_ << "monkey " << seed_ << ": " << (code == 0 ? "no fault" : "FAULT") << " after " << steps_
+         << " steps, " << SimulatedDays() << " simulated days, " << frames() << " frames, " << restarts_
+         << " restarts, " << kills_ << " kills (" << cutKills_ << " in a save), " << seconds
+         << " s; peak memory " << PeakResidentBytes() / (1 << 20) << " MB, closed-game heap "
+         << firstClosedHeap_ / 1024 << " KB first, " << lastClosedHeap_ / 1024 << " KB last; recording "
+         << recording_.string() << "\n";
+    return code;
+  }
+
+ private:
+  static std::filesystem::path DefaultRecording(const AppOptions& options) {
+    const std::filesystem::path dir = options.dataDir ? *options.dataDir : std::filesystem::path(".");
+    return dir.parent_path() / ("monkey-" + std::to_string(*options.monkeySeed) + ".scn");
+  }
+
+  int frames() const { return runner_->framesRun(); }
+  engine::World* world() { return runner_->host() ? runner_->host()->world() : nullptr; }
+
+  double SimulatedDays() const {
+    return static_cast<double>((utcNow_ - host_.utcStart).Ticks()) / engine::TimeSpan::TicksPerDay;
+  }
+
+  int Play() {
+    // Set-up: the seed and the clocks are the recording's first lines.
+    if (!Do("start")) return Fault();
+    while (SimulatedDays() < days_) {
+      if (!Do(NextLine())) return Fault();
+      if (!Check()) return Fault();
+    }
+    // A kill still waiting for a write gets the writes of a pause and of a day passing.
+    for (int i = 0; i < 20 && KillPending(); ++i) {
+      if (!Do(i % 2 ? "clock +1d" : "pause") || !Do(i % 2 ? "wait 2" : "resume")) return Fault();
+    }
+    if (KillPending() && !Do("restart")) return Fault();
+    if (world() && !Check()) return Fault();
+    if (!runner_->Finish()) return Fault();
+    return 0;
+  }
+
+  bool KillPending() const { return runner_->host() && runner_->host()->killPending(); }
+
+  // Parses and plays one line; it is numbered as its line of the recording.
+  bool Do(const std::string& text) {
+    Scenario parsed;
+    std::string error;
+    if (!ParseScenario(text, recording_.string(), parsed, error) || parsed.steps.size() != 1) {
+      err_ << "seabed: the monkey made a line the language does not read: " << text << "\n" << error << "\n";
+      return false;
+    }
+    ++steps_;
+    lastLine_ = text;
+    if (text == "restart" || text == "kill" || text.rfind("kill after", 0) == 0) paused_ = false;
+    steps.push_back(std::move(parsed.steps[0]));
+    Step& step = steps.back();
+    step.line = recorder_.lines() + 1;
+    if (step.kind == Step::Kind::Kill && step.count > 0) kill_ = std::make_unique<Step>(step);
+    const bool ok = runner_->Play(step.kind == Step::Kind::Kill && step.count > 0 ? *kill_ : step);
+    while (steps.size() > kStepsKept)
+      steps.pop_front();
+    if (runner_->host()) utcNow_ = world() ? world()->clock.UtcNow() : runner_->host()->options().utcStart;
+    if (step.kind == Step::Kind::Restart) NoteRestart();
+    return ok;
+  }
+
+  void NoteRestart() {
+    ++restarts_;
+    const size_t heap = HeapInUse();
+    if (!firstClosedHeap_) firstClosedHeap_ = heap;
+    lastClosedHeap_ = heap;
+    // The first restarts fill caches that live for the run; the heap is measured from the third.
+    if (restarts_ == 3) baselineHeap_ = heap;
+    if (baselineHeap_ && heap > baselineHeap_ + kHeapGrowthAllowed && memoryFault_.empty()) {
+      memoryFault_ = "the closed game holds " + std::to_string(heap / 1024) + " KB of heap, " +
+                     std::to_string((heap - baselineHeap_) / 1024) + " KB more than at the third restart";
+    }
+  }
+
+  // The invariants after a step; a broken one is a fault, and the recording ends with the line
+  // that fails on it.
+  bool Check() {
+    if (!memoryFault_.empty()) {
+      fault_ = memoryFault_;
+      return false;
+    }
+    if (!logFault_.empty()) {
+      fault_ = "the log says: " + logFault_;
+      recorder_.Line("expect no log " + nlohmann::json(logFault_).dump());
+      return false;
+    }
+    engine::World* w = world();
+    if (!w) return true;
+    const std::vector<std::string> broken = BrokenInvariants(*w);
+    if (broken.empty()) return true;
+    fault_.clear();
+    for (const std::string& b : broken)
+      fault_ += (fault_.empty() ? "" : "; ") + b;
+    recorder_.Line("expect invariants all == []");
+    return false;
+  }
+
+  int Fault() {
+    err_ << "monkey " << seed_ << ": FAULT at step " << steps_ << " (line " << recorder_.lines()
+         << " of the recording)";
+    if (!fault_.empty()) err_ << ": " << fault_;
+    err_ << "\n  replay: seabed --headless --scenario " << recording_.string() << " --data-dir DIR --fresh\n";
+    return 1;
+  }
+
+  // What a player could do next, as a line of the language.
+  std::string NextLine() {
+    engine::World* w = world();
+    // Closed by a kill the player opens it again; closed by a restart it opens at once.
+    if (!w) return lastLine_ == "restart" ? "start" : "restart";
+    // In the background time passes, and then the player comes back.
+    if (paused_) return random_.Range(0, 2) ? (paused_ = false, "resume") : "clock " + ClockMove();
+    const int roll = random_.Range(0, 1000);
+    if (roll < 330) {
+      if (std::string line = TapWidget(*w); !line.empty()) return line;
+    } else if (roll < 480) {
+      if (std::string line = TouchObject(*w); !line.empty()) return line;
+    } else if (roll < 540) {
+      if (std::string line = DragScroll(*w); !line.empty()) return line;
+    } else if (roll < 600) {
+      return "drag " + Point(*w) + " to " + Point(*w) + " over " + Seconds(0.1, 0.6);
+    } else if (roll < 620) {
+      return "tap " + Point(*w);
+    } else if (roll < 650) {
+      static const char* const kKeys[] = {"Space", "R",  "Escape", "Return", "Tab",   "Backspace", "Left",
+                                          "Right", "Up", "Down",   "Plus",   "Minus", "M",         "F1"};
+      return std::string("key ") + kKeys[random_.Range(0, static_cast<int>(std::size(kKeys)))];
+    } else if (roll < 670) {
+      return "wheel " + std::to_string(random_.Range(-3, 4)) + " at " + Point(*w);
+    } else if (roll < 790) {
+      return "wait " + Seconds(0.2, 6);
+    } else if (roll < 910) {
+      return "clock " + ClockMove();
+    } else if (roll < 950) {
+      paused_ = true;
+      return "pause";
+    }
+    if (roll < 950) return "wait " + Seconds(0.2, 2);  // nothing of that kind in reach
+    if (!KillPending()) {
+      if (roll < 970) return "restart";
+      if (roll < 980) return (++kills_, "kill");
+      ++kills_;
+      ++cutKills_;
+      return "kill after " + std::to_string(random_.Range(1, 9)) + " writes";
+    }
+    return "wait " + Seconds(0.2, 2);
+  }
+
+  std::string Seconds(double from, double to) {
+    const double s = from + (to - from) * random_.Value();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", s);
+    return text;
+  }
+
+  // Minutes mostly, hours often, a day or two now and then.
+  std::string ClockMove() {
+    const int roll = random_.Range(0, 100);
+    if (roll < 70) return "+" + std::to_string(random_.Range(1, 60)) + "m";
+    if (roll < 97) return "+" + std::to_string(random_.Range(1, 7)) + "h";
+    return "+" + std::to_string(random_.Range(1, 3)) + "d";
+  }
+
+  std::string Point(engine::World& w) {
+    const auto& screen = w.Get<engine::Screen>();
+    return std::to_string(random_.Range(0, screen.width)) + " " +
+           std::to_string(random_.Range(0, screen.height));
+  }
+
+  static bool OnScreen(engine::World& w, engine::Vector2 p) {
+    const auto& screen = w.Get<engine::Screen>();
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(screen.width) &&
+           p.y < static_cast<float>(screen.height);
+  }
+
+  template <class T>
+  T* Pick(const std::vector<T*>& from) {
+    return from.empty() ? nullptr
+                        : from[static_cast<size_t>(random_.Range(0, static_cast<int>(from.size())))];
+  }
+
+  // Whether a line can name the object: its path leads to it and not to a namesake before it.
+  static bool Named(engine::World& w, const engine::GameObject& object) {
+    return w.FindObject(object.Path()) == &object;
+  }
+
+  static bool Reachable(engine::World& w, const engine::GameObject& object) {
+    if (!Named(w, object)) return false;
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    const engine::Rect r = rect->GetScreenRect();
+    return r.width > 0 && r.height > 0 && OnScreen(w, r.center());
+  }
+
+  // Whether a tap at the middle of the widget reaches it, rather than a panel above it.
+  static bool OnTop(engine::World& w, const engine::GameObject& widget) {
+    const engine::Rect r = widget.GetComponent<engine::RectTransform>()->GetScreenRect();
+    for (const engine::GameObject* hit = w.Get<engine::EventSystem>().Raycast(r.center()); hit;
+         hit = hit->parent()) {
+      if (hit == &widget) return true;
+    }
+    return false;
+  }
+
+  // A button that is active, can be pressed and has its middle on the screen; mostly one that
+  // no panel covers, as a player sees them, and often one that has just come up (the panel a
+  // tap opened, the tick under a building being placed), as a player follows what happens.
+  std::string TapWidget(engine::World& w) {
+    std::vector<engine::GameObject*> buttons, seen, fresh;
+    std::set<std::string> shown;
+    for (engine::Button* b : w.FindObjectsOfType<engine::Button>()) {
+      if (!b->IsInteractable() || !Reachable(w, *b->gameObject)) continue;
+      buttons.push_back(b->gameObject);
+      if (!OnTop(w, *b->gameObject)) continue;
+      seen.push_back(b->gameObject);
+      std::string path = b->gameObject->Path();
+      if (!shownBefore_.count(path)) fresh.push_back(b->gameObject);
+      shown.insert(std::move(path));
+    }
+    shownBefore_ = std::move(shown);
+    const int roll = random_.Range(0, 10);
+    engine::GameObject* button = Pick(!fresh.empty() && roll < 6  ? fresh
+                                      : !seen.empty() && roll < 9 ? seen
+                                                                  : buttons);
+    if (!button) return {};
+    return "tap @" + Word(button->Path());
+  }
+
+  // A scroll list on the screen, dragged a little up, down or sideways.
+  std::string DragScroll(engine::World& w) {
+    std::vector<engine::GameObject*> lists;
+    for (engine::ScrollRect* s : w.FindObjectsOfType<engine::ScrollRect>()) {
+      if (Reachable(w, *s->gameObject)) lists.push_back(s->gameObject);
+    }
+    engine::GameObject* list = Pick(lists);
+    if (!list) return {};
+    return "drag @" + Word(list->Path()) + " to " + Point(w) + " over " + Seconds(0.1, 0.5);
+  }
+
+  // Something of the world in view (a building, a field, a creature): tapped, held or dragged.
+  std::string TouchObject(engine::World& w) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return {};
+    // A building being placed or moved is what a player drags about until its tick lights up.
+    std::vector<engine::GameObject*> held;
+    for (PlaceableObject* p : w.FindObjectsOfType<PlaceableObject>()) {
+      const engine::Vector3 at = camera->WorldToScreenPoint(p->transform().position());
+      if (p->Editing && OnScreen(w, {at.x, at.y}) && Named(w, *p->gameObject)) held.push_back(p->gameObject);
+    }
+    if (engine::GameObject* object = Pick(held); object && random_.Range(0, 10) < 7)
+      return "drag object " + Word(object->Path()) + " to " + Point(w) + " over " + Seconds(0.2, 1);
+    std::vector<engine::GameObject*> objects;
+    for (engine::BoxCollider* c : w.FindObjectsOfType<engine::BoxCollider>()) {
+      const engine::Vector3 p = camera->WorldToScreenPoint(c->gameObject->transform.position());
+      if (OnScreen(w, {p.x, p.y}) && Named(w, *c->gameObject)) objects.push_back(c->gameObject);
+    }
+    engine::GameObject* object = Pick(objects);
+    if (!object) return {};
+    const std::string target = "object " + Word(object->Path());
+    const int roll = random_.Range(0, 10);
+    if (roll < 6) return "tap " + target;
+    if (roll < 8) return "press " + target + " for " + Seconds(0.3, 2);
+    return "drag " + target + " to " + Point(w) + " over " + Seconds(0.2, 1);
+  }
+
+  uint64_t seed_;
+  double days_;
+  std::ostream& out_;
+  std::ostream& err_;
+  engine::Random random_;
+  std::filesystem::path recording_;
+  SessionRecorder recorder_;
+  HostOptions host_;
+  std::unique_ptr<ScenarioRunner> runner_;
+  std::deque<Step> steps;
+  std::unique_ptr<Step> kill_;  // the last `kill after N writes`, which the runner may wait on
+  engine::DateTime utcNow_ = host_.utcStart;
+  int steps_ = 0;
+  int restarts_ = 0;
+  int kills_ = 0;
+  int cutKills_ = 0;
+  bool paused_ = false;
+  std::string lastLine_;
+  std::set<std::string> shownBefore_;  // the buttons on top when the monkey last looked
+  size_t firstClosedHeap_ = 0;
+  size_t lastClosedHeap_ = 0;
+  size_t baselineHeap_ = 0;
+  std::string logFault_;
+  std::string memoryFault_;
+  std::string fault_;
+};
+
+}  // namespace
+
+int RunMonkey(const AppOptions& options, std::ostream& out, std::ostream& err) {
+  RegisterScenarioExtensions();
+  return Monkey(options, out, err).Run();
+}
