@@ -183,6 +183,7 @@ TEST_F(LifecycleTest, StepsKeepExecutionOrderAcrossWakesAndDestruction) {
   };
   world.Destroy(gone->gameObject);
   world.RunFrame(0.02);
+  world.RunFrame(0.02);  // the child starts
   Take();
   for (int frame = 0; frame < 2; ++frame) {
     world.RunFrame(0.02);
