@@ -32,9 +32,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A class without its own step lands here once and is left out of that step from then on.
+  virtual void FixedUpdate() { stepsSkipped_ |= kSkipsFixedUpdate; }
+  virtual void Update() { stepsSkipped_ |= kSkipsUpdate; }
+  virtual void LateUpdate() { stepsSkipped_ |= kSkipsLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -92,7 +93,9 @@ class Component : public Object {
   int LookUpExecutionOrder() const;
   mutable bool orderKnown_ = false;
   mutable int order_ = 0;
-  bool partsGiven_ = false;    // built from content, which gave its parts (FieldInfo::part)
+  bool partsGiven_ = false;  // built from content, which gave its parts (FieldInfo::part)
+  static constexpr unsigned char kSkipsFixedUpdate = 1, kSkipsUpdate = 2, kSkipsLateUpdate = 4;
+  unsigned char stepsSkipped_ = 0;  // the steps whose empty default this component reached
 };
 
 }  // namespace engine

@@ -91,10 +91,6 @@ GameObject::GameObject(World& world, std::string objectName) : name(std::move(ob
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  return activeInHierarchy_;
-}
-
 void GameObject::RefreshActive() {
   activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
   for (GameObject* child : children_)

@@ -74,7 +74,7 @@ class GameObject final : public Object {
   Scene* scene() const { return scene_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool value);
   bool IsDestroying() const { return destroying_; }
 

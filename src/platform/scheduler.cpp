@@ -54,6 +54,8 @@ void Scheduler::Run(double now) {
   const uint64_t lastId = nextId_;
   // Due calls in the order they fall due, ties in the order they were scheduled.
   std::vector<std::pair<double, uint64_t>> due;
+  due.swap(dueScratch_);  // a call that runs a pass inside this one gets a list of its own
+  due.clear();
   for (const auto& e : entries_) {
     if (!e.cancelled && e.id <= lastId && e.due <= now) due.emplace_back(e.due, e.id);
   }
@@ -68,7 +70,9 @@ void Scheduler::Run(double now) {
     }
     // An inactive object's calls wait until it is active again.
     if (!it->owner->gameObject || !it->owner->gameObject->activeInHierarchy()) continue;
-    auto fn = it->fn;
+    // Held apart from the entry: the call may schedule more and move the entries. A call made
+    // once gives its function up.
+    std::function<void()> fn = it->interval < 0 ? std::move(it->fn) : it->fn;
     if (it->interval < 0) {
       it->cancelled = true;
     } else {
@@ -78,6 +82,7 @@ void Scheduler::Run(double now) {
     }
     fn();
   }
+  if (dueScratch_.capacity() < due.capacity()) dueScratch_.swap(due);
   --running_;
   if (running_ == 0) {
     std::erase_if(entries_, [](const Entry& e) { return e.cancelled || e.life.expired(); });

@@ -39,6 +39,7 @@ class Scheduler {
     bool cancelled = false;
   };
   std::vector<Entry> entries_;
+  std::vector<std::pair<double, uint64_t>> dueScratch_;  // a pass's due list, kept between passes
   uint64_t nextId_ = 0;
   int running_ = 0;
 };

@@ -15,6 +15,18 @@ int OrderOf(const Component* c) {
   return c->ExecutionOrder();
 }
 
+// Stable, by execution order. Batches are mostly a few components: those are sorted in place
+// (std::stable_sort takes a buffer from the heap even for two).
+void SortByOrder(std::vector<Component*>& list) {
+  auto byOrder = [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); };
+  if (list.size() > 32) {
+    std::stable_sort(list.begin(), list.end(), byOrder);
+    return;
+  }
+  for (auto it = list.begin(); it != list.end(); ++it)
+    std::rotate(std::upper_bound(list.begin(), it, *it, byOrder), it, it + 1);
+}
+
 void CollectActive(GameObject& object, std::vector<GameObject*>& out) {
   if (!object.activeSelf() || object.IsDestroying()) return;
   out.push_back(&object);
@@ -173,16 +185,36 @@ std::vector<Component*> World::ComponentsInTree(GameObject& root) const {
 void World::Register(Component& c) {
   if (c.registered_) return;
   c.registered_ = true;
-  updateList_.push_back(&c);
-  updateListDirty_ = true;
+  registered_.push_back(&c);
 }
 
-void World::SortUpdateList() {
-  if (!updateListDirty_) return;
-  std::erase(updateList_, nullptr);
-  std::stable_sort(updateList_.begin(), updateList_.end(),
-                   [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); });
-  updateListDirty_ = false;
+// The lists are sorted already: the newcomers (few) are sorted and merged in, rather than every
+// list sorted again each time something wakes.
+void World::MergeRegistered() {
+  if (registered_.empty()) return;
+  auto byOrder = [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); };
+  SortByOrder(registered_);
+  auto mergeInto = [&](std::vector<Component*>& list) {
+    mergeScratch_.clear();
+    mergeScratch_.reserve(list.size() + registered_.size());
+    std::merge(list.begin(), list.end(), registered_.begin(), registered_.end(),
+               std::back_inserter(mergeScratch_), byOrder);
+    list.swap(mergeScratch_);
+  };
+  mergeInto(updateList_);
+  for (auto& list : stepLists_)
+    mergeInto(list);
+  registered_.clear();
+}
+
+void World::UnlistDropped() {
+  if (dropped_.empty()) return;
+  std::sort(dropped_.begin(), dropped_.end());
+  auto isDropped = [this](Component* c) { return std::binary_search(dropped_.begin(), dropped_.end(), c); };
+  std::erase_if(updateList_, isDropped);
+  for (auto& list : stepLists_)
+    std::erase_if(list, isDropped);
+  dropped_.clear();
 }
 
 void World::CallEnable(Component& c) {
@@ -212,17 +244,21 @@ void World::TakeParts(Component& c) {
   }
 }
 
-void World::WakeAll(std::vector<GameObject*> batch) {
+void World::WakeAll(const std::vector<GameObject*>& batch) {
+  // Lists kept between calls (an object switched on and off by an animation allocates nothing);
+  // a wake inside this one (from an Awake) takes fresh ones.
   std::vector<Component*> comps;
+  comps.swap(wakeComponentsScratch_);
+  comps.clear();
   for (GameObject* o : batch) {
     for (const auto& c : o->components_)
       comps.push_back(c.get());
   }
-  std::stable_sort(comps.begin(), comps.end(),
-                   [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); });
+  SortByOrder(comps);
   // Components may be destroyed by earlier Awake calls; only touch ones still attached.
   std::vector<std::weak_ptr<const void>> lives;
-  lives.reserve(comps.size());
+  lives.swap(wakeLivesScratch_);
+  lives.clear();
   for (Component* c : comps)
     lives.push_back(c->LifeToken());
   ++wakeDepth_;
@@ -241,20 +277,30 @@ void World::WakeAll(std::vector<GameObject*> batch) {
     if (c->enabled_ && !c->removed_ && c->gameObject->activeInHierarchy()) CallEnable(*c);
   }
   --wakeDepth_;
+  comps.clear();
+  lives.clear();
+  if (wakeComponentsScratch_.capacity() < comps.capacity()) wakeComponentsScratch_.swap(comps);
+  if (wakeLivesScratch_.capacity() < lives.capacity()) wakeLivesScratch_.swap(lives);
 }
 
 void World::Wake(GameObject& object) {
-  std::vector<GameObject*> batch;
   if (!object.activeInHierarchy()) return;
   // The object itself is active in the hierarchy; collect it and its active descendants.
+  std::vector<GameObject*> batch;
+  batch.swap(wakeBatchScratch_);
+  batch.clear();
   batch.push_back(&object);
   for (GameObject* child : object.children_)
     CollectActive(*child, batch);
-  WakeAll(std::move(batch));
+  WakeAll(batch);
+  batch.clear();
+  if (wakeBatchScratch_.capacity() < batch.capacity()) wakeBatchScratch_.swap(batch);
 }
 
 void World::Sleep(GameObject& object) {
   std::vector<GameObject*> batch;
+  batch.swap(wakeBatchScratch_);
+  batch.clear();
   batch.push_back(&object);
   for (GameObject* child : object.children_)
     CollectActive(*child, batch);
@@ -262,6 +308,8 @@ void World::Sleep(GameObject& object) {
     for (size_t i = 0; i < o->components_.size(); ++i)
       CallDisable(*o->components_[i]);
   }
+  batch.clear();
+  if (wakeBatchScratch_.capacity() < batch.capacity()) wakeBatchScratch_.swap(batch);
 }
 
 void World::OnComponentAttached(Component& component, bool wakeNow) {
@@ -316,7 +364,8 @@ void World::DestroyComponentNow(Component* component) {
   if (component->awoken_) component->OnDestroy();
   scheduler.Cancel(component);
   component->Expire();
-  std::replace(updateList_.begin(), updateList_.end(), component, static_cast<Component*>(nullptr));
+  if (component->registered_) dropped_.push_back(component);
+  std::erase(registered_, component);
   std::erase(pendingStart_, component);
   auto& list = owner->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
@@ -342,7 +391,8 @@ void World::DestroyNow(GameObject* object) {
     for (const auto& c : o->components_) {
       scheduler.Cancel(c.get());
       c->Expire();
-      std::replace(updateList_.begin(), updateList_.end(), c.get(), static_cast<Component*>(nullptr));
+      if (c->registered_) dropped_.push_back(c.get());
+      std::erase(registered_, c.get());
       std::erase(pendingStart_, c.get());
       std::erase(componentDestroyQueue_, c.get());
     }
@@ -383,7 +433,9 @@ void World::FlushDestroyed() {
     for (GameObject* o : objects)
       DestroyNow(o);
   }
-  std::erase(updateList_, nullptr);
+  // Before the destroyed are freed: a freed address taken again by a new component is only ever
+  // in registered_, never in the lists.
+  UnlistDropped();
   destroyed_.clear();
 }
 
@@ -409,6 +461,10 @@ void World::TearDown() {
     owned->Expire();
   }
   updateList_.clear();
+  for (auto& list : stepLists_)
+    list.clear();
+  registered_.clear();
+  dropped_.clear();
   pendingStart_.clear();
   objects_.clear();
   destroyed_.clear();
@@ -425,43 +481,51 @@ void World::RunFrame(double dt) {
   inFrame_ = true;
   clock.Advance(dt);
 
-  SortUpdateList();
   RunPendingStarts();
   fixedAccumulator_ += std::min(dt, 0.3333);
   int steps = 0;
   while (fixedAccumulator_ + 1e-9 >= clock.fixedDeltaTime && steps < 20) {
     fixedAccumulator_ -= clock.fixedDeltaTime;
     ++steps;
-    RunStep(&Component::FixedUpdate);
+    RunStep(0, &Component::FixedUpdate, Component::kSkipsFixedUpdate);
     afterFixedStep.Invoke();
     RunPendingStarts();
   }
 
   beforeUpdate.Invoke();
   RunPendingStarts();
-  RunStep(&Component::Update);
+  RunStep(1, &Component::Update, Component::kSkipsUpdate);
   scheduler.Run(clock.time);
   tweens.Update(dt);
-  RunStep(&Component::LateUpdate);
+  RunStep(2, &Component::LateUpdate, Component::kSkipsLateUpdate);
   FlushDestroyed();
   endOfFrame.Invoke();
   inFrame_ = false;
   currentWorld = previous ? previous : this;
 }
 
-void World::RunStep(void (Component::*step)()) {
-  // Components added to the list during the step wait for the next one.
-  const size_t n = updateList_.size();
-  for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
-    Component* c = updateList_[i];
-    if (c && c->started_ && !c->removed_ && c->isActiveAndEnabled()) (c->*step)();
+void World::RunStep(int phase, void (Component::*step)(), unsigned char skipBit) {
+  MergeRegistered();
+  // Components woken during the step wait for the next one. Destruction waits for the frame's
+  // end, so every listed component lives through the step.
+  std::vector<Component*>& list = stepLists_[phase];
+  bool skipped = false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c->started_ || c->removed_ || !c->isActiveAndEnabled()) continue;
+    (c->*step)();
+    skipped |= (c->stepsSkipped_ & skipBit) != 0;
   }
+  if (skipped)
+    std::erase_if(list, [skipBit](const Component* c) { return (c->stepsSkipped_ & skipBit) != 0; });
 }
 
 void World::ForEachLive(const std::function<void(Component&)>& fn) {
+  // Quit may come from inside a step: the lists are read here, not merged.
   std::vector<std::pair<Component*, std::weak_ptr<const void>>> live;
-  for (Component* c : updateList_) {
-    if (c) live.emplace_back(c, c->LifeToken());
+  for (const auto* list : {&updateList_, &registered_}) {
+    for (Component* c : *list)
+      live.emplace_back(c, c->LifeToken());
   }
   for (auto& [c, life] : live) {
     if (!life.expired() && !c->removed_) fn(*c);
@@ -732,7 +796,7 @@ bool World::BuildScene(Scene& scene, const std::vector<const TemplateNode*>& roo
   std::vector<GameObject*> batch;
   for (GameObject* root : built)
     CollectActive(*root, batch);
-  WakeAll(std::move(batch));
+  WakeAll(batch);
   return true;
 }
 

@@ -174,14 +174,18 @@ class World {
   friend class GameObject;
   void Wake(GameObject& object);   // Awake + OnEnable for a subtree becoming active
   void Sleep(GameObject& object);  // OnDisable for a subtree becoming inactive
-  void WakeAll(std::vector<GameObject*> batch);
+  void WakeAll(const std::vector<GameObject*>& batch);
   void TakeParts(Component& c);
   void CallEnable(Component& c);
   void CallDisable(Component& c);
   void Register(Component& c);
-  void SortUpdateList();
-  // One of FixedUpdate, Update, LateUpdate on every started, live, enabled component in order.
-  void RunStep(void (Component::*step)());
+  // Puts the components woken since the last call into the lists, in order.
+  void MergeRegistered();
+  // Takes the components destroyed in this flush out of the lists.
+  void UnlistDropped();
+  // One of FixedUpdate, Update, LateUpdate on every started, live, enabled component in order,
+  // among those whose class has that step.
+  void RunStep(int phase, void (Component::*step)(), unsigned char skipBit);
   void ForEachLive(const std::function<void(Component&)>& fn);
   void RunPendingStarts();
   void FlushDestroyed();
@@ -216,7 +220,16 @@ class World {
   // Objects destroyed during FlushDestroyed, freed when it ends, so a queued pointer to one of
   // them can still be asked whether it lives.
   std::vector<std::unique_ptr<GameObject>> destroyed_;
-  std::vector<Component*> updateList_;  // woken components, in execution order then creation
+  // Woken components, in execution order then waking order: all of them, then per step
+  // (fixed, update, late) those whose class may have that step.
+  std::vector<Component*> updateList_;
+  std::vector<Component*> stepLists_[3];
+  std::vector<Component*> registered_;         // woken, waiting for MergeRegistered
+  std::vector<Component*> dropped_;            // destroyed, waiting for UnlistDropped
+  std::vector<Component*> mergeScratch_;       // kept so merging allocates nothing once grown
+  std::vector<GameObject*> wakeBatchScratch_;  // the lists of Wake, Sleep and WakeAll, kept
+  std::vector<Component*> wakeComponentsScratch_;
+  std::vector<std::weak_ptr<const void>> wakeLivesScratch_;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
@@ -232,7 +245,6 @@ class World {
   }
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
-  bool updateListDirty_ = false;
   bool tearingDown_ = false;
   int wakeDepth_ = 0;
   World* previousCurrent_ = nullptr;

@@ -152,6 +152,49 @@ TEST_F(LifecycleTest, ExecutionOrderDecidesWhoWakesFirstInABatch) {
             (std::vector<std::string>{"early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable"}));
 }
 
+// Each step calls only the components that have it, in execution order then waking order,
+// however the components woke (frames apart, in the middle of a step) or left.
+TEST_F(LifecycleTest, StepsKeepExecutionOrderAcrossWakesAndDestruction) {
+  struct Early : Probe {
+    SEABED_COMPONENT(Early)
+    Early() : Probe("early") {}
+  };
+  struct OnlyUpdate : Component {  // no FixedUpdate or LateUpdate of its own
+    void Update() override { gLog->push_back("only.Update"); }
+  };
+  engine::TypeRegistry::Global().Register<Early>(-100);
+  World world;
+  world.clock.fixedDeltaTime = 0.02f;
+  world.CreateObject("late")->AddComponent<Probe>("late");
+  world.CreateObject("only")->AddComponent<OnlyUpdate>();
+  world.RunFrame(0.02);
+  GameObject* early = world.CreateObject("early");
+  early->AddComponent<Early>();
+  Probe* gone = world.CreateObject("gone")->AddComponent<Probe>("gone");
+  world.RunFrame(0.02);
+  Take();
+  // One woken in the middle of a step, one destroyed.
+  auto* spawner = world.CreateObject("spawner")->AddComponent<Probe>("spawner");
+  spawner->onUpdate = [](Probe& p) {
+    if (p.onUpdate && p.tag == "spawner") {
+      p.onUpdate = nullptr;
+      p.world().CreateObject("child")->AddComponent<Probe>("child");
+    }
+  };
+  world.Destroy(gone->gameObject);
+  world.RunFrame(0.02);
+  world.RunFrame(0.02);  // the child starts
+  Take();
+  for (int frame = 0; frame < 2; ++frame) {
+    world.RunFrame(0.02);
+    EXPECT_EQ(Take(), (std::vector<std::string>{
+                          "early.FixedUpdate", "late.FixedUpdate", "spawner.FixedUpdate", "child.FixedUpdate",
+                          "early.Update", "late.Update", "only.Update", "spawner.Update", "child.Update",
+                          "early.LateUpdate", "late.LateUpdate", "spawner.LateUpdate", "child.LateUpdate"}))
+        << "frame " << frame;
+  }
+}
+
 TEST_F(LifecycleTest, DestroyedObjectsReadNullAndAreNotCalled) {
   World world;
   GameObject* o = world.CreateObject("o");

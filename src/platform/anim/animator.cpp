@@ -231,17 +231,26 @@ void Animator::Play(const std::string& state) {
 }
 
 void Animator::Enter(int index) {
+  // The event lists get their room with the first state (as the town starts), not at the first
+  // event, frames later.
+  if (dueScratch_.capacity() == 0) {
+    dueScratch_.reserve(8);
+    receiversScratch_.reserve(8);
+  }
   current_ = index;
   ++entries_;
   time_ = 0;
-  applied_.assign(states[static_cast<size_t>(index)].effects.size(), std::string());
+  applied_.resize(states[static_cast<size_t>(index)].effects.size());
+  for (std::string& name : applied_)
+    name.clear();
   ApplyEffects(false);
-  // Events at time 0 belong to the entry.
+  // Events at time 0 belong to the entry. A called method may edit the states: each event is
+  // copied before it fires.
   const int entry = entries_;
-  const std::vector<AnimationEventSpec> events = states[static_cast<size_t>(index)].events;
-  for (const AnimationEventSpec& e : events) {
-    if (e.time <= 0) Fire(e);
-    if (entries_ != entry) return;
+  for (size_t i = 0; i < states[static_cast<size_t>(index)].events.size(); ++i) {
+    if (states[static_cast<size_t>(index)].events[i].time > 0) continue;
+    FireCopy(states[static_cast<size_t>(index)].events[i]);
+    if (entries_ != entry || static_cast<size_t>(index) >= states.size()) return;
   }
 }
 
@@ -287,9 +296,12 @@ void Animator::ApplyEffects(bool placeholdersOnly) {
       continue;
     }
     if (e.sprite) {
-      const std::string name = Resolve(*e.sprite);
-      if (!placeholdersOnly || name != applied_[i]) renderer->sprite = SpriteRef{name};
-      applied_[i] = name;
+      // Names are assigned into the strings already there: a state change allocates nothing.
+      std::string resolved;
+      if (hasPlaceholder) resolved = Resolve(*e.sprite);
+      const std::string& name = hasPlaceholder ? resolved : *e.sprite;
+      if (!placeholdersOnly || name != applied_[i]) renderer->sprite.name.assign(name);
+      applied_[i].assign(name);
     }
     if (placeholdersOnly) continue;
     if (e.color) renderer->color = *e.color;
@@ -363,12 +375,20 @@ void Animator::FireEvents(double from, double to) {
     // A called method may edit the states: each event is copied before it fires.
     const std::vector<AnimationEventSpec>& events = states[static_cast<size_t>(current)].events;
     if (d.index >= events.size()) break;
-    const AnimationEventSpec event = events[d.index];
-    Fire(event);
+    FireCopy(events[d.index]);
     if (entries_ != entry || current_ < 0) break;  // the method moved the machine on
   }
   due.clear();
   if (dueScratch_.capacity() < due.capacity()) dueScratch_.swap(due);
+}
+
+void Animator::FireCopy(const AnimationEventSpec& e) {
+  // Copied into a kept event (its strings keep their room); a call that fires inside this one
+  // takes the kept event, so this one fires from its own.
+  AnimationEventSpec event = std::move(eventScratch_);
+  event = e;
+  Fire(event);
+  eventScratch_ = std::move(event);
 }
 
 void Animator::Fire(const AnimationEventSpec& e) {

@@ -157,6 +157,7 @@ class Animator : public Component {
   void ApplyEffects(bool placeholdersOnly);
   void FireEvents(double from, double to);
   void Fire(const AnimationEventSpec& e);
+  void FireCopy(const AnimationEventSpec& e);
   bool TryTransitions();
   bool Allowed(const AnimatorTransition& t) const;
   std::string Resolve(const std::string& text) const;
@@ -171,6 +172,7 @@ class Animator : public Component {
   };
   std::vector<DueEvent> dueScratch_;
   std::vector<Ref<Component>> receiversScratch_;
+  AnimationEventSpec eventScratch_;
   int entries_ = 0;  // counts state entries, so events stop when one of them changes the state
   double time_ = 0;
   std::vector<std::string> applied_;  // resolved sprite names of the current state's effects
