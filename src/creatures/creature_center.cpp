@@ -182,6 +182,8 @@ void CreatureCenter::OpenChest() {
   if (!ChestPending()) return;
   GameHooks& hooks = GameHooks::Of(world());
   if (!hooks.tutorialAllows(TutorialAct::OpenChest, PlacedName())) return;
+  // The opened chest, its creature and the tutorial's step are saved together.
+  RecordAction opening(world());
   hooks.tutorialDid(TutorialAct::OpenChest, PlacedName());
   data->Skipped = true;
   if (engine::GameObject* c = chest.get()) c->SetActive(false);

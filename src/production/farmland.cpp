@@ -195,6 +195,8 @@ void Farmland::Harvesting(const std::string& name) {
   hooks.tutorialDid(TutorialAct::Plant, PlacedName());
   if (productType == Products::ProductType::ALGAE_FARM) hooks.incrementTask("algae", 1);
   PlaySound(kSoundPlant);
+  // Every crop planted while the tutorial runs is on the house, not only the plot's first.
+  if (hooks.tutorialRunning()) data->IsFree = true;
   process.Begin(world().clock.UtcNow(), &product->Name);
   SaveData();
   SetAnimation(product->PlantID, kStageSprouting);

@@ -258,6 +258,8 @@ void TradeCenter::Trade(const TradeElement& element, const std::string& productN
     return;
   }
   if (Inventory* inventory = world().Service<Inventory>()) inventory->RemoveItem(productName, productAmount);
+  // The tutorial's step is saved with the trade: a crash never leaves one without the other.
+  GameHooks::Of(world()).tutorialDid(TutorialAct::Trade, PlacedName());
   trading = true;
   gold = std::max(element.Gold, 0);
   totalSeconds = std::max(element.TotalSeconds, 0);

@@ -73,9 +73,8 @@ void TradeItem::Trade() {
   if (!element) return;
   GameHooks& hooks = GameHooks::Of(world());
   if (!hooks.tutorialAllows(TutorialAct::Trade, gameObject->name)) return;
-  // The tutorial counts a trade the player's energy covers.
-  if (Wallet::Of(world()).Balance(Resource::Energy) >= element->Price)
-    hooks.tutorialDid(TutorialAct::Trade, gameObject->name);
+  // The tutorial counts the trade when the rocket leaves (TradeCenter::Trade), not the tap: a
+  // tap that opens the shortfall panel or finds too little energy trades nothing.
   OnTrade(*element);
 }
 

@@ -56,18 +56,23 @@ bool Allows(const Step& step, TutorialAct act, const std::string& object) {
     case TutorialAct::Harvest:
       return named && a == "Harvesting";
     case TutorialAct::Select:
-      return named && (a == "Selecting" || a == "In_Clicking");
+      // A "Clicking" step's button is on the panel the tap opens: after a restart in the middle
+      // of it the panel is shut, and the tap opens it again (without counting).
+      return named && (a == "Selecting" || a == "In_Clicking" || a == "Clicking");
     case TutorialAct::Unlock:
     case TutorialAct::CollectUnlock:
       return named && a == "Clicking_Popup";
     case TutorialAct::ChooseOrder:
-      return Is(step, "OrderCenter", "In_Clicking") && step.count == 0;
+      // Choosing stays open until the delivery: a player who came back to the step with its
+      // first report counted (a restart, a second tap on the center) still picks the order.
+      return Is(step, "OrderCenter", "In_Clicking") && open;
     case TutorialAct::Deliver:
       return Is(step, "OrderCenter", "In_Clicking") && step.count == 1;
     case TutorialAct::OpenReward:
       return Is(step, "OrderCenter", "RewardOpening");
     case TutorialAct::ChooseTradeProduct:
-      return Is(step, "TradeCenter", "In_Clicking") && step.count == 0;
+      // As with orders, picking what to send stays open until the trade.
+      return Is(step, "TradeCenter", "In_Clicking") && open;
     case TutorialAct::Trade:
       return Is(step, "TradeCenter", "In_Clicking") && step.count == 1;
     case TutorialAct::Generate:
@@ -103,6 +108,14 @@ bool Reports(const Step& step, TutorialAct act, const std::string& object) {
       return step.shopItem && step.action == "Buying" && step.count == step.actionCount - 1;
     case TutorialAct::Feed:
       return Is(step, "Creature", "Eating");
+    // In an "In_Clicking" step the tap on the center and the choice both stand for its first
+    // report; once it is counted they count no more, so only the delivery or the trade ends it.
+    case TutorialAct::Select:
+      return Allows(step, act, object) && step.action != "Clicking" &&
+             (step.action != "In_Clicking" || step.count == 0);
+    case TutorialAct::ChooseOrder:
+    case TutorialAct::ChooseTradeProduct:
+      return Allows(step, act, object) && step.count == 0;
     default:
       return Allows(step, act, object);
   }

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/game_manager.h"
+#include "core/player_manager.h"
 #include "core/records/data_manager.h"
 #include "core/records/record_keys.h"
 #include "core/singleton.h"
+#include "core/wallet.h"
 #include "creatures/creature_ai.h"
 #include "creatures/creature_center.h"
 #include "creatures/creatures_manager.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
 #include "production/energy_hub.h"
@@ -27,6 +30,7 @@
 #include "shop/store_item.h"
 #include "trading/order_center.h"
 #include "trading/trade_center.h"
+#include "trading/trade_ui.h"
 #include "tutorial/dialogue.h"
 #include "ui/ui_controller.h"
 #include "world/camera_controller.h"
@@ -213,8 +217,27 @@ void TutorialManager::SetAction(bool wait) {
   if (!Continue || !step || Advancing()) return;
   ClearTools();
   data->Action += 1;
-  if (data->Action > step->actionCount - 1) Complete(wait);
-  if (step->SaveState) SaveData();
+  const bool complete = data->Action > step->actionCount - 1;
+  if (complete) Complete(wait);
+  if (!step->SaveState) return;
+  if (complete) {
+    SaveStepDone();
+  } else {
+    SaveData();
+  }
+}
+
+// A saving step's last report is saved as the step done, so a restart begins at the next step
+// rather than at one whose target is used up (an unlocked center, an opened chest, a rocket
+// away), which would wait for ever. The current step stays in memory until it moves on.
+void TutorialManager::SaveStepDone() {
+  const int state = data->State;
+  data->State = state + 1;
+  data->Action = 0;
+  data->Finished = data->State >= static_cast<int>(events.size());
+  SaveData();
+  data->State = state;
+  data->Finished = false;
 }
 
 // The step's last report: it moves on after a moment, or, with `wait`, once the screen that the
@@ -306,6 +329,12 @@ bool TutorialManager::IsShopItem(const std::string& name) const {
                      [&](const Store::Item& i) { return i.Name == name; });
 }
 
+// A step at a shop entry ("House" / "Selecting"), not at the world's object of the same name
+// ("House" / "Collecting").
+bool TutorialManager::IsShopStep() const {
+  return (Action == "Selecting" || Action == "Buying") && IsShopItem(FocusObjectName);
+}
+
 TutorialGate::Step TutorialManager::CurrentStep() const {
   TutorialGate::Step s;
   const StateEvent* e = GetStateEvent();
@@ -314,7 +343,7 @@ TutorialGate::Step TutorialManager::CurrentStep() const {
   s.action = Action;
   s.actionCount = e->actionCount;
   s.count = Advancing() ? e->actionCount : (data ? data->Action : 0);
-  s.shopItem = IsShopItem(FocusObjectName);
+  s.shopItem = IsShopStep();
   return s;
 }
 
@@ -349,10 +378,16 @@ void TutorialManager::Did(TutorialAct act, const std::string& object) {
   if (!Advancing()) FocusObject();
 }
 
-// The energy hub's site: its experience levels the player up, and the level-up screen comes.
+// The energy hub's site, or any site whose experience fills the level bar: the level-up screen
+// comes, and the step after it waits until it has been claimed.
 bool TutorialManager::WaitsAfterOpening(const std::string& site) const {
   for (Construction* c : world().FindObjectsOfType<Construction>()) {
-    if (c->PlacedName() == site) return c->data && c->data->BuildName.value_or("") == "EnergyHub";
+    if (c->PlacedName() != site || !c->data) continue;
+    if (c->data->BuildName.value_or("") == "EnergyHub") return true;
+    const Wallet& wallet = Wallet::Of(world());
+    const PlayerManager* player = world().Service<PlayerManager>();
+    return player && wallet.IsOpen(Resource::XP) &&
+           wallet.Balance(Resource::XP) + c->data->XP >= player->XPCap();
   }
   return false;
 }
@@ -427,11 +462,22 @@ void TutorialManager::ShowScreenHand(const TutorialPointer& pointer) {
   engine::Canvas* canvas = screenCanvas.get();
   if (!handRect || !canvas) return;
   engine::RectTransform* target = nullptr;
-  if (pointer.widget == "*entry") {
+  if (pointer.widget == "*product") {
+    // The first product tile with enough for a trade.
+    for (TradeProductItem* tile : world().FindObjectsOfType<TradeProductItem>()) {
+      if (tile->Amount < TradeProductItem::kTutorialAmount || !tile->gameObject->activeInHierarchy()) continue;
+      target = tile->GetComponent<engine::RectTransform>();
+      break;
+    }
+  } else if (pointer.widget == "*entry") {
     for (StoreItem* entry : world().FindObjectsOfType<StoreItem>()) {
       if (entry->itemData.Name != FocusObjectName || !entry->gameObject->activeInHierarchy()) continue;
       engine::GameObject* button = entry->buyBtn ? entry->buyBtn.get() : entry->gameObject;
       target = button->GetComponent<engine::RectTransform>();
+      // The shop's list shows the entry the hand points at.
+      if (auto* list = entry->GetComponentInParent<engine::ScrollRect>()) {
+        if (auto* rect = entry->GetComponent<engine::RectTransform>()) list->ScrollToShow(*rect);
+      }
     }
   } else if (engine::GameObject* o = world().FindObject(pointer.widget)) {
     target = o->GetComponent<engine::RectTransform>();
@@ -568,6 +614,10 @@ bool TutorialManager::PlacePointers(const TutorialPointer* pointer) {
     ReportSoon("HoplingAction");
     return true;
   }
+  if (focus == "Store" || IsShopStep()) {
+    if (pointer && pointer->kind == "screen") ShowScreenHand(*pointer);
+    return true;
+  }
   if (focus == "House") {
     House* house = nullptr;
     for (House* h : w.FindObjectsOfType<House>()) {
@@ -612,10 +662,6 @@ bool TutorialManager::PlacePointers(const TutorialPointer* pointer) {
       return true;
     }
     point(target->gameObject, target->transform().position());
-    return true;
-  }
-  if (focus == "Store" || IsShopItem(focus)) {
-    if (pointer && pointer->kind == "screen") ShowScreenHand(*pointer);
     return true;
   }
   return false;

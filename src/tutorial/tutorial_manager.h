@@ -71,6 +71,9 @@ class TutorialManager : public engine::Component {
   void LoadState();
   void SetAction(bool wait);
   void NextState(bool wait);
+  // A panel that a step waits for (the level-up, the reward) has closed. Only a waiting step
+  // moves on: a dialogue or a pointing step that came up meanwhile stays.
+  void PanelClosed() { MoveOn(); }
   void FocusObject();
   void ReleaseFocus();
   void ClearTools();
@@ -91,9 +94,11 @@ class TutorialManager : public engine::Component {
   void StartStep(bool announce);
   void Finish();
   void Complete(bool wait);
+  void SaveStepDone();
   void MoveOn();
   void GiveCreature(const StateEvent& step);
   bool IsShopItem(const std::string& name) const;
+  bool IsShopStep() const;
   const TutorialPointer* PointerFor(const std::string& focus, const std::string& action, int count) const;
   // Places the pointers for the step's focus name; false when the name is not one the tutorial
   // points at.

@@ -24,5 +24,5 @@ void RegisterTutorialTypes(engine::TypeRegistry& registry) {
   });
   GameHooks::Answer<T>(&GameHooks::tutorialDid,
                        [](T& t, TutorialAct act, const std::string& object) { t.Did(act, object); });
-  GameHooks::Answer<T>(&GameHooks::tutorialNextState, [](T& t) { t.NextState(false); });
+  GameHooks::Answer<T>(&GameHooks::tutorialNextState, [](T& t) { t.PanelClosed(); });
 }

@@ -87,7 +87,10 @@ const std::vector<Case> kCases = {
     {"OrderCenter", "In_Clicking", 0, 2, false, A::Select, "OrderCenter_0", true, true},
     {"OrderCenter", "In_Clicking", 0, 2, false, A::ChooseOrder, "OrderCard", true, true},
     {"OrderCenter", "In_Clicking", 0, 2, false, A::Deliver, "OrderCenter_0", false, false},
-    {"OrderCenter", "In_Clicking", 1, 2, false, A::ChooseOrder, "OrderCard", false, false},
+    // Back at the step with its first report counted (a restart): the tap on the center and
+    // the choice no longer count, only the delivery ends it.
+    {"OrderCenter", "In_Clicking", 1, 2, false, A::ChooseOrder, "OrderCard", true, false},
+    {"OrderCenter", "In_Clicking", 1, 2, false, A::Select, "OrderCenter_0", true, false},
     {"OrderCenter", "In_Clicking", 1, 2, false, A::Deliver, "OrderCenter_0", true, true},
     {"OrderCenter", "In_Clicking", 1, 2, false, A::ClosePanel, "Order", false, false},
     {"OrderCenter", "In_Clicking", 2, 2, false, A::ClosePanel, "Order", true, false},
@@ -99,6 +102,8 @@ const std::vector<Case> kCases = {
     {"TradeCenter", "In_Clicking", 0, 2, false, A::ChooseTradeProduct, "Algae", true, true},
     {"TradeCenter", "In_Clicking", 0, 2, false, A::Trade, "TradeCard", false, false},
     {"TradeCenter", "In_Clicking", 1, 2, false, A::Trade, "TradeCard", true, true},
+    {"TradeCenter", "In_Clicking", 1, 2, false, A::ChooseTradeProduct, "Kelp", true, false},
+    {"TradeCenter", "In_Clicking", 1, 2, false, A::Select, "TradeCenter_0", true, false},
     {"TradeCenter", "In_Clicking", 1, 2, false, A::ClosePanel, "Trade", false, false},
     // Houses, the energy hub.
     {"House", "Collecting", 0, 1, false, A::CollectWaste, "House_1", true, true},
@@ -107,6 +112,10 @@ const std::vector<Case> kCases = {
     {"EnergyHub", "Selecting", 0, 1, false, A::Select, "EnergyHub_0", true, true},
     {"EnergyHub", "Clicking", 0, 1, false, A::Generate, "EnergyHub_0", true, true},
     {"EnergyHub", "Clicking", 0, 1, false, A::ClosePanel, "EnergyHub", false, false},
+    // The panel shut by a restart in the middle of a "Clicking" step opens again, uncounted.
+    {"EnergyHub", "Clicking", 0, 1, false, A::Select, "EnergyHub_0", true, false},
+    {"CreatureCenter", "Clicking", 0, 1, false, A::Select, "CreatureCenter_0", true, false},
+    {"obstacle", "Clicking", 0, 1, false, A::Select, "obstacle_1", true, false},
     {"EnergyHub", "Collecting", 0, 1, false, A::Generate, "EnergyHub_0", false, false},
     {"EnergyHub", "Collecting", 0, 1, false, A::CollectEnergy, "EnergyHub_0", true, true},
     // Creatures: the first tap, the free creature, its chest, feeding.
