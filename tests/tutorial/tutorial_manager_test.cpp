@@ -94,6 +94,31 @@ TEST_F(TutorialTest, ASavingStepKeepsItsCountAcrossARestartAndTheLastStepFinishe
   EXPECT_TRUE(saved->Finished);
 }
 
+// The unlock collected is saved as the step done: a restart begins at the next step instead of
+// at an unlock button that is gone.
+TEST_F(TutorialTest, ASavingStepsLastReportIsSavedAsTheNextStep) {
+  StateEvent talk;
+  talk.title = "Open for business";
+  const std::vector<StateEvent> steps = {Pointing("OrderCenter", "Clicking_Popup", 2, /*save=*/true), talk,
+                                         Pointing("OrderCenter", "Selecting", 1)};
+  TutorialManager* t = Start(steps);
+  t->Did(TutorialAct::Unlock, "OrderCenter_0");
+  EXPECT_EQ(OnDisk<DataStructures::TutorialData>("Tutorial")->Action, 1);
+  t->Did(TutorialAct::CollectUnlock, "OrderCenter_0");
+  EXPECT_EQ(t->data->State, 0) << "the step is still moving on";
+  auto saved = OnDisk<DataStructures::TutorialData>("Tutorial");
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->State, 1);
+  EXPECT_EQ(saved->Action, 0);
+  EXPECT_FALSE(saved->Finished);
+
+  NewWorld();
+  world->Get<TutorialLaunch>().skip = false;
+  t = Start(steps);
+  EXPECT_EQ(t->data->State, 1);
+  EXPECT_TRUE(t->FocusObjectName.empty()) << "the dialogue after the unlock";
+}
+
 TEST_F(TutorialTest, AStepCompletedByAChestWaitsAndMovesOnWhenNoScreenCame) {
   TutorialManager* t =
       Start({Pointing("OrderCenter", "RewardOpening", 1), Pointing("House", "Collecting", 1)});
