@@ -11,6 +11,12 @@ void StateEvent::Describe(engine::StructFields<StateEvent>& f) {
   f.add("actionCount", &StateEvent::actionCount);
   f.add("SaveState", &StateEvent::SaveState);
   f.add("giveCreature", &StateEvent::giveCreature);
+  f.add("gifts", &StateEvent::gifts);
+}
+
+void StepGift::Describe(engine::StructFields<StepGift>& f) {
+  f.add("Name", &StepGift::Name);
+  f.add("Amount", &StepGift::Amount);
 }
 
 void TutorialPointer::Describe(engine::StructFields<TutorialPointer>& f) {

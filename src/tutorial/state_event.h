@@ -4,9 +4,18 @@
 // step's action (the step kinds are the rules of TutorialGate and the targets of
 // TutorialManager::FocusObject).
 #include <string>
+#include <vector>
 
 #include "platform/fields.h"
 #include "platform/math.h"
+
+// A product or resource a step hands the player.
+struct StepGift {
+  std::string Name;
+  int Amount = 0;
+
+  static void Describe(engine::StructFields<StepGift>& f);
+};
 
 struct StateEvent {
   bool ShowDialog = true;
@@ -22,6 +31,10 @@ struct StateEvent {
   // registry holds one of that template already: the tutorial's way to a creature that the
   // game otherwise brings later.
   std::string giveCreature;
+  // Products or resources the step hands the player when the tutorial reaches it (Marina's
+  // gifts for what comes next). Given once: the gift and the step reached are saved together,
+  // and a restart at the step does not give it again.
+  std::vector<StepGift> gifts;
 
   int Index() const { return index; }
   const std::string& Title() const { return title; }

@@ -1,9 +1,12 @@
 #include "tutorial/tutorial_manager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/game_manager.h"
+#include "core/inventory.h"
 #include "core/player_manager.h"
+#include "core/products.h"
 #include "core/records/data_manager.h"
 #include "core/records/record_keys.h"
 #include "core/singleton.h"
@@ -290,8 +293,28 @@ void TutorialManager::NextState(bool wait) {
     return;
   }
   Continue = true;
+  // A gift and the step it comes with are saved as one: given once, however the game ends.
+  RecordAction reached(world());
+  const StateEvent* step = GetStateEvent();
+  if (step) Give(*step);
   StartStep(/*announce=*/true);
-  if (const StateEvent* step = GetStateEvent(); step && step->SaveState) SaveData();
+  if (step && (step->SaveState || !step->gifts.empty())) SaveData();
+}
+
+// Only on reaching the step: a restart that resumes at it (LoadState) has had the gift already.
+void TutorialManager::Give(const StateEvent& step) {
+  const Products* catalogue = world().Service<Products>();
+  Inventory* inventory = world().Service<Inventory>();
+  for (const StepGift& gift : step.gifts) {
+    const int amount = std::max(gift.Amount, 0);
+    if (const std::optional<Resource> resource = ResourceNamed(gift.Name)) {
+      Wallet::Of(world()).Credit(*resource, amount);
+    } else if (catalogue && catalogue->FindProduct(gift.Name) && inventory) {
+      inventory->AddItem(gift.Name, amount);
+    } else {
+      engine::Log::Line("Tutorial: the gift \"" + gift.Name + "\" is no product or resource; nothing given");
+    }
+  }
 }
 
 void TutorialManager::GiveCreature(const StateEvent& step) {

@@ -97,6 +97,7 @@ class TutorialManager : public engine::Component {
   void SaveStepDone();
   void MoveOn();
   void GiveCreature(const StateEvent& step);
+  void Give(const StateEvent& step);
   bool IsShopItem(const std::string& name) const;
   bool IsShopStep() const;
   const TutorialPointer* PointerFor(const std::string& focus, const std::string& action, int count) const;
