@@ -4,6 +4,9 @@
 // quarter of a 60 frames-a-second frame. Each frame is drawn as the window draws it: the still
 // sea floor from its cached picture ("cached": pieces drawn from it) and only the changed parts of
 // the screen ("area": the share of the screen drawn again). SEABED_TOWN_DIR keeps the town.
+// "typical" is the town left alone (the processes running, the ambient effects); "busy" sends a
+// pickup off every sixth frame and slides the edit panel's bars in and out (half a second each
+// way), as a player taking a building up does.
 //
 // The rest: a frame's drawing with a settlement on screen: 300 buildings seen through the
 // isometric-style main camera plus a HUD of bars, icons and amounts. Timed in two halves: building the draw
@@ -39,6 +42,8 @@
 #include "app/desktop/text_cache.h"
 #include "platform/log.h"
 #include "town.h"
+#include "world/building_ui.h"
+#include "world/pickups.h"
 #endif
 
 namespace {
@@ -157,7 +162,7 @@ void BM_DrawFrameSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrameSoftware)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
 
-void BM_GameFrameSoftware(benchmark::State& state) {
+void BM_GameFrameSoftware(benchmark::State& state, bool busy) {
   namespace fs = std::filesystem;
   engine::Log::SetSink([](const std::string&) {});
   // SEABED_TOWN_DIR keeps the town for a run of the window on it (scripts/bench-window).
@@ -168,7 +173,7 @@ void BM_GameFrameSoftware(benchmark::State& state) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   bench_town::SaveTown(dir, 300, [](int i) { return i % 10; });
-  auto game = bench_town::StartGame(dir, std::make_pair(kWidth, kHeight));
+  auto game = bench_town::StartGame(dir, std::make_pair(kWidth, kHeight), true);
   // The camera glides to its opening view first.
   for (int frame = 0; frame < 600; ++frame)
     game->RunFrame(1.0 / 60);
@@ -185,7 +190,17 @@ void BM_GameFrameSoftware(benchmark::State& state) {
     bool first = true;
     double area = 0, quads = 0, cached = 0;
     std::vector<SDL_Rect> areas;
+    auto* panel = game->world()->FindObjectOfType<BuildingUI>(true);
+    if (busy && !panel) state.SkipWithError("no edit panel in the scene");
+    const char* tags[] = {"XP", "Gold", "Energy", "Algae"};
+    long n = 0;
     for (auto _ : state) {
+      if (busy && panel) {
+        if (n % 6 == 0) WorldPickups::Spawn(*game->world(), tags[(n / 6) % 4], {0, 1, 0}, {1, 0, 0}, 160, 1);
+        if (n % 60 == 0) panel->Show(false);
+        if (n % 60 == 30) panel->Hide();
+      }
+      ++n;
       game->RunFrame(1.0 / 60);
       desktop::BuildGameFrame(*game->world(), frame);
       area += desktop::DrawGameFrame(frame, first ? nullptr : &before, *game->world(), drawer, texts, ground,
@@ -209,7 +224,8 @@ void BM_GameFrameSoftware(benchmark::State& state) {
   engine::Log::SetSink(nullptr);
   if (!(keep && *keep)) fs::remove_all(dir);
 }
-BENCHMARK(BM_GameFrameSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrameSoftware, typical, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrameSoftware, busy, true)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -79,6 +79,9 @@ double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::Wo
 inline constexpr size_t kMaxAreas = 8;
 bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int height,
                   std::vector<SDL_Rect>& areas);
+// Joins `areas` until none overlaps another and there are at most `most`, joining first the two
+// whose joint rectangle adds the fewest pixels.
+void MergeAreas(std::vector<SDL_Rect>& areas, size_t most);
 
 // How far what is shown moved from `drawn` to `now`: the largest distance in pixels any corner of
 // any piece went (a colour channel's change of 1/255 or a fill's of a pixel count as one pixel),
