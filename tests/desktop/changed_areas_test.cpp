@@ -1,6 +1,6 @@
 // Which parts of the window the software renderer draws again: everything that came, went,
-// moved or went over or under another piece, and little else; never more than a few rectangles,
-// none overlapping another.
+// moved or went over or under another piece, and little else; never more than a few rectangles
+// (each is drawn whole by itself, so they may overlap).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -55,14 +55,6 @@ long Pixels(const std::vector<SDL_Rect>& areas) {
   return n;
 }
 
-void ExpectApart(const std::vector<SDL_Rect>& areas) {
-  EXPECT_LE(areas.size(), kMaxAreas);
-  for (size_t a = 0; a < areas.size(); ++a) {
-    for (size_t b = a + 1; b < areas.size(); ++b)
-      EXPECT_FALSE(SDL_HasIntersection(&areas[a], &areas[b])) << a << " and " << b << " overlap";
-  }
-}
-
 GameFrame Town() {
   GameFrame f;
   f.views.resize(1);
@@ -84,7 +76,7 @@ TEST(ChangedAreas, CoverWhatMovedCameOrWentAndNothingWhenNothingDid) {
   now.views[0].items.push_back(Sprite(50, 800, 1000, 60));  // came
   now.ui.pop_back();                                        // went
   ASSERT_TRUE(ChangedAreas(drawn, now, kWidth, kHeight, areas));
-  ExpectApart(areas);
+  EXPECT_LE(areas.size(), kMaxAreas);
   for (const engine::Rect& r : {drawn.views[0].items[3].bounds, now.views[0].items[3].bounds,
                                 now.views[0].items.back().bounds, drawn.ui.back().bounds})
     EXPECT_TRUE(Covered(areas, r)) << r.x << "," << r.y;
@@ -125,7 +117,7 @@ TEST(ChangedAreas, ScatteredSmallChangesStaySmall) {
   }
   std::vector<SDL_Rect> areas;
   ASSERT_TRUE(ChangedAreas(drawn, now, kWidth, kHeight, areas));
-  ExpectApart(areas);
+  EXPECT_LE(areas.size(), kMaxAreas);
   for (size_t i = 10; i < now.views[0].items.size(); ++i) {
     EXPECT_TRUE(Covered(areas, drawn.views[0].items[i].bounds)) << i;
     EXPECT_TRUE(Covered(areas, now.views[0].items[i].bounds)) << i;

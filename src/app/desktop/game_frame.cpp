@@ -197,11 +197,13 @@ void MergeAreas(std::vector<SDL_Rect>& areas, size_t most) {
     areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
   };
   for (;;) {
-    // Overlapping areas become one, until none overlaps another.
+    // Two become one where that draws fewer pixels (one inside the other, or most of them shared).
     bool merged = false;
     for (size_t a = 0; a < areas.size() && !merged; ++a) {
       for (size_t b = a + 1; b < areas.size(); ++b) {
-        if (!SDL_HasIntersection(&areas[a], &areas[b])) continue;
+        SDL_Rect both;
+        SDL_UnionRect(&areas[a], &areas[b], &both);
+        if (size(both) > size(areas[a]) + size(areas[b])) continue;
         join(a, b);
         merged = true;
         break;
@@ -279,8 +281,7 @@ bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int h
   return true;
 }
 
-static void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground,
-                      int width, int height);
+static void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground);
 
 double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::World& world,
                      FrameDrawer& drawer, TextCache& texts, GroundCache& ground, int width, int height,
@@ -289,15 +290,16 @@ double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::Wo
   areas.clear();
   const bool limited =
       before && drawer.softwareRenderer() && ChangedAreas(*before, frame, width, height, areas);
+  if (!frame.views.empty()) ground.Update(drawer, frame.background, frame.views.front().items, width, height);
   double drawn = 1;
   if (!limited) {
     areas.clear();
-    DrawWhole(frame, world, drawer, ground, width, height);
+    DrawWhole(frame, world, drawer, ground);
   } else {
     drawn = 0;
     for (const SDL_Rect& area : areas) {
       drawer.LimitTo(&area);
-      DrawWhole(frame, world, drawer, ground, width, height);
+      DrawWhole(frame, world, drawer, ground);
       drawn += static_cast<double>(area.w) * area.h / (static_cast<double>(width) * height);
     }
     drawer.LimitTo(nullptr);
@@ -307,13 +309,12 @@ double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::Wo
   return drawn;
 }
 
-void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground,
-               int width, int height) {
+void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground) {
   if (frame.views.empty()) drawer.Clear(frame.background);
   for (size_t i = 0; i < frame.views.size(); ++i) {
     const GameFrame::View& view = frame.views[i];
     if (i == 0) {
-      ground.Draw(drawer, frame.background, view.items, width, height);
+      ground.Draw(drawer, frame.background, view.items);
       continue;
     }
     if (view.clear) drawer.Clear(view.background);
@@ -327,14 +328,11 @@ GroundCache::~GroundCache() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
-void GroundCache::Draw(FrameDrawer& drawer, engine::Color background,
-                       const std::vector<engine::DrawItem>& items, int width, int height) {
+void GroundCache::Update(FrameDrawer& drawer, engine::Color background,
+                         const std::vector<engine::DrawItem>& items, int width, int height) {
   used_ = 0;
-  if (!drawer.softwareRenderer()) {
-    drawer.Clear(background);
-    drawer.DrawWorld(items);
-    return;
-  }
+  usable_ = false;
+  if (!drawer.softwareRenderer()) return;
   auto leadingSame = [&](const std::vector<engine::DrawItem>& other) {
     size_t n = 0;
     while (n < items.size() && n < other.size() && ItemDrift(items[n], other[n]) == 0)
@@ -371,7 +369,13 @@ void GroundCache::Draw(FrameDrawer& drawer, engine::Color background,
     }
   }
   previous_ = items;
-  if (cachedItems_.empty()) {
+  usable_ = !cachedItems_.empty();
+  used_ = cachedItems_.size();
+}
+
+void GroundCache::Draw(FrameDrawer& drawer, engine::Color background,
+                       const std::vector<engine::DrawItem>& items) {
+  if (!usable_) {
     drawer.Clear(background);
     drawer.DrawWorld(items);
     return;
@@ -379,7 +383,6 @@ void GroundCache::Draw(FrameDrawer& drawer, engine::Color background,
   // The picture covers the screen: it stands for the clear too.
   SDL_RenderCopy(drawer.renderer(), texture_, nullptr, nullptr);
   drawer.quads = drawer.textPieces = 0;
-  used_ = cachedItems_.size();
   drawer.DrawWorld(items, used_);
 }
 
