@@ -22,7 +22,7 @@ class World;
 // test instead of a dynamic_cast (which, failing, compares type names up the class tree). A class
 // opts in with a specialisation beside its definition:
 //   template <> inline constexpr uint16_t kComponentKind<Canvas> = ComponentKinds::kCanvas;
-// and `MarkKind(kComponentKind<Canvas>)` in its constructor. Other classes are cast as before.
+// and `MarkKind(ComponentKinds::kCanvas)` in its constructor. Other classes are cast as before.
 namespace ComponentKinds {
 inline constexpr uint16_t kCamera = 1, kRenderer = 2, kCanvas = 4, kCanvasGroup = 8, kGraphic = 16,
                           kLayoutGroup = 32, kScrollRect = 64, kButton = 128, kRectTransform = 256;
