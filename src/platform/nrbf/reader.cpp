@@ -252,12 +252,16 @@ class Reader::Direct {
   // A length-prefixed string; with `utf8`, its bytes must be valid UTF-8.
   [[gnu::always_inline]] bool Lps(std::string_view& s, bool utf8) {
     uint32_t len = 0;
-    for (int i = 0;; ++i) {
-      uint8_t b;
-      if (!U8(b)) return false;
-      if (i == 4 && (b & 0xF8) != 0) return false;
-      len |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
-      if ((b & 0x80) == 0) break;
+    if (p_ != end_ && *p_ < 0x80) {  // under 128 bytes: one byte of length
+      len = *p_++;
+    } else {
+      for (int i = 0;; ++i) {
+        uint8_t b;
+        if (!U8(b)) return false;
+        if (i == 4 && (b & 0xF8) != 0) return false;
+        len |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
+        if ((b & 0x80) == 0) break;
+      }
     }
     if (Left() < len) return false;
     s = std::string_view(reinterpret_cast<const char*>(p_), len);
@@ -316,6 +320,7 @@ class Reader::Direct {
   bool Members(const ClassInfo& cls, void* object, int depth);
   [[gnu::always_inline]] bool String(uint8_t type, Text& text);
   bool ListItems(const Expected& w);
+  bool Elements(const Expected& run, uint8_t type, int32_t id);
   bool StructArray(const Expected& w);
 
   Reader& r_;
@@ -492,28 +497,34 @@ bool Reader::Direct::ListItems(const Expected& w) {
   const ClassOps& ops = w.cls->ops;
   ops.listRestore(w.slot, length, w.version, static_cast<size_t>(w.size));
   std::vector<Expected>& queue = r_.expected_;
-  bool inRun = false;  // the last entry of the queue is a run of this list's elements, up to `at`
   int64_t at = 0;
   while (at < length) {
     uint8_t e = 0;
     if (!RecordType(e)) return false;
     if (e == 0x09) {
+      // A run of references with consecutive ids: one queue entry, its elements made at once.
       int32_t itemId = 0;
-      if (at >= w.size || !I32(itemId)) return false;
-      if (inRun && itemId == lastId_ + 1) {
-        lastId_ = itemId;
-        ++queue.back().version;
-      } else if (Expect(itemId, Expected{0, Wait::ListRun, w.depth + 1, w.cls, nullptr,
-                                         static_cast<int32_t>(r_.elements_.size()), 1})) {
-        inRun = true;
-      } else {
+      if (at >= w.size || !I32(itemId) ||
+          !Expect(itemId, Expected{0, Wait::ListRun, w.depth + 1, w.cls, nullptr,
+                                   static_cast<int32_t>(r_.elements_.size()), 0})) {
         return false;
       }
-      r_.elements_.push_back(ops.listAppend(w.slot, false));
-      ++at;
+      int32_t count = 1;
+      while (at + count < w.size && Left() >= 5 && *p_ == 0x09) {
+        int32_t nextId = 0;
+        std::memcpy(&nextId, p_ + 1, 4);
+        if (nextId != lastId_ + 1) break;
+        lastId_ = nextId;
+        p_ += 5;
+        ++count;
+      }
+      queue.back().version = count;
+      const size_t made = r_.elements_.size();
+      r_.elements_.resize(made + static_cast<size_t>(count));
+      ops.listAppendNew(w.slot, static_cast<size_t>(count), r_.elements_.data() + made);
+      at += count;
       continue;
     }
-    inRun = false;
     int64_t run = 1;
     if (e == 0x0D) {
       uint8_t n = 0;
@@ -532,6 +543,26 @@ bool Reader::Direct::ListItems(const Expected& w) {
     at += run;
   }
   return true;
+}
+
+// A run of list elements, which come one after another: the first one's record type and id
+// are read. Each element was made when its list's array was read.
+bool Reader::Direct::Elements(const Expected& run, uint8_t type, int32_t id) {
+  void* const* element = r_.elements_.data() + run.size;  // nothing is added to them meanwhile
+  for (int32_t k = 0;;) {
+    Shape shape;
+    const ClassInfo* cls = nullptr;
+    if (type == 0x01) {
+      int32_t meta = 0;
+      if (!I32(meta) || !Layout(meta, shape, cls)) return false;
+    } else if (type != 0x05 || !ClassMetadata(type, id, shape, cls)) {
+      return false;
+    }
+    if (shape != Shape::Record || cls != run.cls || cls->isStruct) return false;
+    if (!Members(*cls, element[k], run.depth)) return false;
+    if (++k == run.version) return true;
+    if (!RecordType(type) || !I32(id) || id != run.id + k) return false;
+  }
 }
 
 // An array of structs: the elements are class records inline.
@@ -593,20 +624,10 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
     int32_t id = 0;
     if (!I32(id) || next == queue.size() || queue[next].id != id) return false;
     const bool root = next == 0;
-    Expected w = queue[next];  // a copy: reading the record may grow the queue
+    const Expected w = queue[next++];  // a copy: reading the record may grow the queue
     if (w.what == Wait::ListRun) {
-      // The run's next element, made when the list's array was read; the rest stay at the head.
-      Expected& run = queue[next];
-      w.what = Wait::Object;
-      w.slot = r_.elements_[static_cast<size_t>(run.size)];
-      if (--run.version == 0) {
-        ++next;
-      } else {
-        ++run.id;
-        ++run.size;
-      }
-    } else {
-      ++next;
+      if (!Elements(w, type, id)) return false;
+      continue;
     }
     switch (type) {
       case 0x01:

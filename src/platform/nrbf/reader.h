@@ -180,13 +180,13 @@ class Reader {
   class Direct;
   enum class Wait : uint8_t { Object, List, ListItems, ListRun, StructArray, SingleArray };
   struct Expected {
-    int32_t id;  // ListRun: the id of its next element
+    int32_t id;  // ListRun: the id of its first element (the others follow it)
     Wait what;
     int depth;
     const ClassInfo* cls;
     void* slot;  // Object: the new object; otherwise the member that holds the list or array
-    // ListItems: the list's size and change count. ListRun: where its next element is in
-    // `elements_`, and how many elements the run has left.
+    // ListItems: the list's size and change count. ListRun: where its first element is in
+    // `elements_`, and how many elements the run has.
     int32_t size;
     int32_t version;
   };

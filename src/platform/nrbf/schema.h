@@ -90,6 +90,7 @@ struct ClassOps {
   void (*listSetNull)(void* slot);
   void (*listRestore)(void* slot, int32_t capacity, int32_t version, size_t count);
   void* (*listAppend)(void* slot, bool null);    // the new element, or null
+  void (*listAppendNew)(void* slot, size_t count, void** made);  // `count` new elements
   void (*listAdopt)(void* slot, void* element);  // appends an element made by `create` (or null)
   // std::optional<std::vector<T>>
   bool (*arrayPresent)(const void* slot);
@@ -136,6 +137,11 @@ constexpr ClassOps MakeOps() {
   };
   o.listAppend = [](void* s, bool null) -> void* {
     return static_cast<List<T>*>(s)->AppendRestored(null ? nullptr : std::make_unique<T>());
+  };
+  o.listAppendNew = [](void* s, size_t count, void** made) {
+    auto& list = *static_cast<List<T>*>(s);
+    for (size_t i = 0; i < count; ++i)
+      made[i] = list.AppendRestored(std::make_unique<T>());
   };
   o.listAdopt = [](void* s, void* e) {
     static_cast<List<T>*>(s)->AppendRestored(std::unique_ptr<T>(static_cast<T*>(e)));
