@@ -321,6 +321,8 @@ class Reader::Direct {
   [[gnu::always_inline]] bool String(uint8_t type, Text& text);
   bool ListItems(const Expected& w);
   bool Elements(const Expected& run, uint8_t type, int32_t id);
+  bool Start(const ClassInfo*& cls);
+  bool RepeatedStart(const ClassInfo*& cls);
   bool StructArray(const Expected& w);
 
   Reader& r_;
@@ -345,10 +347,21 @@ bool Reader::Direct::Library() {
 
 // The metadata of a class record that carries it (0x04, 0x05), which becomes the layout of its id.
 bool Reader::Direct::ClassMetadata(uint8_t type, int32_t id, Shape& shape, const ClassInfo*& cls) {
-  Error ignored;
-  Cursor in(p_, Left(), ignored);
-  if (!r_.Metadata(in, type, 0, shape, cls) || r_.layouts_.size() >= 1024) return false;
-  p_ += in.pos();
+  if (r_.layouts_.size() >= 1024) return false;
+  const uint8_t* const start = p_;
+  std::string_view name;
+  if (!Lps(name, false)) return false;
+  if (const KnownMetadata* known = r_.FindKnown(type, name, Left())) {  // the usual case
+    shape = known->shape;
+    cls = known->cls;
+    p_ += known->text.size() - known->nameSize;
+  } else {
+    p_ = start;
+    Error ignored;
+    Cursor in(p_, Left(), ignored);
+    if (!r_.Metadata(in, type, 0, shape, cls)) return false;
+    p_ += in.pos();
+  }
   r_.layouts_.push_back({id, {shape, cls}});
   return true;
 }
@@ -413,6 +426,14 @@ bool Reader::Direct::Members(const ClassInfo& cls, void* object, int depth) {
         if (p_ == end_) return false;
         *static_cast<bool*>(slot) = *p_++ != 0;
         continue;
+      case MemberKind::String:
+        // A new string, the usual case.
+        if (p_ != end_ && *p_ == 0x06) {
+          ++p_;
+          if (!String(0x06, *static_cast<Text*>(slot))) return false;
+          continue;
+        }
+        break;
       default:
         break;
     }
@@ -549,6 +570,7 @@ bool Reader::Direct::ListItems(const Expected& w) {
 // are read. Each element was made when its list's array was read.
 bool Reader::Direct::Elements(const Expected& run, uint8_t type, int32_t id) {
   void* const* element = r_.elements_.data() + run.size;  // nothing is added to them meanwhile
+  if (run.cls->isStruct) return false;
   for (int32_t k = 0;;) {
     Shape shape;
     const ClassInfo* cls = nullptr;
@@ -558,7 +580,7 @@ bool Reader::Direct::Elements(const Expected& run, uint8_t type, int32_t id) {
     } else if (type != 0x05 || !ClassMetadata(type, id, shape, cls)) {
       return false;
     }
-    if (shape != Shape::Record || cls != run.cls || cls->isStruct) return false;
+    if (shape != Shape::Record || cls != run.cls) return false;
     if (!Members(*cls, element[k], run.depth)) return false;
     if (++k == run.version) return true;
     if (!RecordType(type) || !I32(id) || id != run.id + k) return false;
@@ -597,6 +619,62 @@ bool Reader::Direct::StructArray(const Expected& w) {
   return true;
 }
 
+// The start of a stream up to the root's members: the header, the libraries, the root's record
+// with its class metadata. It is remembered, with what it left the pass knowing.
+bool Reader::Direct::Start(const ClassInfo*& cls) {
+  // SerializedStreamHeader: record type 0, root id, header id, version 1.0.
+  int32_t rootId = 0, version[2] = {0, 0};
+  if (Left() < 17 || *p_ != 0) return false;
+  std::memcpy(&rootId, p_ + 1, 4);
+  std::memcpy(version, p_ + 9, 8);
+  p_ += 17;
+  if (version[0] != 1 || version[1] != 0 || rootId <= 0) return false;
+  uint8_t type = 0;
+  int32_t id = 0;
+  Shape shape;
+  if (!RecordType(type) || type != 0x05 || !I32(id) || id != rootId) return false;
+  const uint8_t* const name = p_;
+  if (!ClassMetadata(type, id, shape, cls) || shape != Shape::Record || cls->isStruct || !Declare(rootId))
+    return false;
+
+  auto& starts = r_.starts_;
+  if (starts.size() == kKnownStarts) starts.pop_back();
+  KnownStart known;
+  known.bytes.assign(begin_, p_);
+  // The last eight bytes of the class name (one with a longer length prefix: the first eight).
+  const size_t nameEnd = (*name & 0x80) ? 8 : static_cast<size_t>(name + 1 + *name - begin_);
+  known.keyAt = std::max<size_t>(nameEnd, 8) - 8;
+  std::memcpy(&known.key, begin_ + known.keyAt, 8);
+  known.rootId = rootId;
+  known.cls = cls;
+  known.libraries = r_.libraries_;
+  starts.insert(starts.begin(), std::move(known));
+  return true;
+}
+
+// A start met before, byte for byte: the pass carries on where that one left it.
+bool Reader::Direct::RepeatedStart(const ClassInfo*& cls) {
+  auto& starts = r_.starts_;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const KnownStart& known = starts[i];
+    uint64_t key = 0;
+    if (Left() < known.bytes.size()) continue;
+    std::memcpy(&key, p_ + known.keyAt, 8);
+    if (key != known.key || std::memcmp(p_, known.bytes.data(), known.bytes.size()) != 0) continue;
+    p_ += known.bytes.size();
+    r_.libraries_ = known.libraries;
+    r_.layouts_.push_back({known.rootId, {Shape::Record, known.cls}});
+    lastId_ = known.rootId;
+    cls = known.cls;
+    if (i > 0) {
+      const auto at = starts.begin() + static_cast<std::ptrdiff_t>(i);
+      std::rotate(starts.begin(), at, at + 1);
+    }
+    return true;
+  }
+  return false;
+}
+
 bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
   std::vector<Expected>& queue = r_.expected_;
   queue.clear();
@@ -605,16 +683,12 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
   r_.layouts_.clear();
   r_.libraries_.clear();
 
-  // SerializedStreamHeader: record type 0, root id, header id, version 1.0.
-  int32_t rootId = 0, version[2] = {0, 0};
-  if (Left() < 17 || *p_ != 0) return false;
-  std::memcpy(&rootId, p_ + 1, 4);
-  std::memcpy(version, p_ + 9, 8);
-  p_ += 17;
-  if (version[0] != 1 || version[1] != 0 || rootId <= 0) return false;
-  // The root: any record class (or the one asked for), made when its record comes.
-  if (!Expect(rootId, Expected{0, Wait::Object, 0, expected, nullptr, 0, 0})) return false;
-  AnyObject holder;
+  // The root: a record class (the one asked for, if any), its metadata in its record.
+  const ClassInfo* rootClass = nullptr;
+  if (!RepeatedStart(rootClass) && !Start(rootClass)) return false;
+  if (expected && rootClass != expected) return false;
+  AnyObject holder(rootClass, rootClass->ops.create());
+  if (!Members(*rootClass, holder.get(), 0)) return false;
 
   size_t next = 0;
   for (;;) {
@@ -623,7 +697,6 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
     if (type == 0x0B) break;
     int32_t id = 0;
     if (!I32(id) || next == queue.size() || queue[next].id != id) return false;
-    const bool root = next == 0;
     const Expected w = queue[next++];  // a copy: reading the record may grow the queue
     if (w.what == Wait::ListRun) {
       if (!Elements(w, type, id)) return false;
@@ -642,16 +715,8 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
           return false;
         }
         if (shape == Shape::Record) {
-          if (w.what != Wait::Object || cls->isStruct) return false;
-          void* object = w.slot;
-          if (root) {
-            if (w.cls && w.cls != cls) return false;
-            holder = AnyObject(cls, cls->ops.create());
-            object = holder.get();
-          } else if (cls != w.cls) {
-            return false;
-          }
-          if (!Members(*cls, object, w.depth)) return false;
+          if (w.what != Wait::Object || cls->isStruct || cls != w.cls) return false;
+          if (!Members(*cls, w.slot, w.depth)) return false;
         } else {  // List<T>: _items, _size, _version
           if (w.what != Wait::List || cls != w.cls) return false;
           uint8_t ref = 0;
@@ -692,7 +757,7 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
         return false;
     }
   }
-  if (p_ != end_ || next != queue.size() || !holder) return false;
+  if (p_ != end_ || next != queue.size()) return false;
   out = std::move(holder);
   return true;
 }
@@ -763,6 +828,38 @@ ExpectedType Expect(MemberKind kind) {
 
 }  // namespace
 
+namespace {
+
+uint64_t NameTail(std::string_view name) {
+  uint64_t tail = 0;
+  if (name.size() >= 8) {
+    std::memcpy(&tail, name.data() + name.size() - 8, 8);
+  } else {
+    std::memcpy(&tail, name.data(), name.size());
+  }
+  return tail;
+}
+
+}  // namespace
+
+const Reader::KnownMetadata* Reader::FindKnown(uint8_t recordType, std::string_view name,
+                                               size_t left) const {
+  const uint64_t tail = NameTail(name);
+  // The name and what follows it lie one after the other in the input, as they do in `text`.
+  const size_t available = left + name.size();
+  for (const KnownMetadata& k : known_) {
+    if (k.nameTail != tail || k.recordType != recordType || k.nameSize != name.size() ||
+        available < k.text.size() || std::memcmp(name.data(), k.text.data(), k.text.size()) != 0) {
+      continue;
+    }
+    for (int32_t library : k.libraries) {
+      if (!LibraryKnown(library)) return nullptr;
+    }
+    return &k;
+  }
+  return nullptr;
+}
+
 bool Reader::LibraryKnown(int32_t id) const {
   return std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end();
 }
@@ -774,21 +871,12 @@ bool Reader::Metadata(Cursor& in, uint8_t type, size_t at, Shape& shape, const C
   std::string_view name;
   if (!in.Lps(name, "class name", false)) return false;
   const size_t nameAt = in.pos();
-  const KnownMetadata* known = nullptr;
-  for (const KnownMetadata& k : known_) {
-    if (k.recordType == type && k.name == name && in.left() >= k.rest.size() &&
-        std::memcmp(in.here(), k.rest.data(), k.rest.size()) == 0 &&
-        std::all_of(k.libraries.begin(), k.libraries.end(),
-                    [this](int32_t id) { return LibraryKnown(id); })) {
-      known = &k;
-      break;
-    }
-  }
+  const KnownMetadata* known = FindKnown(type, name, in.left());
   std::vector<int32_t> namedLibraries;
   if (known) {
     shape = known->shape;
     cls = known->cls;
-    in.Skip(known->rest.size(), "class metadata");
+    in.Skip(known->text.size() - known->nameSize, "class metadata");
   } else {
     if (type == 0x05) {
       shape = Shape::Record;
@@ -885,10 +973,9 @@ bool Reader::Metadata(Cursor& in, uint8_t type, size_t at, Shape& shape, const C
       namedLibraries.push_back(library);
     }
     if (known_.size() < 256) {
-      known_.push_back(KnownMetadata{
-          type, shape, cls, std::string(name),
-          std::string(reinterpret_cast<const char*>(in.here()) - (in.pos() - nameAt), in.pos() - nameAt),
-          std::move(namedLibraries)});
+      known_.push_back(KnownMetadata{type, shape, cls, NameTail(name), name.size(),
+                                     std::string(name.data(), name.size() + (in.pos() - nameAt)),
+                                     std::move(namedLibraries)});
     }
   }
   return true;
