@@ -321,6 +321,15 @@ class Reader::Direct {
   [[gnu::always_inline]] bool String(uint8_t type, Text& text);
   bool ListItems(const Expected& w);
   bool Elements(const Expected& run, uint8_t type, int32_t id);
+  // Where a pass over many small values keeps its place: in locals, which the compiler holds in
+  // registers (the members can't be: any store into an object may, for all it knows, touch them).
+  struct Place {
+    const uint8_t* p;
+    int64_t lastId;
+    size_t work;
+  };
+  [[gnu::always_inline]] bool Scalar(const Member& m, void* slot, Place& at);
+  int32_t Repeated(const Expected& run, void* const* element, int32_t k);
   bool Start(const ClassInfo*& cls);
   bool RepeatedStart(const ClassInfo*& cls);
   bool StructArray(const Expected& w);
@@ -410,32 +419,126 @@ inline bool Reader::Direct::String(uint8_t type, Text& text) {
   return true;
 }
 
+// A member of a scalar kind in its usual form: a number, a flag, a new string (its length in one
+// byte) or null, a date or null. False for anything else, `at` then left as it was, or partly
+// advanced: the caller starts again from its own copy.
+inline bool Reader::Direct::Scalar(const Member& m, void* slot, Place& at) {
+  const uint8_t* p = at.p;
+  switch (m.kind) {
+    case MemberKind::Int32:
+    case MemberKind::Single:
+      if (end_ - p < 4) return false;
+      std::memcpy(slot, p, 4);
+      at.p = p + 4;
+      return true;
+    case MemberKind::Boolean:
+      if (p == end_) return false;
+      *static_cast<bool*>(slot) = *p != 0;
+      at.p = p + 1;
+      return true;
+    case MemberKind::String: {
+      if (p == end_) return false;
+      if (*p == 0x0A) {
+        static_cast<Text*>(slot)->reset();
+        at.p = p + 1;
+        return true;
+      }
+      // 0x06 BinaryObjectString: id, length, UTF-8 bytes.
+      if (end_ - p < 6 || *p != 0x06 || p[5] >= 0x80) return false;
+      int32_t id = 0;
+      std::memcpy(&id, p + 1, 4);
+      const uint32_t length = p[5];
+      const uint8_t* text = p + 6;
+      if (static_cast<size_t>(end_ - text) < length || id <= at.lastId) return false;
+      if (!Ascii(text, length) &&
+          !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(text), length))) {
+        return false;
+      }
+      at.lastId = id;
+      at.work += 1 + length;
+      r_.strings_.push_back({id, static_cast<uint32_t>(text - begin_), length});
+      static_cast<Text*>(slot)->emplace(reinterpret_cast<const char*>(text), length);
+      at.p = text + length;
+      return true;
+    }
+    case MemberKind::NullableDateTime: {
+      if (p == end_) return false;
+      if (*p == 0x0A) {
+        static_cast<OptionalDateTime*>(slot)->reset();
+        at.p = p + 1;
+        return true;
+      }
+      // 0x08 MemberPrimitiveTyped: DateTime (13), then its 64 bits.
+      uint64_t raw = 0;
+      if (end_ - p < 10 || p[0] != 0x08 || p[1] != 13) return false;
+      std::memcpy(&raw, p + 2, 8);
+      if ((raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) return false;
+      *static_cast<OptionalDateTime*>(slot) = DecodeDateTime(raw);
+      at.p = p + 10;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Elements `k` onwards of a run, of a class of scalar members only (the usual list element), for
+// as long as each takes the usual form: the layout the element before used, by reference, and
+// its members as Scalar reads them. Returns the first element it did not read; the caller
+// reads that one (and finds what is wrong with it, if anything).
+int32_t Reader::Direct::Repeated(const Expected& run, void* const* element, int32_t k) {
+  const ClassInfo& cls = *run.cls;
+  if (!cls.scalarOnly || lastClass_ != &cls || lastShape_ != Shape::Record) return k;
+  const int32_t layout = lastLayoutId_;
+  const size_t charge = 1 + cls.members.size();
+  Place at{p_, lastId_, work_};
+  for (; k < run.version; ++k) {
+    const Place start = at;
+    const size_t strings = r_.strings_.size();
+    // 0x01 ClassWithId: record type, the element's id, the layout's id.
+    int32_t id = 0, meta = 0;
+    if (end_ - at.p < 9 || *at.p != 0x01) break;
+    std::memcpy(&id, at.p + 1, 4);
+    std::memcpy(&meta, at.p + 5, 4);
+    if (id != run.id + k || meta != layout) break;
+    at.p += 9;
+    at.work += charge;
+    void* const object = element[k];
+    bool read = true;
+    for (const Member& m : cls.members) {
+      if (!Scalar(m, m.Slot(object), at)) {
+        read = false;
+        break;
+      }
+    }
+    if (!read || at.work > budget_) {
+      at = start;
+      r_.strings_.resize(strings);
+      break;
+    }
+  }
+  p_ = at.p;
+  lastId_ = at.lastId;
+  work_ = at.work;
+  return k;
+}
+
 // The members of one object, straight into its fields.
 bool Reader::Direct::Members(const ClassInfo& cls, void* object, int depth) {
   if (!Charge(1 + cls.members.size())) return false;
   for (const Member& m : cls.members) {
     void* slot = m.Slot(object);
-    switch (m.kind) {
-      case MemberKind::Int32:
-      case MemberKind::Single:
-        if (Left() < 4) return false;
-        std::memcpy(slot, p_, 4);
-        p_ += 4;
+    if (m.kind <= MemberKind::NullableDateTime) {
+      Place at{p_, lastId_, work_};
+      if (Scalar(m, slot, at)) {
+        p_ = at.p;
+        lastId_ = at.lastId;
+        work_ = at.work;
+        if (work_ > budget_) return false;
         continue;
-      case MemberKind::Boolean:
-        if (p_ == end_) return false;
-        *static_cast<bool*>(slot) = *p_++ != 0;
-        continue;
-      case MemberKind::String:
-        // A new string, the usual case.
-        if (p_ != end_ && *p_ == 0x06) {
-          ++p_;
-          if (!String(0x06, *static_cast<Text*>(slot))) return false;
-          continue;
-        }
-        break;
-      default:
-        break;
+      }
+      // A number or a flag has one form; a string or a date may take another (below).
+      if (m.kind <= MemberKind::Single) return false;
     }
     uint8_t type = 0;
     if (!RecordType(type)) return false;
@@ -583,6 +686,8 @@ bool Reader::Direct::Elements(const Expected& run, uint8_t type, int32_t id) {
     if (shape != Shape::Record || cls != run.cls) return false;
     if (!Members(*cls, element[k], run.depth)) return false;
     if (++k == run.version) return true;
+    k = Repeated(run, element, k);
+    if (k == run.version) return true;
     if (!RecordType(type) || !I32(id) || id != run.id + k) return false;
   }
 }

@@ -40,6 +40,7 @@ using FloatArray = std::optional<std::vector<float>>;
 template <class T>
 using StructArray = std::optional<std::vector<T>>;
 
+// The scalar kinds come first, numbers and flags first of all (the reader relies on the order).
 enum class MemberKind : uint8_t {
   Int32,
   Boolean,
@@ -106,6 +107,7 @@ struct ClassOps {
 struct ClassInfo {
   std::string name;  // CLR full name: "Outer+Inner"
   bool isStruct = false;
+  bool scalarOnly = false;  // numbers, flags, strings and dates only: no references to follow
   std::vector<Member> members;
   ClassOps ops{};
 };
@@ -270,8 +272,11 @@ Class<T> DescribeClass(std::string name, std::vector<Member> members, bool isStr
   c.members = std::move(members);
   c.ops = detail::MakeOps<T>();
   T probe;
-  for (Member& m : c.members)
+  c.scalarOnly = true;
+  for (Member& m : c.members) {
     m.offset = static_cast<size_t>(static_cast<char*>(m.address(&probe)) - reinterpret_cast<char*>(&probe));
+    c.scalarOnly = c.scalarOnly && m.kind <= MemberKind::NullableDateTime;
+  }
   return c;
 }
 
