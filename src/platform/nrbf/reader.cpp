@@ -318,6 +318,7 @@ class Reader::Direct {
   bool ClassMetadata(uint8_t type, int32_t id, Shape& shape, const ClassInfo*& cls);
   bool Layout(int32_t metadataId, Shape& shape, const ClassInfo*& cls);
   bool Members(const ClassInfo& cls, void* object, int depth);
+  bool OtherForm(const Member& m, void* slot, int depth);
   [[gnu::always_inline]] bool String(uint8_t type, Text& text);
   bool ListItems(const Expected& w);
   bool Elements(const Expected& run, uint8_t type, int32_t id);
@@ -525,85 +526,88 @@ int32_t Reader::Direct::Repeated(const Expected& run, void* const* element, int3
 
 // The members of one object, straight into its fields.
 bool Reader::Direct::Members(const ClassInfo& cls, void* object, int depth) {
-  if (!Charge(1 + cls.members.size())) return false;
+  Place at{p_, lastId_, work_ + 1 + cls.members.size()};
   for (const Member& m : cls.members) {
     void* slot = m.Slot(object);
-    if (m.kind <= MemberKind::NullableDateTime) {
-      Place at{p_, lastId_, work_};
-      if (Scalar(m, slot, at)) {
-        p_ = at.p;
-        lastId_ = at.lastId;
-        work_ = at.work;
-        if (work_ > budget_) return false;
-        continue;
-      }
-      // A number or a flag has one form; a string or a date may take another (below).
-      if (m.kind <= MemberKind::Single) return false;
-    }
-    uint8_t type = 0;
-    if (!RecordType(type)) return false;
-    if (type == 0x0A) {
-      switch (m.kind) {
-        case MemberKind::String:
-          static_cast<Text*>(slot)->reset();
-          break;
-        case MemberKind::NullableDateTime:
-          static_cast<OptionalDateTime*>(slot)->reset();
-          break;
-        case MemberKind::SingleArray:
-          static_cast<FloatArray*>(slot)->reset();
-          break;
-        case MemberKind::Object:
-          m.type->ops.refClear(slot);
-          break;
-        case MemberKind::List:
-          m.type->ops.listSetNull(slot);
-          break;
-        case MemberKind::StructArray:
-          m.type->ops.arraySetNull(slot);
-          break;
-        default:
-          return false;
-      }
-      continue;
-    }
+    if (m.kind <= MemberKind::NullableDateTime && Scalar(m, slot, at)) continue;
+    // A number or a flag has one form; a string or a date may take another.
+    if (m.kind <= MemberKind::Single) return false;
+    p_ = at.p;
+    lastId_ = at.lastId;
+    work_ = at.work;
+    if (!OtherForm(m, slot, depth)) return false;
+    at = Place{p_, lastId_, work_};
+  }
+  p_ = at.p;
+  lastId_ = at.lastId;
+  work_ = at.work;
+  return work_ <= budget_;
+}
+
+// A member that Scalar does not read: a reference (to an object, a list, an array, a string met
+// before) or a value after library records.
+bool Reader::Direct::OtherForm(const Member& m, void* slot, int depth) {
+  if (work_ > budget_) return false;
+  uint8_t type = 0;
+  if (!RecordType(type)) return false;
+  if (type == 0x0A) {
     switch (m.kind) {
       case MemberKind::String:
-        if (!String(type, *static_cast<Text*>(slot))) return false;
-        continue;
-      case MemberKind::NullableDateTime: {
-        uint64_t raw = 0;
-        if (type != 0x08 || Left() < 9 || *p_ != 13) return false;
-        std::memcpy(&raw, p_ + 1, 8);
-        p_ += 9;
-        if ((raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) return false;
-        *static_cast<OptionalDateTime*>(slot) = DecodeDateTime(raw);
-        continue;
+        static_cast<Text*>(slot)->reset();
+        break;
+      case MemberKind::NullableDateTime:
+        static_cast<OptionalDateTime*>(slot)->reset();
+        break;
+      case MemberKind::SingleArray:
+        static_cast<FloatArray*>(slot)->reset();
+        break;
+      case MemberKind::Object:
+        m.type->ops.refClear(slot);
+        break;
+      case MemberKind::List:
+        m.type->ops.listSetNull(slot);
+        break;
+      case MemberKind::StructArray:
+        m.type->ops.arraySetNull(slot);
+        break;
+      default:
+        return false;
+    }
+    return true;
+  }
+  switch (m.kind) {
+    case MemberKind::String:
+      return String(type, *static_cast<Text*>(slot));
+    case MemberKind::NullableDateTime: {
+      uint64_t raw = 0;
+      if (type != 0x08 || Left() < 9 || *p_ != 13) return false;
+      std::memcpy(&raw, p_ + 1, 8);
+      p_ += 9;
+      if ((raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) return false;
+      *static_cast<OptionalDateTime*>(slot) = DecodeDateTime(raw);
+      return true;
+    }
+    default: {
+      int32_t id = 0;
+      if (type != 0x09 || !I32(id)) return false;
+      Expected e{0, Wait::Object, depth + 1, m.type, slot, 0, 0};
+      switch (m.kind) {
+        case MemberKind::Object:
+          e.slot = m.type->ops.refMake(slot);
+          break;
+        case MemberKind::List:
+          e.what = Wait::List;
+          break;
+        case MemberKind::StructArray:
+          e.what = Wait::StructArray;
+          break;
+        default:
+          e.what = Wait::SingleArray;
+          break;
       }
-      default: {
-        int32_t id = 0;
-        if (type != 0x09 || !I32(id)) return false;
-        Expected e{0, Wait::Object, depth + 1, m.type, slot, 0, 0};
-        switch (m.kind) {
-          case MemberKind::Object:
-            e.slot = m.type->ops.refMake(slot);
-            break;
-          case MemberKind::List:
-            e.what = Wait::List;
-            break;
-          case MemberKind::StructArray:
-            e.what = Wait::StructArray;
-            break;
-          default:
-            e.what = Wait::SingleArray;
-            break;
-        }
-        if (!Expect(id, e)) return false;
-        continue;
-      }
+      return Expect(id, e);
     }
   }
-  return true;
 }
 
 // The backing array of a list: references to its elements (made here, read when their records
