@@ -458,7 +458,11 @@ inline bool Reader::Direct::Scalar(const Member& m, void* slot, Place& at) {
       at.lastId = id;
       at.work += 1 + length;
       r_.strings_.push_back({id, static_cast<uint32_t>(text - begin_), length});
-      static_cast<Text*>(slot)->emplace(reinterpret_cast<const char*>(text), length);
+      // Knowing the length is under 128, the compiler would copy the bytes with `rep movs`,
+      // slow to start for the few bytes of an id; hidden from it, the copy is a call to memcpy.
+      size_t copied = length;
+      asm("" : "+r"(copied));
+      static_cast<Text*>(slot)->emplace(reinterpret_cast<const char*>(text), copied);
       at.p = text + length;
       return true;
     }
