@@ -118,13 +118,17 @@ struct Class : ClassInfo {};
 
 namespace detail {
 
+// New instances are default-initialized (make_unique_for_overwrite, `new T`): a described class
+// gives every member its initial value, and whatever makes one (a reader, the JSON form) sets
+// every member after. Value-initialization would first clear the whole object, which the
+// compiler does with `rep stos`, slow to start, on every record read.
 template <class T>
 constexpr ClassOps MakeOps() {
   ClassOps o{};
   o.refGet = [](const void* s) -> void* { return static_cast<const std::unique_ptr<T>*>(s)->get(); };
   o.refMake = [](void* s) -> void* {
     auto& p = *static_cast<std::unique_ptr<T>*>(s);
-    p = std::make_unique<T>();
+    p = std::make_unique_for_overwrite<T>();
     return p.get();
   };
   o.refClear = [](void* s) { static_cast<std::unique_ptr<T>*>(s)->reset(); };
@@ -138,12 +142,12 @@ constexpr ClassOps MakeOps() {
     static_cast<List<T>*>(s)->Restore(capacity, version, count);
   };
   o.listAppend = [](void* s, bool null) -> void* {
-    return static_cast<List<T>*>(s)->AppendRestored(null ? nullptr : std::make_unique<T>());
+    return static_cast<List<T>*>(s)->AppendRestored(null ? nullptr : std::make_unique_for_overwrite<T>());
   };
   o.listAppendNew = [](void* s, size_t count, void** made) {
     auto& list = *static_cast<List<T>*>(s);
     for (size_t i = 0; i < count; ++i)
-      made[i] = list.AppendRestored(std::make_unique<T>());
+      made[i] = list.AppendRestored(std::make_unique_for_overwrite<T>());
   };
   o.listAdopt = [](void* s, void* e) {
     static_cast<List<T>*>(s)->AppendRestored(std::unique_ptr<T>(static_cast<T*>(e)));
@@ -162,7 +166,7 @@ constexpr ClassOps MakeOps() {
     a.emplace();
     a->resize(n);
   };
-  o.create = []() -> void* { return new T(); };
+  o.create = []() -> void* { return new T; };
   o.destroy = [](void* p) { delete static_cast<T*>(p); };
   return o;
 }
