@@ -216,7 +216,7 @@ class Reader {
     const ClassInfo* cls = nullptr;
     std::vector<int32_t> libraries;
   };
-  static constexpr size_t kKnownStarts = 16;
+  static constexpr size_t kKnownStarts = 32;  // as many as there are record classes
   std::vector<KnownStart> starts_;
   std::vector<int32_t> libraries_;
   IdMap ids_;
