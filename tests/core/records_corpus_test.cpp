@@ -128,7 +128,8 @@ TEST(RecordsCorpus, TheOnePassReaderHandsUnusualElementsOnAndKnowsStartsApart) {
 
   // A known start, then every cut of what follows; and a known start with a flipped byte after.
   for (size_t cut = 1; cut < processBytes.size(); ++cut) {
-    const std::vector<uint8_t> shorter(processBytes.begin(), processBytes.end() - static_cast<std::ptrdiff_t>(cut));
+    const std::vector<uint8_t> shorter(processBytes.begin(),
+                                       processBytes.end() - static_cast<std::ptrdiff_t>(cut));
     engine::nrbf::AnyObject out;
     EXPECT_FALSE(direct.Read(shorter, out, error)) << cut;
     EXPECT_FALSE(out);

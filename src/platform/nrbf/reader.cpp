@@ -955,8 +955,7 @@ uint64_t NameTail(std::string_view name) {
 
 }  // namespace
 
-const Reader::KnownMetadata* Reader::FindKnown(uint8_t recordType, std::string_view name,
-                                               size_t left) const {
+const Reader::KnownMetadata* Reader::FindKnown(uint8_t recordType, std::string_view name, size_t left) const {
   const uint64_t tail = NameTail(name);
   // The name and what follows it lie one after the other in the input, as they do in `text`.
   const size_t available = left + name.size();
