@@ -195,6 +195,18 @@ void TutorialManager::StartStep(bool announce) {
         return;
       }
     }
+    // A start on a step inside the shop (choosing an entry, placing what it bought): the shop
+    // is closed and a ghost held when the game closed is gone, and this step's gate keeps the
+    // shop's button shut. The player goes back to the step that opens the shop.
+    if (!announce && IsShopItem(FocusObjectName)) {
+      if (const int shop = ShopStepBefore(data->State); shop >= 0) {
+        data->State = shop;
+        data->Action = 0;
+        SaveData();
+        StartStep(/*announce=*/false);
+        return;
+      }
+    }
     focused = false;
     FocusObject();
   } else {
@@ -297,6 +309,16 @@ void TutorialManager::Update() {
 }
 
 // The gate ------------------------------------------------------------------------------------------
+
+int TutorialManager::ShopStepBefore(int state) const {
+  for (int at = std::min(state, static_cast<int>(events.size())) - 1; at >= 0; --at) {
+    const StateEvent& step = events[static_cast<size_t>(at)];
+    if (!step.FocusObject) continue;
+    if (step.focusObjectName == "Store" && step.action == "Clicking") return at;
+    if (!IsShopItem(step.focusObjectName)) return -1;
+  }
+  return -1;
+}
 
 bool TutorialManager::IsShopItem(const std::string& name) const {
   if (name.empty()) return false;

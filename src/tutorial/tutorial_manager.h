@@ -94,6 +94,9 @@ class TutorialManager : public engine::Component {
   void MoveOn();
   void GiveCreature(const StateEvent& step);
   bool IsShopItem(const std::string& name) const;
+  // The step before `state` that opens the shop, with only steps of shop entries between; -1
+  // when there is none.
+  int ShopStepBefore(int state) const;
   const TutorialPointer* PointerFor(const std::string& focus, const std::string& action, int count) const;
   // Places the pointers for the step's focus name; false when the name is not one the tutorial
   // points at.
