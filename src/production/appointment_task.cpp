@@ -132,7 +132,7 @@ void AppointmentTask::CheckProcess() {
 
 void AppointmentTask::FinishProcessing() {
   CancelInvoke(TimedProcess::kPollMethod);
-  engine::Log::Line("Is finish Processing");
+  engine::Log::Debug("Is finish Processing");
   if (engine::Animator* a = animator.get()) a->SetBool(kReadyParameter, true);
   if (InfoUI* info = infoUI.get()) info->Hide();
   isRewardReady = true;
