@@ -165,8 +165,11 @@ class Monkey {
       if (!Check()) return Fault();
     }
     // A kill still waiting for a write gets the writes of a pause and of a day passing.
-    for (int i = 0; i < 20 && KillPending(); ++i) {
-      if (!Do(i % 2 ? "clock +1d" : "pause") || !Do(i % 2 ? "wait 2" : "resume")) return Fault();
+    for (int i = 0; i < 40 && KillPending(); ++i) {
+      const char* line = paused_ ? (i % 2 ? "resume" : "clock +1d") : (i % 2 ? "pause" : "wait 2");
+      if (!Do(line)) return Fault();
+      if (std::string(line) == "pause") paused_ = true;
+      if (std::string(line) == "resume") paused_ = false;
     }
     if (KillPending() && !Do("restart")) return Fault();
     if (world() && !Check()) return Fault();
@@ -251,7 +254,16 @@ class Monkey {
   std::string NextLine() {
     engine::World* w = world();
     // Closed by a kill the player opens it again; closed by a restart it opens at once.
-    if (!w) return lastLine_ == "restart" ? "start" : "restart";
+    if (!w) {
+      planned_.clear();
+      return lastLine_ == "restart" ? "start" : "restart";
+    }
+    // The rest of a gesture begun in an earlier line.
+    if (!planned_.empty()) {
+      std::string line = std::move(planned_.front());
+      planned_.pop_front();
+      return line;
+    }
     // In the background time passes, and then the player comes back.
     if (paused_) return random_.Range(0, 2) ? (paused_ = false, "resume") : "clock " + ClockMove();
     const int purpose = Held(*w) ? kHoldingPercent : Tutorial(*w) ? kTutorialPercent : kPurposefulPercent;
@@ -430,7 +442,12 @@ class Monkey {
       return "tap " + std::to_string(screen.width / 2) + " " + std::to_string(screen.height / 2);
     }
     const std::string& focus = tutorial->FocusObjectName;
-    if (focus.empty()) return {};
+    // Between its steps (the opening view, a step moving on) the player waits for the next.
+    if (focus.empty()) return "wait " + Seconds(0.3, 1.5);
+    // A farming step: the seed or the tool goes onto the farms once their panel is up.
+    if (random_.Range(0, 10) < 7) {
+      if (std::string line = DragSeed(w); !line.empty()) return line;
+    }
     std::vector<engine::GameObject*> named;
     for (engine::GameObject* b : seen) {
       // The button, or the entry or building it belongs to, bears the name (the shop entry's
@@ -462,12 +479,13 @@ class Monkey {
     return tutorial && tutorial->data && !tutorial->Finished() ? tutorial : nullptr;
   }
 
-  // A seed or a tool of the farming panel, dragged onto a farm in view (every farm it passes
-  // over is planted or harvested).
+  // A seed or a tool of the farming panel, dragged over one to three farms in view (every farm
+  // it passes over is planted or harvested): a touch down on the icon, a move over each farm, a
+  // touch up, played as the next lines.
   std::string DragSeed(engine::World& w) {
     const UIController* ui = UIController::Of(w);
     const FarmingUI* farming = ui ? ui->Screen<FarmingUI>() : nullptr;
-    if (!farming || !farming->isShow()) return {};
+    if (!farming || !farming->isShowingPanel()) return {};
     std::vector<engine::GameObject*> icons;
     for (const auto& refs : {farming->plants, farming->tools}) {
       for (const engine::Ref<DropUI>& icon : refs) {
@@ -477,15 +495,21 @@ class Monkey {
       }
     }
     engine::Camera* camera = engine::Camera::main();
-    std::vector<engine::GameObject*> farms;
+    std::vector<engine::Vector2> farms;
     for (Farmland* farm : camera ? w.FindObjectsOfType<Farmland>() : std::vector<Farmland*>()) {
       const engine::Vector3 p = camera->WorldToScreenPoint(farm->gameObject->transform.position());
-      if (OnScreen(w, {p.x, p.y}) && Named(w, *farm->gameObject)) farms.push_back(farm->gameObject);
+      if (OnScreen(w, {p.x, p.y})) farms.push_back({std::round(p.x), std::round(p.y)});
     }
     engine::GameObject* icon = Pick(icons);
-    engine::GameObject* farm = Pick(farms);
-    if (!icon || !farm) return {};
-    return "drag @" + Word(icon->Path()) + " to object " + Word(farm->Path()) + " over " + Seconds(0.4, 0.9);
+    if (!icon || farms.empty()) return {};
+    for (int n = random_.Range(1, 4); n > 0; --n) {
+      const engine::Vector2 farm =
+          farms[static_cast<size_t>(random_.Range(0, static_cast<int>(farms.size())))];
+      planned_.push_back("touch move " + std::to_string(static_cast<int>(farm.x)) + " " +
+                         std::to_string(static_cast<int>(farm.y)) + " over " + Seconds(0.3, 0.6));
+    }
+    planned_.push_back("touch up");
+    return "touch down @" + Word(icon->Path());
   }
 
   static bool Under(const engine::GameObject& object, const engine::GameObject& root) {
@@ -632,6 +656,7 @@ class Monkey {
   int cutKills_ = 0;
   bool paused_ = false;
   std::string lastLine_;
+  std::deque<std::string> planned_;    // the next lines of a gesture of several (a seed's drag)
   std::set<std::string> shownBefore_;  // the buttons on top when the monkey last looked
   size_t firstClosedHeap_ = 0;
   size_t lastClosedHeap_ = 0;
