@@ -184,13 +184,27 @@ void TutorialManager::StartStep(bool announce) {
       if (GameManager* game = world().Service<GameManager>())
         game->SendTutorialEvent("FocusAction:" + FocusObjectName + ":" + Action);
     } else if (FocusObjectName == "Algae Farm" && Action == "Buying") {
-      // A restart in the middle of the farms: the ones standing count.
+      // A restart in the middle of the farms: the ones standing count, built or still sites.
       for (Farmland* farm : world().FindObjectsOfType<Farmland>()) {
         if (TutorialGate::Names(farm->PlacedName(), "Algae")) ++data->Action;
+      }
+      for (Construction* site : world().FindObjectsOfType<Construction>()) {
+        if (site->data && site->data->BuildName && TutorialGate::Names(*site->data->BuildName, "Algae"))
+          ++data->Action;
       }
       // Standing already: the step has what it asks for.
       if (data->Action >= step->actionCount) {
         FocusObjectName = step->focusObjectName;
+        Complete(false);
+        return;
+      }
+    }
+    // A start after the step was done (the dialogue it moved on to is not saved): what the
+    // town shows of it counts, or the step would wait for what can no longer happen (sites that
+    // are gone, farms that are planted already or harvested).
+    if (!announce && (Action == "Opening" || Action == "Planting" || Action == "Harvesting")) {
+      data->Action = std::max(data->Action, DoneAlready(*step));
+      if (data->Action >= step->actionCount) {
         Complete(false);
         return;
       }
@@ -309,6 +323,18 @@ void TutorialManager::Update() {
 }
 
 // The gate ------------------------------------------------------------------------------------------
+
+int TutorialManager::DoneAlready(const StateEvent& step) const {
+  if (step.focusObjectName == "Construction" && step.action == "Opening")
+    return step.actionCount - static_cast<int>(world().FindObjectsOfType<Construction>().size());
+  int done = 0;
+  for (Farmland* farm : world().FindObjectsOfType<Farmland>()) {
+    if (!TutorialGate::Names(farm->PlacedName(), step.focusObjectName)) continue;
+    const bool planted = farm->data && farm->data->Time;
+    if (planted == (step.action == "Planting")) ++done;
+  }
+  return step.action == "Planting" || step.action == "Harvesting" ? done : 0;
+}
 
 int TutorialManager::ShopStepBefore(int state) const {
   for (int at = std::min(state, static_cast<int>(events.size())) - 1; at >= 0; --at) {
