@@ -246,7 +246,8 @@ class Monkey {
     err_ << "monkey " << seed_ << ": FAULT at step " << steps_ << " (line " << recorder_.lines()
          << " of the recording)";
     if (!fault_.empty()) err_ << ": " << fault_;
-    err_ << "\n  replay: seabed --headless --scenario " << recording_.string() << " --data-dir DIR --fresh\n";
+    err_ << "\n  replay: seabed --headless --scenario " << recording_.string() << " --data-dir DIR --fresh"
+         << (host_.skipTutorial ? " --skip-tutorial" : "") << "\n";
     return 1;
   }
 
