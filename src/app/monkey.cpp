@@ -76,7 +76,8 @@ std::string Word(const std::string& text) {
 }
 
 // Lines the game logs in play that tell of no fault: a save refused because the app was killed
-// on its way, a spend the balance did not cover, an obstacle with no room to appear.
+// on its way, a spend the balance did not cover, an obstacle with no room to appear, what a
+// player did.
 bool ExpectedLogLine(const std::string& line) {
   static const char* const kExpected[] = {
       "writes are cut off",       // a save the kill cut off
@@ -84,6 +85,12 @@ bool ExpectedLogLine(const std::string& line) {
       "was refused",
       "Not enough to buy",
       "no free cell for an obstacle",  // the ground is full; the spawner tries again later
+      // What the game tells of a player's doing: a creature come, a daily reward claimed, a
+      // creature refused until the last one's chest is opened.
+      "Creature Spawned",
+      "gold claimed",
+      "Daily tasks reward:",
+      "open the chest before buying another creature",
   };
   for (const char* text : kExpected) {
     if (line.find(text) != std::string::npos) return true;
