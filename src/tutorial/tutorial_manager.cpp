@@ -29,6 +29,7 @@
 #include "trading/trade_center.h"
 #include "tutorial/dialogue.h"
 #include "ui/ui_controller.h"
+#include "world/builds.h"
 #include "world/camera_controller.h"
 #include "world/construction.h"
 #include "world/world_timer.h"
@@ -325,6 +326,9 @@ void TutorialManager::Update() {
 // The gate ------------------------------------------------------------------------------------------
 
 int TutorialManager::DoneAlready(const StateEvent& step) const {
+  // Only a town that has been built from its saves shows anything done.
+  const Builds* town = world().Service<Builds>();
+  if (!town || !town->data) return 0;
   if (step.focusObjectName == "Construction" && step.action == "Opening")
     return step.actionCount - static_cast<int>(world().FindObjectsOfType<Construction>().size());
   int done = 0;
