@@ -97,14 +97,26 @@ void DeserializeKept(benchmark::State& state, const T& record) {
   }
 }
 
+// A save whose bytes are the file's writes nothing, so each save changes one flag or amount
+// first (the same number of bytes either way).
+void Touch(DS::ProcessData& record, int64_t turn) {
+  record.Skipped = turn % 2 != 0;
+}
+void Touch(DS::InventoryData& record, int64_t turn) {
+  record.Items[0]->Amount = static_cast<int32_t>(turn % 2);
+}
+
 // A whole save: serialize, check the key, write the temporary file, flush, rename, flush the folder.
 template <class T>
 void Save(benchmark::State& state, T record) {
   const fs::path root = ScratchDir("save");
   engine::DataDirectory directory(root);
   SaveManagerLocal save(directory);
-  for (auto _ : state)
+  int64_t turn = 0;
+  for (auto _ : state) {
+    Touch(record, ++turn);
     save.SaveData(&record, "Processes/field_03");
+  }
   fs::remove_all(root);
 }
 
@@ -144,7 +156,9 @@ void SaveAgainstRaw(benchmark::State& state, T record, bool syncFolder) {
   const std::string temp = path + ".tmp";
   const std::string folder = (root / "Processes").string();
   double saveSeconds = 0, rawSeconds = 0;
+  int64_t turn = 0;
   for (auto _ : state) {
+    Touch(record, ++turn);
     auto t0 = std::chrono::steady_clock::now();
     save.SaveData(&record, "Processes/field_03");
     auto t1 = std::chrono::steady_clock::now();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,64 @@ TEST(RecordsCorpus, TheOnePassReaderAgreesWithTheGeneralOne) {
   }
   EXPECT_EQ(indirect,
             (std::vector<std::string>{"BakeryData-shared", "BuildData-edge", "CreatureCenterData-shared"}));
+}
+
+// The one-pass reader reads most list elements in a tight loop, which hands any element of
+// another form (a null name, a name met before, a long or non-ASCII one) to the element-by-element
+// path and takes up the rest again; and it recognises the start of a stream it has read before.
+// Whatever the mix, it reads what the general reader reads, and a start it knows followed by
+// bytes it does not is still refused.
+TEST(RecordsCorpus, TheOnePassReaderHandsUnusualElementsOnAndKnowsStartsApart) {
+  DataStructures::InventoryData inventory;
+  const std::vector<std::optional<std::string>> names = {
+      "wheat", "corn", std::nullopt, "wheat", std::string(200, 'k'), "\xc3\xa9pice", "kelp", "", "salt"};
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto item = std::make_unique<DataStructures::InventoryData::Item>();
+    item->Name = names[i];
+    item->Amount = static_cast<int32_t>(i) - 2;
+    inventory.Items.Add(std::move(item));
+  }
+  DataStructures::ProcessData process("field_01", true);
+  std::vector<uint8_t> inventoryBytes, processBytes;
+  engine::nrbf::Error error;
+  ASSERT_TRUE(records::Serialize(inventory, inventoryBytes, error)) << error.ToString();
+  ASSERT_TRUE(records::Serialize(process, processBytes, error)) << error.ToString();
+
+  engine::nrbf::Reader direct(records::Schema());
+  engine::nrbf::ReadLimits generalOnly;
+  generalOnly.direct = false;
+  engine::nrbf::Reader general(records::Schema(), generalOnly);
+  // Each class twice, in turns: the second read of each starts from what the first one knew.
+  for (const auto* bytes : {&inventoryBytes, &processBytes, &inventoryBytes, &processBytes}) {
+    engine::nrbf::AnyObject a, b;
+    ASSERT_TRUE(direct.Read(*bytes, a, error)) << error.ToString();
+    EXPECT_TRUE(direct.lastReadDirect());
+    ASSERT_TRUE(general.Read(*bytes, b, error)) << error.ToString();
+    EXPECT_EQ(engine::nrbf::ToCanonicalJson(*a.type(), a.get()),
+              engine::nrbf::ToCanonicalJson(*b.type(), b.get()));
+  }
+  engine::nrbf::AnyObject again;
+  ASSERT_TRUE(direct.Read(inventoryBytes, again, error));
+  EXPECT_EQ(engine::nrbf::ToCanonicalJson(*again.type(), again.get()),
+            engine::nrbf::ToCanonicalJson(records::ClassOf<DataStructures::InventoryData>(), &inventory));
+
+  // A known start, then every cut of what follows; and a known start with a flipped byte after.
+  for (size_t cut = 1; cut < processBytes.size(); ++cut) {
+    const std::vector<uint8_t> shorter(processBytes.begin(),
+                                       processBytes.end() - static_cast<std::ptrdiff_t>(cut));
+    engine::nrbf::AnyObject out;
+    EXPECT_FALSE(direct.Read(shorter, out, error)) << cut;
+    EXPECT_FALSE(out);
+  }
+  std::vector<uint8_t> flipped = processBytes;
+  flipped[flipped.size() - 12] ^= 0x40;  // inside the members, past the start
+  engine::nrbf::AnyObject a, b;
+  const bool directRead = direct.Read(flipped, a, error);
+  EXPECT_EQ(directRead, general.Read(flipped, b, error));
+  if (directRead) {
+    EXPECT_EQ(engine::nrbf::ToCanonicalJson(*a.type(), a.get()),
+              engine::nrbf::ToCanonicalJson(*b.type(), b.get()));
+  }
 }
 
 // A .NET program of another assembly name writes the same classes; the stream names that

@@ -252,12 +252,16 @@ class Reader::Direct {
   // A length-prefixed string; with `utf8`, its bytes must be valid UTF-8.
   [[gnu::always_inline]] bool Lps(std::string_view& s, bool utf8) {
     uint32_t len = 0;
-    for (int i = 0;; ++i) {
-      uint8_t b;
-      if (!U8(b)) return false;
-      if (i == 4 && (b & 0xF8) != 0) return false;
-      len |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
-      if ((b & 0x80) == 0) break;
+    if (p_ != end_ && *p_ < 0x80) {  // under 128 bytes: one byte of length
+      len = *p_++;
+    } else {
+      for (int i = 0;; ++i) {
+        uint8_t b;
+        if (!U8(b)) return false;
+        if (i == 4 && (b & 0xF8) != 0) return false;
+        len |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
+        if ((b & 0x80) == 0) break;
+      }
     }
     if (Left() < len) return false;
     s = std::string_view(reinterpret_cast<const char*>(p_), len);
@@ -314,8 +318,21 @@ class Reader::Direct {
   bool ClassMetadata(uint8_t type, int32_t id, Shape& shape, const ClassInfo*& cls);
   bool Layout(int32_t metadataId, Shape& shape, const ClassInfo*& cls);
   bool Members(const ClassInfo& cls, void* object, int depth);
+  bool OtherForm(const Member& m, void* slot, int depth);
   [[gnu::always_inline]] bool String(uint8_t type, Text& text);
   bool ListItems(const Expected& w);
+  bool Elements(const Expected& run, uint8_t type, int32_t id);
+  // Where a pass over many small values keeps its place: in locals, which the compiler holds in
+  // registers (the members can't be: any store into an object may, for all it knows, touch them).
+  struct Place {
+    const uint8_t* p;
+    int64_t lastId;
+    size_t work;
+  };
+  [[gnu::always_inline]] bool Scalar(const Member& m, void* slot, Place& at);
+  int32_t Repeated(const Expected& run, void* const* element, int32_t k);
+  bool Start(const ClassInfo*& cls);
+  bool RepeatedStart(const ClassInfo*& cls);
   bool StructArray(const Expected& w);
 
   Reader& r_;
@@ -340,10 +357,21 @@ bool Reader::Direct::Library() {
 
 // The metadata of a class record that carries it (0x04, 0x05), which becomes the layout of its id.
 bool Reader::Direct::ClassMetadata(uint8_t type, int32_t id, Shape& shape, const ClassInfo*& cls) {
-  Error ignored;
-  Cursor in(p_, Left(), ignored);
-  if (!r_.Metadata(in, type, 0, shape, cls) || r_.layouts_.size() >= 1024) return false;
-  p_ += in.pos();
+  if (r_.layouts_.size() >= 1024) return false;
+  const uint8_t* const start = p_;
+  std::string_view name;
+  if (!Lps(name, false)) return false;
+  if (const KnownMetadata* known = r_.FindKnown(type, name, Left())) {  // the usual case
+    shape = known->shape;
+    cls = known->cls;
+    p_ += known->text.size() - known->nameSize;
+  } else {
+    p_ = start;
+    Error ignored;
+    Cursor in(p_, Left(), ignored);
+    if (!r_.Metadata(in, type, 0, shape, cls)) return false;
+    p_ += in.pos();
+  }
   r_.layouts_.push_back({id, {shape, cls}});
   return true;
 }
@@ -392,89 +420,198 @@ inline bool Reader::Direct::String(uint8_t type, Text& text) {
   return true;
 }
 
-// The members of one object, straight into its fields.
-bool Reader::Direct::Members(const ClassInfo& cls, void* object, int depth) {
-  if (!Charge(1 + cls.members.size())) return false;
-  for (const Member& m : cls.members) {
-    void* slot = m.Slot(object);
-    switch (m.kind) {
-      case MemberKind::Int32:
-      case MemberKind::Single:
-        if (Left() < 4) return false;
-        std::memcpy(slot, p_, 4);
-        p_ += 4;
-        continue;
-      case MemberKind::Boolean:
-        if (p_ == end_) return false;
-        *static_cast<bool*>(slot) = *p_++ != 0;
-        continue;
-      default:
+// A member of a scalar kind in its usual form: a number, a flag, a new string (its length in one
+// byte) or null, a date or null. False for anything else, `at` then left as it was, or partly
+// advanced: the caller starts again from its own copy.
+inline bool Reader::Direct::Scalar(const Member& m, void* slot, Place& at) {
+  const uint8_t* p = at.p;
+  switch (m.kind) {
+    case MemberKind::Int32:
+    case MemberKind::Single:
+      if (end_ - p < 4) return false;
+      std::memcpy(slot, p, 4);
+      at.p = p + 4;
+      return true;
+    case MemberKind::Boolean:
+      if (p == end_) return false;
+      *static_cast<bool*>(slot) = *p != 0;
+      at.p = p + 1;
+      return true;
+    case MemberKind::String: {
+      if (p == end_) return false;
+      if (*p == 0x0A) {
+        static_cast<Text*>(slot)->reset();
+        at.p = p + 1;
+        return true;
+      }
+      // 0x06 BinaryObjectString: id, length, UTF-8 bytes.
+      if (end_ - p < 6 || *p != 0x06 || p[5] >= 0x80) return false;
+      int32_t id = 0;
+      std::memcpy(&id, p + 1, 4);
+      const uint32_t length = p[5];
+      const uint8_t* text = p + 6;
+      if (static_cast<size_t>(end_ - text) < length || id <= at.lastId) return false;
+      if (!Ascii(text, length) &&
+          !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(text), length))) {
+        return false;
+      }
+      at.lastId = id;
+      at.work += 1 + length;
+      r_.strings_.push_back({id, static_cast<uint32_t>(text - begin_), length});
+      // Knowing the length is under 128, the compiler would copy the bytes with `rep movs`,
+      // slow to start for the few bytes of an id; hidden from it, the copy is a call to memcpy.
+      size_t copied = length;
+      asm("" : "+r"(copied));
+      static_cast<Text*>(slot)->emplace(reinterpret_cast<const char*>(text), copied);
+      at.p = text + length;
+      return true;
+    }
+    case MemberKind::NullableDateTime: {
+      if (p == end_) return false;
+      if (*p == 0x0A) {
+        static_cast<OptionalDateTime*>(slot)->reset();
+        at.p = p + 1;
+        return true;
+      }
+      // 0x08 MemberPrimitiveTyped: DateTime (13), then its 64 bits.
+      uint64_t raw = 0;
+      if (end_ - p < 10 || p[0] != 0x08 || p[1] != 13) return false;
+      std::memcpy(&raw, p + 2, 8);
+      if ((raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) return false;
+      *static_cast<OptionalDateTime*>(slot) = DecodeDateTime(raw);
+      at.p = p + 10;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Elements `k` onwards of a run, of a class of scalar members only (the usual list element), for
+// as long as each takes the usual form: the layout the element before used, by reference, and
+// its members as Scalar reads them. Returns the first element it did not read; the caller
+// reads that one (and finds what is wrong with it, if anything).
+int32_t Reader::Direct::Repeated(const Expected& run, void* const* element, int32_t k) {
+  const ClassInfo& cls = *run.cls;
+  if (!cls.scalarOnly || lastClass_ != &cls || lastShape_ != Shape::Record) return k;
+  const int32_t layout = lastLayoutId_;
+  const size_t charge = 1 + cls.members.size();
+  Place at{p_, lastId_, work_};
+  for (; k < run.version; ++k) {
+    const Place start = at;
+    const size_t strings = r_.strings_.size();
+    // 0x01 ClassWithId: record type, the element's id, the layout's id.
+    int32_t id = 0, meta = 0;
+    if (end_ - at.p < 9 || *at.p != 0x01) break;
+    std::memcpy(&id, at.p + 1, 4);
+    std::memcpy(&meta, at.p + 5, 4);
+    if (id != run.id + k || meta != layout) break;
+    at.p += 9;
+    at.work += charge;
+    void* const object = element[k];
+    bool read = true;
+    for (const Member& m : cls.members) {
+      if (!Scalar(m, m.Slot(object), at)) {
+        read = false;
         break;
+      }
     }
-    uint8_t type = 0;
-    if (!RecordType(type)) return false;
-    if (type == 0x0A) {
-      switch (m.kind) {
-        case MemberKind::String:
-          static_cast<Text*>(slot)->reset();
-          break;
-        case MemberKind::NullableDateTime:
-          static_cast<OptionalDateTime*>(slot)->reset();
-          break;
-        case MemberKind::SingleArray:
-          static_cast<FloatArray*>(slot)->reset();
-          break;
-        case MemberKind::Object:
-          m.type->ops.refClear(slot);
-          break;
-        case MemberKind::List:
-          m.type->ops.listSetNull(slot);
-          break;
-        case MemberKind::StructArray:
-          m.type->ops.arraySetNull(slot);
-          break;
-        default:
-          return false;
-      }
-      continue;
-    }
-    switch (m.kind) {
-      case MemberKind::String:
-        if (!String(type, *static_cast<Text*>(slot))) return false;
-        continue;
-      case MemberKind::NullableDateTime: {
-        uint64_t raw = 0;
-        if (type != 0x08 || Left() < 9 || *p_ != 13) return false;
-        std::memcpy(&raw, p_ + 1, 8);
-        p_ += 9;
-        if ((raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) return false;
-        *static_cast<OptionalDateTime*>(slot) = DecodeDateTime(raw);
-        continue;
-      }
-      default: {
-        int32_t id = 0;
-        if (type != 0x09 || !I32(id)) return false;
-        Expected e{0, Wait::Object, depth + 1, m.type, slot, 0, 0};
-        switch (m.kind) {
-          case MemberKind::Object:
-            e.slot = m.type->ops.refMake(slot);
-            break;
-          case MemberKind::List:
-            e.what = Wait::List;
-            break;
-          case MemberKind::StructArray:
-            e.what = Wait::StructArray;
-            break;
-          default:
-            e.what = Wait::SingleArray;
-            break;
-        }
-        if (!Expect(id, e)) return false;
-        continue;
-      }
+    if (!read || at.work > budget_) {
+      at = start;
+      r_.strings_.resize(strings);
+      break;
     }
   }
-  return true;
+  p_ = at.p;
+  lastId_ = at.lastId;
+  work_ = at.work;
+  return k;
+}
+
+// The members of one object, straight into its fields.
+bool Reader::Direct::Members(const ClassInfo& cls, void* object, int depth) {
+  Place at{p_, lastId_, work_ + 1 + cls.members.size()};
+  for (const Member& m : cls.members) {
+    void* slot = m.Slot(object);
+    if (m.kind <= MemberKind::NullableDateTime && Scalar(m, slot, at)) continue;
+    // A number or a flag has one form; a string or a date may take another.
+    if (m.kind <= MemberKind::Single) return false;
+    p_ = at.p;
+    lastId_ = at.lastId;
+    work_ = at.work;
+    if (!OtherForm(m, slot, depth)) return false;
+    at = Place{p_, lastId_, work_};
+  }
+  p_ = at.p;
+  lastId_ = at.lastId;
+  work_ = at.work;
+  return work_ <= budget_;
+}
+
+// A member that Scalar does not read: a reference (to an object, a list, an array, a string met
+// before) or a value after library records.
+bool Reader::Direct::OtherForm(const Member& m, void* slot, int depth) {
+  if (work_ > budget_) return false;
+  uint8_t type = 0;
+  if (!RecordType(type)) return false;
+  if (type == 0x0A) {
+    switch (m.kind) {
+      case MemberKind::String:
+        static_cast<Text*>(slot)->reset();
+        break;
+      case MemberKind::NullableDateTime:
+        static_cast<OptionalDateTime*>(slot)->reset();
+        break;
+      case MemberKind::SingleArray:
+        static_cast<FloatArray*>(slot)->reset();
+        break;
+      case MemberKind::Object:
+        m.type->ops.refClear(slot);
+        break;
+      case MemberKind::List:
+        m.type->ops.listSetNull(slot);
+        break;
+      case MemberKind::StructArray:
+        m.type->ops.arraySetNull(slot);
+        break;
+      default:
+        return false;
+    }
+    return true;
+  }
+  switch (m.kind) {
+    case MemberKind::String:
+      return String(type, *static_cast<Text*>(slot));
+    case MemberKind::NullableDateTime: {
+      uint64_t raw = 0;
+      if (type != 0x08 || Left() < 9 || *p_ != 13) return false;
+      std::memcpy(&raw, p_ + 1, 8);
+      p_ += 9;
+      if ((raw & kTicksMask) > static_cast<uint64_t>(engine::DateTime::MaxTicks)) return false;
+      *static_cast<OptionalDateTime*>(slot) = DecodeDateTime(raw);
+      return true;
+    }
+    default: {
+      int32_t id = 0;
+      if (type != 0x09 || !I32(id)) return false;
+      Expected e{0, Wait::Object, depth + 1, m.type, slot, 0, 0};
+      switch (m.kind) {
+        case MemberKind::Object:
+          e.slot = m.type->ops.refMake(slot);
+          break;
+        case MemberKind::List:
+          e.what = Wait::List;
+          break;
+        case MemberKind::StructArray:
+          e.what = Wait::StructArray;
+          break;
+        default:
+          e.what = Wait::SingleArray;
+          break;
+      }
+      return Expect(id, e);
+    }
+  }
 }
 
 // The backing array of a list: references to its elements (made here, read when their records
@@ -492,28 +629,34 @@ bool Reader::Direct::ListItems(const Expected& w) {
   const ClassOps& ops = w.cls->ops;
   ops.listRestore(w.slot, length, w.version, static_cast<size_t>(w.size));
   std::vector<Expected>& queue = r_.expected_;
-  bool inRun = false;  // the last entry of the queue is a run of this list's elements, up to `at`
   int64_t at = 0;
   while (at < length) {
     uint8_t e = 0;
     if (!RecordType(e)) return false;
     if (e == 0x09) {
+      // A run of references with consecutive ids: one queue entry, its elements made at once.
       int32_t itemId = 0;
-      if (at >= w.size || !I32(itemId)) return false;
-      if (inRun && itemId == lastId_ + 1) {
-        lastId_ = itemId;
-        ++queue.back().version;
-      } else if (Expect(itemId, Expected{0, Wait::ListRun, w.depth + 1, w.cls, nullptr,
-                                         static_cast<int32_t>(r_.elements_.size()), 1})) {
-        inRun = true;
-      } else {
+      if (at >= w.size || !I32(itemId) ||
+          !Expect(itemId, Expected{0, Wait::ListRun, w.depth + 1, w.cls, nullptr,
+                                   static_cast<int32_t>(r_.elements_.size()), 0})) {
         return false;
       }
-      r_.elements_.push_back(ops.listAppend(w.slot, false));
-      ++at;
+      int32_t count = 1;
+      while (at + count < w.size && Left() >= 5 && *p_ == 0x09) {
+        int32_t nextId = 0;
+        std::memcpy(&nextId, p_ + 1, 4);
+        if (nextId != lastId_ + 1) break;
+        lastId_ = nextId;
+        p_ += 5;
+        ++count;
+      }
+      queue.back().version = count;
+      const size_t made = r_.elements_.size();
+      r_.elements_.resize(made + static_cast<size_t>(count));
+      ops.listAppendNew(w.slot, static_cast<size_t>(count), r_.elements_.data() + made);
+      at += count;
       continue;
     }
-    inRun = false;
     int64_t run = 1;
     if (e == 0x0D) {
       uint8_t n = 0;
@@ -532,6 +675,29 @@ bool Reader::Direct::ListItems(const Expected& w) {
     at += run;
   }
   return true;
+}
+
+// A run of list elements, which come one after another: the first one's record type and id
+// are read. Each element was made when its list's array was read.
+bool Reader::Direct::Elements(const Expected& run, uint8_t type, int32_t id) {
+  void* const* element = r_.elements_.data() + run.size;  // nothing is added to them meanwhile
+  if (run.cls->isStruct) return false;
+  for (int32_t k = 0;;) {
+    Shape shape;
+    const ClassInfo* cls = nullptr;
+    if (type == 0x01) {
+      int32_t meta = 0;
+      if (!I32(meta) || !Layout(meta, shape, cls)) return false;
+    } else if (type != 0x05 || !ClassMetadata(type, id, shape, cls)) {
+      return false;
+    }
+    if (shape != Shape::Record || cls != run.cls) return false;
+    if (!Members(*cls, element[k], run.depth)) return false;
+    if (++k == run.version) return true;
+    k = Repeated(run, element, k);
+    if (k == run.version) return true;
+    if (!RecordType(type) || !I32(id) || id != run.id + k) return false;
+  }
 }
 
 // An array of structs: the elements are class records inline.
@@ -566,6 +732,62 @@ bool Reader::Direct::StructArray(const Expected& w) {
   return true;
 }
 
+// The start of a stream up to the root's members: the header, the libraries, the root's record
+// with its class metadata. It is remembered, with what it left the pass knowing.
+bool Reader::Direct::Start(const ClassInfo*& cls) {
+  // SerializedStreamHeader: record type 0, root id, header id, version 1.0.
+  int32_t rootId = 0, version[2] = {0, 0};
+  if (Left() < 17 || *p_ != 0) return false;
+  std::memcpy(&rootId, p_ + 1, 4);
+  std::memcpy(version, p_ + 9, 8);
+  p_ += 17;
+  if (version[0] != 1 || version[1] != 0 || rootId <= 0) return false;
+  uint8_t type = 0;
+  int32_t id = 0;
+  Shape shape;
+  if (!RecordType(type) || type != 0x05 || !I32(id) || id != rootId) return false;
+  const uint8_t* const name = p_;
+  if (!ClassMetadata(type, id, shape, cls) || shape != Shape::Record || cls->isStruct || !Declare(rootId))
+    return false;
+
+  auto& starts = r_.starts_;
+  if (starts.size() == kKnownStarts) starts.pop_back();
+  KnownStart known;
+  known.bytes.assign(begin_, p_);
+  // The last eight bytes of the class name (one with a longer length prefix: the first eight).
+  const size_t nameEnd = (*name & 0x80) ? 8 : static_cast<size_t>(name + 1 + *name - begin_);
+  known.keyAt = std::max<size_t>(nameEnd, 8) - 8;
+  std::memcpy(&known.key, begin_ + known.keyAt, 8);
+  known.rootId = rootId;
+  known.cls = cls;
+  known.libraries = r_.libraries_;
+  starts.insert(starts.begin(), std::move(known));
+  return true;
+}
+
+// A start met before, byte for byte: the pass carries on where that one left it.
+bool Reader::Direct::RepeatedStart(const ClassInfo*& cls) {
+  auto& starts = r_.starts_;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const KnownStart& known = starts[i];
+    uint64_t key = 0;
+    if (Left() < known.bytes.size()) continue;
+    std::memcpy(&key, p_ + known.keyAt, 8);
+    if (key != known.key || std::memcmp(p_, known.bytes.data(), known.bytes.size()) != 0) continue;
+    p_ += known.bytes.size();
+    r_.libraries_ = known.libraries;
+    r_.layouts_.push_back({known.rootId, {Shape::Record, known.cls}});
+    lastId_ = known.rootId;
+    cls = known.cls;
+    if (i > 0) {
+      const auto at = starts.begin() + static_cast<std::ptrdiff_t>(i);
+      std::rotate(starts.begin(), at, at + 1);
+    }
+    return true;
+  }
+  return false;
+}
+
 bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
   std::vector<Expected>& queue = r_.expected_;
   queue.clear();
@@ -574,16 +796,12 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
   r_.layouts_.clear();
   r_.libraries_.clear();
 
-  // SerializedStreamHeader: record type 0, root id, header id, version 1.0.
-  int32_t rootId = 0, version[2] = {0, 0};
-  if (Left() < 17 || *p_ != 0) return false;
-  std::memcpy(&rootId, p_ + 1, 4);
-  std::memcpy(version, p_ + 9, 8);
-  p_ += 17;
-  if (version[0] != 1 || version[1] != 0 || rootId <= 0) return false;
-  // The root: any record class (or the one asked for), made when its record comes.
-  if (!Expect(rootId, Expected{0, Wait::Object, 0, expected, nullptr, 0, 0})) return false;
-  AnyObject holder;
+  // The root: a record class (the one asked for, if any), its metadata in its record.
+  const ClassInfo* rootClass = nullptr;
+  if (!RepeatedStart(rootClass) && !Start(rootClass)) return false;
+  if (expected && rootClass != expected) return false;
+  AnyObject holder(rootClass, rootClass->ops.create());
+  if (!Members(*rootClass, holder.get(), 0)) return false;
 
   size_t next = 0;
   for (;;) {
@@ -592,21 +810,10 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
     if (type == 0x0B) break;
     int32_t id = 0;
     if (!I32(id) || next == queue.size() || queue[next].id != id) return false;
-    const bool root = next == 0;
-    Expected w = queue[next];  // a copy: reading the record may grow the queue
+    const Expected w = queue[next++];  // a copy: reading the record may grow the queue
     if (w.what == Wait::ListRun) {
-      // The run's next element, made when the list's array was read; the rest stay at the head.
-      Expected& run = queue[next];
-      w.what = Wait::Object;
-      w.slot = r_.elements_[static_cast<size_t>(run.size)];
-      if (--run.version == 0) {
-        ++next;
-      } else {
-        ++run.id;
-        ++run.size;
-      }
-    } else {
-      ++next;
+      if (!Elements(w, type, id)) return false;
+      continue;
     }
     switch (type) {
       case 0x01:
@@ -621,16 +828,8 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
           return false;
         }
         if (shape == Shape::Record) {
-          if (w.what != Wait::Object || cls->isStruct) return false;
-          void* object = w.slot;
-          if (root) {
-            if (w.cls && w.cls != cls) return false;
-            holder = AnyObject(cls, cls->ops.create());
-            object = holder.get();
-          } else if (cls != w.cls) {
-            return false;
-          }
-          if (!Members(*cls, object, w.depth)) return false;
+          if (w.what != Wait::Object || cls->isStruct || cls != w.cls) return false;
+          if (!Members(*cls, w.slot, w.depth)) return false;
         } else {  // List<T>: _items, _size, _version
           if (w.what != Wait::List || cls != w.cls) return false;
           uint8_t ref = 0;
@@ -671,7 +870,7 @@ bool Reader::Direct::Run(const ClassInfo* expected, AnyObject& out) {
         return false;
     }
   }
-  if (p_ != end_ || next != queue.size() || !holder) return false;
+  if (p_ != end_ || next != queue.size()) return false;
   out = std::move(holder);
   return true;
 }
@@ -742,6 +941,37 @@ ExpectedType Expect(MemberKind kind) {
 
 }  // namespace
 
+namespace {
+
+uint64_t NameTail(std::string_view name) {
+  uint64_t tail = 0;
+  if (name.size() >= 8) {
+    std::memcpy(&tail, name.data() + name.size() - 8, 8);
+  } else {
+    std::memcpy(&tail, name.data(), name.size());
+  }
+  return tail;
+}
+
+}  // namespace
+
+const Reader::KnownMetadata* Reader::FindKnown(uint8_t recordType, std::string_view name, size_t left) const {
+  const uint64_t tail = NameTail(name);
+  // The name and what follows it lie one after the other in the input, as they do in `text`.
+  const size_t available = left + name.size();
+  for (const KnownMetadata& k : known_) {
+    if (k.nameTail != tail || k.recordType != recordType || k.nameSize != name.size() ||
+        available < k.text.size() || std::memcmp(name.data(), k.text.data(), k.text.size()) != 0) {
+      continue;
+    }
+    for (int32_t library : k.libraries) {
+      if (!LibraryKnown(library)) return nullptr;
+    }
+    return &k;
+  }
+  return nullptr;
+}
+
 bool Reader::LibraryKnown(int32_t id) const {
   return std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end();
 }
@@ -753,21 +983,12 @@ bool Reader::Metadata(Cursor& in, uint8_t type, size_t at, Shape& shape, const C
   std::string_view name;
   if (!in.Lps(name, "class name", false)) return false;
   const size_t nameAt = in.pos();
-  const KnownMetadata* known = nullptr;
-  for (const KnownMetadata& k : known_) {
-    if (k.recordType == type && k.name == name && in.left() >= k.rest.size() &&
-        std::memcmp(in.here(), k.rest.data(), k.rest.size()) == 0 &&
-        std::all_of(k.libraries.begin(), k.libraries.end(),
-                    [this](int32_t id) { return LibraryKnown(id); })) {
-      known = &k;
-      break;
-    }
-  }
+  const KnownMetadata* known = FindKnown(type, name, in.left());
   std::vector<int32_t> namedLibraries;
   if (known) {
     shape = known->shape;
     cls = known->cls;
-    in.Skip(known->rest.size(), "class metadata");
+    in.Skip(known->text.size() - known->nameSize, "class metadata");
   } else {
     if (type == 0x05) {
       shape = Shape::Record;
@@ -864,10 +1085,9 @@ bool Reader::Metadata(Cursor& in, uint8_t type, size_t at, Shape& shape, const C
       namedLibraries.push_back(library);
     }
     if (known_.size() < 256) {
-      known_.push_back(KnownMetadata{
-          type, shape, cls, std::string(name),
-          std::string(reinterpret_cast<const char*>(in.here()) - (in.pos() - nameAt), in.pos() - nameAt),
-          std::move(namedLibraries)});
+      known_.push_back(KnownMetadata{type, shape, cls, NameTail(name), name.size(),
+                                     std::string(name.data(), name.size() + (in.pos() - nameAt)),
+                                     std::move(namedLibraries)});
     }
   }
   return true;

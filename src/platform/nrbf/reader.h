@@ -167,11 +167,16 @@ class Reader {
     uint8_t recordType;
     Shape shape;
     const ClassInfo* cls;
-    std::string name;
-    std::string rest;                // member count, names, types, type infos, library id
+    uint64_t nameTail;  // the name's last eight bytes (fewer: zero-padded), compared first
+    size_t nameSize;
+    // The name, then member count, names, types, type infos, library id.
+    std::string text;
     std::vector<int32_t> libraries;  // library ids the metadata names
   };
   std::vector<KnownMetadata> known_;
+  // The metadata checked before that these bytes repeat (`name`, then the `left` bytes that
+  // follow it in the input), if its libraries are declared in this stream too.
+  const KnownMetadata* FindKnown(uint8_t recordType, std::string_view name, size_t left) const;
 
   // The direct pass's tables: the objects it expects, in the order their records must come
   // (the elements of a list that follow one another with consecutive ids share one entry);
@@ -180,13 +185,13 @@ class Reader {
   class Direct;
   enum class Wait : uint8_t { Object, List, ListItems, ListRun, StructArray, SingleArray };
   struct Expected {
-    int32_t id;  // ListRun: the id of its next element
+    int32_t id;  // ListRun: the id of its first element (the others follow it)
     Wait what;
     int depth;
     const ClassInfo* cls;
     void* slot;  // Object: the new object; otherwise the member that holds the list or array
-    // ListItems: the list's size and change count. ListRun: where its next element is in
-    // `elements_`, and how many elements the run has left.
+    // ListItems: the list's size and change count. ListRun: where its first element is in
+    // `elements_`, and how many elements the run has.
     int32_t size;
     int32_t version;
   };
@@ -199,6 +204,20 @@ class Reader {
   };
   std::vector<StringAt> strings_;  // in the order of their ids, which only grow
   std::vector<std::pair<int32_t, std::pair<Shape, const ClassInfo*>>> layouts_;
+  // The starts of streams read lately, most recent first: the bytes up to the root's members
+  // (header, libraries, the root's class metadata), which every stream of the same record
+  // class repeats, and what the pass knew after them. `key`: eight bytes at `keyAt`, the end of
+  // the class name, compared first.
+  struct KnownStart {
+    std::string bytes;
+    size_t keyAt = 0;
+    uint64_t key = 0;
+    int32_t rootId = 0;
+    const ClassInfo* cls = nullptr;
+    std::vector<int32_t> libraries;
+  };
+  static constexpr size_t kKnownStarts = 32;  // as many as there are record classes
+  std::vector<KnownStart> starts_;
   std::vector<int32_t> libraries_;
   IdMap ids_;
   int32_t rootId_ = 0;

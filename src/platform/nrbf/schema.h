@@ -40,6 +40,7 @@ using FloatArray = std::optional<std::vector<float>>;
 template <class T>
 using StructArray = std::optional<std::vector<T>>;
 
+// The scalar kinds come first, numbers and flags first of all (the reader relies on the order).
 enum class MemberKind : uint8_t {
   Int32,
   Boolean,
@@ -90,6 +91,7 @@ struct ClassOps {
   void (*listSetNull)(void* slot);
   void (*listRestore)(void* slot, int32_t capacity, int32_t version, size_t count);
   void* (*listAppend)(void* slot, bool null);    // the new element, or null
+  void (*listAppendNew)(void* slot, size_t count, void** made);  // `count` new elements
   void (*listAdopt)(void* slot, void* element);  // appends an element made by `create` (or null)
   // std::optional<std::vector<T>>
   bool (*arrayPresent)(const void* slot);
@@ -105,6 +107,7 @@ struct ClassOps {
 struct ClassInfo {
   std::string name;  // CLR full name: "Outer+Inner"
   bool isStruct = false;
+  bool scalarOnly = false;  // numbers, flags, strings and dates only: no references to follow
   std::vector<Member> members;
   ClassOps ops{};
 };
@@ -115,13 +118,17 @@ struct Class : ClassInfo {};
 
 namespace detail {
 
+// New instances are default-initialized (make_unique_for_overwrite, `new T`): a described class
+// gives every member its initial value, and whatever makes one (a reader, the JSON form) sets
+// every member after. Value-initialization would first clear the whole object, which the
+// compiler does with `rep stos`, slow to start, on every record read.
 template <class T>
 constexpr ClassOps MakeOps() {
   ClassOps o{};
   o.refGet = [](const void* s) -> void* { return static_cast<const std::unique_ptr<T>*>(s)->get(); };
   o.refMake = [](void* s) -> void* {
     auto& p = *static_cast<std::unique_ptr<T>*>(s);
-    p = std::make_unique<T>();
+    p = std::make_unique_for_overwrite<T>();
     return p.get();
   };
   o.refClear = [](void* s) { static_cast<std::unique_ptr<T>*>(s)->reset(); };
@@ -135,7 +142,12 @@ constexpr ClassOps MakeOps() {
     static_cast<List<T>*>(s)->Restore(capacity, version, count);
   };
   o.listAppend = [](void* s, bool null) -> void* {
-    return static_cast<List<T>*>(s)->AppendRestored(null ? nullptr : std::make_unique<T>());
+    return static_cast<List<T>*>(s)->AppendRestored(null ? nullptr : std::make_unique_for_overwrite<T>());
+  };
+  o.listAppendNew = [](void* s, size_t count, void** made) {
+    auto& list = *static_cast<List<T>*>(s);
+    for (size_t i = 0; i < count; ++i)
+      made[i] = list.AppendRestored(std::make_unique_for_overwrite<T>());
   };
   o.listAdopt = [](void* s, void* e) {
     static_cast<List<T>*>(s)->AppendRestored(std::unique_ptr<T>(static_cast<T*>(e)));
@@ -154,7 +166,7 @@ constexpr ClassOps MakeOps() {
     a.emplace();
     a->resize(n);
   };
-  o.create = []() -> void* { return new T(); };
+  o.create = []() -> void* { return new T; };
   o.destroy = [](void* p) { delete static_cast<T*>(p); };
   return o;
 }
@@ -264,8 +276,11 @@ Class<T> DescribeClass(std::string name, std::vector<Member> members, bool isStr
   c.members = std::move(members);
   c.ops = detail::MakeOps<T>();
   T probe;
-  for (Member& m : c.members)
+  c.scalarOnly = true;
+  for (Member& m : c.members) {
     m.offset = static_cast<size_t>(static_cast<char*>(m.address(&probe)) - reinterpret_cast<char*>(&probe));
+    c.scalarOnly = c.scalarOnly && m.kind <= MemberKind::NullableDateTime;
+  }
   return c;
 }
 
