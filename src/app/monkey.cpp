@@ -3,8 +3,10 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include "app/extensions.h"
 #include "app/headless.h"
 #include "app/invariants.h"
+#include "app/monkey_coverage.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "app/session_recorder.h"
@@ -26,7 +29,21 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/world.h"
+#include "production/farming_ui.h"
+#include "production/farmland.h"
+#include "shop/store_ui.h"
+#include "tutorial/dialogue.h"
+#include "tutorial/tutorial_gate.h"
+#include "tutorial/tutorial_manager.h"
+#include "ui/drop_ui.h"
+#include "ui/ui_controller.h"
+#include "world/building_system.h"
+#include "world/building_ui.h"
+#include "world/camera_controller.h"
+#include "world/construction_ui.h"
+#include "world/drag_controller.h"
 #include "world/placeable_object.h"
+#include "world/placement_controller.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator counts what is in use (its header does not come with every compiler).
@@ -59,7 +76,8 @@ std::string Word(const std::string& text) {
 }
 
 // Lines the game logs in play that tell of no fault: a save refused because the app was killed
-// on its way, a spend the balance did not cover, an obstacle with no room to appear.
+// on its way, a spend the balance did not cover, an obstacle with no room to appear, what a
+// player did.
 bool ExpectedLogLine(const std::string& line) {
   static const char* const kExpected[] = {
       "writes are cut off",       // a save the kill cut off
@@ -67,6 +85,12 @@ bool ExpectedLogLine(const std::string& line) {
       "was refused",
       "Not enough to buy",
       "no free cell for an obstacle",  // the ground is full; the spawner tries again later
+      // What the game tells of a player's doing: a creature come, a daily reward claimed, a
+      // creature refused until the last one's chest is opened.
+      "Creature Spawned",
+      "gold claimed",
+      "Daily tasks reward:",
+      "open the chest before buying another creature",
   };
   for (const char* text : kExpected) {
     if (line.find(text) != std::string::npos) return true;
@@ -79,6 +103,13 @@ bool ExpectedLogLine(const std::string& line) {
 constexpr size_t kHeapGrowthAllowed = size_t{4} << 20;
 // Steps kept alive for the runner (it points at the line of a kill it waits for).
 constexpr size_t kStepsKept = 64;
+// The share of steps in which the player does something useful that is in reach (puts down the
+// building it holds, collects, buys) before it plays at random.
+constexpr int kPurposefulPercent = 30;
+// While the tutorial runs (it lets little else happen) the player mostly does as it says.
+constexpr int kTutorialPercent = 60;
+// A building held is what a player is busy with until it stands (or the player gives it up).
+constexpr int kHoldingPercent = 75;
 
 class Monkey {
  public:
@@ -116,6 +147,7 @@ class Monkey {
          << " s; peak memory " << PeakResidentBytes() / (1 << 20) << " MB, closed-game heap "
          << firstClosedHeap_ / 1024 << " KB first, " << lastClosedHeap_ / 1024 << " KB last; recording "
          << recording_.string() << "\n";
+    coverage_.Print(out_);
     return code;
   }
 
@@ -140,8 +172,11 @@ class Monkey {
       if (!Check()) return Fault();
     }
     // A kill still waiting for a write gets the writes of a pause and of a day passing.
-    for (int i = 0; i < 20 && KillPending(); ++i) {
-      if (!Do(i % 2 ? "clock +1d" : "pause") || !Do(i % 2 ? "wait 2" : "resume")) return Fault();
+    for (int i = 0; i < 40 && KillPending(); ++i) {
+      const char* line = paused_ ? (i % 2 ? "resume" : "clock +1d") : (i % 2 ? "pause" : "wait 2");
+      if (!Do(line)) return Fault();
+      if (std::string(line) == "pause") paused_ = true;
+      if (std::string(line) == "resume") paused_ = false;
     }
     if (KillPending() && !Do("restart")) return Fault();
     if (world() && !Check()) return Fault();
@@ -166,11 +201,14 @@ class Monkey {
     Step& step = steps.back();
     step.line = recorder_.lines() + 1;
     if (step.kind == Step::Kind::Kill && step.count > 0) kill_ = std::make_unique<Step>(step);
+    const engine::World* before = world();
     const bool ok = runner_->Play(step.kind == Step::Kind::Kill && step.count > 0 ? *kill_ : step);
     while (steps.size() > kStepsKept)
       steps.pop_front();
     if (runner_->host()) utcNow_ = world() ? world()->clock.UtcNow() : runner_->host()->options().utcStart;
     if (step.kind == Step::Kind::Restart) NoteRestart();
+    if (world() != before || step.kind == Step::Kind::Restart || step.kind == Step::Kind::Start)
+      coverage_.NewGame();
     return ok;
   }
 
@@ -201,6 +239,7 @@ class Monkey {
     }
     engine::World* w = world();
     if (!w) return true;
+    coverage_.Look(*w);
     const std::vector<std::string> broken = BrokenInvariants(*w);
     if (broken.empty()) return true;
     fault_.clear();
@@ -214,7 +253,8 @@ class Monkey {
     err_ << "monkey " << seed_ << ": FAULT at step " << steps_ << " (line " << recorder_.lines()
          << " of the recording)";
     if (!fault_.empty()) err_ << ": " << fault_;
-    err_ << "\n  replay: seabed --headless --scenario " << recording_.string() << " --data-dir DIR --fresh\n";
+    err_ << "\n  replay: seabed --headless --scenario " << recording_.string() << " --data-dir DIR --fresh"
+         << (host_.skipTutorial ? " --skip-tutorial" : "") << "\n";
     return 1;
   }
 
@@ -222,9 +262,22 @@ class Monkey {
   std::string NextLine() {
     engine::World* w = world();
     // Closed by a kill the player opens it again; closed by a restart it opens at once.
-    if (!w) return lastLine_ == "restart" ? "start" : "restart";
+    if (!w) {
+      planned_.clear();
+      return lastLine_ == "restart" ? "start" : "restart";
+    }
+    // The rest of a gesture begun in an earlier line.
+    if (!planned_.empty()) {
+      std::string line = std::move(planned_.front());
+      planned_.pop_front();
+      return line;
+    }
     // In the background time passes, and then the player comes back.
     if (paused_) return random_.Range(0, 2) ? (paused_ = false, "resume") : "clock " + ClockMove();
+    const int purpose = Held(*w) ? kHoldingPercent : Tutorial(*w) ? kTutorialPercent : kPurposefulPercent;
+    if (random_.Range(0, 100) < purpose) {
+      if (std::string line = Purposeful(*w); !line.empty()) return line;
+    }
     const int roll = random_.Range(0, 1000);
     if (roll < 330) {
       if (std::string line = TapWidget(*w); !line.empty()) return line;
@@ -317,19 +370,26 @@ class Monkey {
     return false;
   }
 
-  // A button that is active, can be pressed and has its middle on the screen; mostly one that
-  // no panel covers, as a player sees them, and often one that has just come up (the panel a
-  // tap opened, the tick under a building being placed), as a player follows what happens.
-  std::string TapWidget(engine::World& w) {
-    std::vector<engine::GameObject*> buttons, seen, fresh;
-    std::set<std::string> shown;
+  // The buttons that are active, can be pressed and have their middle on the screen, and of
+  // those the ones no panel covers, as a player sees them.
+  void ScanButtons(engine::World& w, std::vector<engine::GameObject*>& buttons,
+                   std::vector<engine::GameObject*>& seen) {
     for (engine::Button* b : w.FindObjectsOfType<engine::Button>()) {
       if (!b->IsInteractable() || !Reachable(w, *b->gameObject)) continue;
       buttons.push_back(b->gameObject);
-      if (!OnTop(w, *b->gameObject)) continue;
-      seen.push_back(b->gameObject);
-      std::string path = b->gameObject->Path();
-      if (!shownBefore_.count(path)) fresh.push_back(b->gameObject);
+      if (OnTop(w, *b->gameObject)) seen.push_back(b->gameObject);
+    }
+  }
+
+  // A button, mostly one that no panel covers, and often one that has just come up (the panel
+  // a tap opened, the tick under a building being placed), as a player follows what happens.
+  std::string TapWidget(engine::World& w) {
+    std::vector<engine::GameObject*> buttons, seen, fresh;
+    ScanButtons(w, buttons, seen);
+    std::set<std::string> shown;
+    for (engine::GameObject* b : seen) {
+      std::string path = b->Path();
+      if (!shownBefore_.count(path)) fresh.push_back(b);
       shown.insert(std::move(path));
     }
     shownBefore_ = std::move(shown);
@@ -339,6 +399,214 @@ class Monkey {
                                                                   : buttons);
     if (!button) return {};
     return "tap @" + Word(button->Path());
+  }
+
+  // What a player who wants to get on does next, when there is such a thing in reach: follows
+  // the tutorial (reads on through its dialogue, touches what it points at), puts the building
+  // it holds down on free ground, collects what a building has ready (the signs over the town's
+  // buildings are their buttons), drags a seed or a tool of the farming panel onto a farm, or
+  // buys a building in the shop. Nothing: the monkey plays at random.
+  std::string Purposeful(engine::World& w) {
+    if (PlaceableObject* held = Held(w)) {
+      // The shop that made the ghost may still be closing over it.
+      std::string line = PutDown(w, *held);
+      return line.empty() ? "wait " + Seconds(0.3, 1) : line;
+    }
+    std::vector<engine::GameObject*> buttons, seen;
+    ScanButtons(w, buttons, seen);
+    if (std::string line = FollowTutorial(w, seen); !line.empty()) return line;
+    const UIController* ui = UIController::Of(w);
+    const engine::GameObject* screens = ui ? ui->gameObject : nullptr;
+    std::vector<engine::GameObject*> signs, buy, shop;
+    const StoreUI* store = ui ? ui->Screen<StoreUI>() : nullptr;
+    for (engine::GameObject* b : seen) {
+      if (!screens || !Under(*b, *screens))
+        signs.push_back(b);
+      else if (store && store->isShow() && b->name == "BuyBtn" && Under(*b, *store->gameObject))
+        buy.push_back(b);
+      else if (b->name == "StoreBtn")
+        shop.push_back(b);
+    }
+    const int roll = random_.Range(0, 10);
+    if (roll < 3) {
+      if (std::string line = DragSeed(w); !line.empty()) return line;
+    }
+    engine::GameObject* pick = Pick(roll < 7 && !signs.empty() ? signs : !buy.empty() ? buy : shop);
+    return pick ? "tap @" + Word(pick->Path()) : std::string();
+  }
+
+  // While the tutorial runs: a tap reads on through its dialogue; otherwise a button (or a
+  // world object) its step names is touched, as the tutorial's hand asks. The steps are read
+  // from the running tutorial, so a longer tutorial is followed just the same.
+  std::string FollowTutorial(engine::World& w, const std::vector<engine::GameObject*>& seen) {
+    const TutorialManager* tutorial = Tutorial(w);
+    if (!tutorial || random_.Range(0, 10) >= 9) return {};
+    const DialogueManager* dialogues = tutorial->dialogueManager.get();
+    if (const Dialogue* dialogue = dialogues ? dialogues->GetDialogue() : nullptr;
+        dialogue && dialogue->Showing) {
+      // A tap while the text types shows it whole, and the tap right after is not yet "next".
+      if (dialogue->Writing && random_.Range(0, 2)) return "wait " + Seconds(0.3, 1.5);
+      const auto& screen = w.Get<engine::Screen>();
+      return "tap " + std::to_string(screen.width / 2) + " " + std::to_string(screen.height / 2);
+    }
+    const std::string& focus = tutorial->FocusObjectName;
+    // Between its steps (the opening view, a step moving on) the player waits for the next.
+    if (focus.empty()) return "wait " + Seconds(0.3, 1.5);
+    // A farming step: the seed or the tool goes onto the farms once their panel is up.
+    if (random_.Range(0, 10) < 7) {
+      if (std::string line = DragSeed(w); !line.empty()) return line;
+    }
+    std::vector<engine::GameObject*> named;
+    for (engine::GameObject* b : seen) {
+      // The button, or the entry or building it belongs to, bears the name (the shop entry's
+      // buy button, the sign over a site).
+      const engine::GameObject* at = b;
+      for (int up = 0; at && up < 3; ++up, at = at->parent()) {
+        if (TutorialGate::Names(at->name, focus)) {
+          named.push_back(b);
+          break;
+        }
+      }
+    }
+    if (engine::GameObject* pick = Pick(named)) return "tap @" + Word(pick->Path());
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return {};
+    std::vector<engine::GameObject*> objects;
+    for (engine::BoxCollider* c : w.FindObjectsOfType<engine::BoxCollider>()) {
+      const engine::Vector3 p = camera->WorldToScreenPoint(c->gameObject->transform.position());
+      if (TutorialGate::Names(c->gameObject->name, focus) && OnScreen(w, {p.x, p.y}) &&
+          Named(w, *c->gameObject))
+        objects.push_back(c->gameObject);
+    }
+    if (engine::GameObject* pick = Pick(objects)) return "tap object " + Word(pick->Path());
+    return {};
+  }
+
+  static const TutorialManager* Tutorial(engine::World& w) {
+    const TutorialManager* tutorial = w.FindObjectOfType<TutorialManager>();
+    return tutorial && tutorial->data && !tutorial->Finished() ? tutorial : nullptr;
+  }
+
+  // A seed or a tool of the farming panel, dragged over one to three farms in view (every farm
+  // it passes over is planted or harvested): a touch down on the icon, a move over each farm, a
+  // touch up, played as the next lines.
+  std::string DragSeed(engine::World& w) {
+    const UIController* ui = UIController::Of(w);
+    const FarmingUI* farming = ui ? ui->Screen<FarmingUI>() : nullptr;
+    if (!farming || !farming->isShowingPanel()) return {};
+    std::vector<engine::GameObject*> icons;
+    for (const auto& refs : {farming->plants, farming->tools}) {
+      for (const engine::Ref<DropUI>& icon : refs) {
+        if (icon && icon->gameObject->activeInHierarchy() && Reachable(w, *icon->gameObject) &&
+            OnTop(w, *icon->gameObject))
+          icons.push_back(icon->gameObject);
+      }
+    }
+    engine::Camera* camera = engine::Camera::main();
+    std::vector<engine::Vector2> farms;
+    for (Farmland* farm : camera ? w.FindObjectsOfType<Farmland>() : std::vector<Farmland*>()) {
+      const engine::Vector3 p = camera->WorldToScreenPoint(farm->gameObject->transform.position());
+      if (OnScreen(w, {p.x, p.y})) farms.push_back({std::round(p.x), std::round(p.y)});
+    }
+    engine::GameObject* icon = Pick(icons);
+    if (!icon || farms.empty()) return {};
+    for (int n = random_.Range(1, 4); n > 0; --n) {
+      const engine::Vector2 farm =
+          farms[static_cast<size_t>(random_.Range(0, static_cast<int>(farms.size())))];
+      planned_.push_back("touch move " + std::to_string(static_cast<int>(farm.x)) + " " +
+                         std::to_string(static_cast<int>(farm.y)) + " over " + Seconds(0.3, 0.6));
+    }
+    planned_.push_back("touch up");
+    return "touch down @" + Word(icon->Path());
+  }
+
+  static bool Under(const engine::GameObject& object, const engine::GameObject& root) {
+    for (const engine::GameObject* at = &object; at; at = at->parent()) {
+      if (at == &root) return true;
+    }
+    return false;
+  }
+
+  // The building the player holds in edit mode (a ghost from the shop or one being moved).
+  static PlaceableObject* Held(engine::World& w) {
+    const DragController* drag = w.Service<DragController>();
+    PlaceableObject* held = drag ? drag->selectedObj.get() : nullptr;
+    return held && held->Editing && Named(w, *held->gameObject) ? held : nullptr;
+  }
+
+  // The tick that puts the held building down, when it shows and may be pressed.
+  static engine::GameObject* PutDownButton(engine::World& w) {
+    const UIController* ui = UIController::Of(w);
+    if (!ui) return nullptr;
+    engine::Button* button = nullptr;
+    if (const auto* placing = ui->Screen<ConstructionUI>(); placing && placing->isShow())
+      button = placing->placeBtn.get();
+    else if (const auto* moving = ui->Screen<BuildingUI>(); moving && moving->isShow())
+      button = moving->releaseBtn.get();
+    if (!button || !button->gameObject->activeInHierarchy() || !button->IsInteractable() ||
+        !Reachable(w, *button->gameObject) || !OnTop(w, *button->gameObject))
+      return nullptr;
+    return button->gameObject;
+  }
+
+  // On free ground the tick is pressed; elsewhere the building is dragged to free ground in view.
+  std::string PutDown(engine::World& w, PlaceableObject& held) {
+    if (!held.notRelease && random_.Range(0, 10) < 8) {
+      if (engine::GameObject* tick = PutDownButton(w)) return "tap @" + Word(tick->Path());
+    }
+    return DragToFreeGround(w, held);
+  }
+
+  // A drag that starts on the held building and ends where it would stand on free cells, found
+  // as the placement controller will see the drag: the offset of the first touch to the
+  // building, the ground under the last one, snapped to the grid. The drag stays clear of the
+  // screen's edges, where the camera follows the finger.
+  std::string DragToFreeGround(engine::World& w, PlaceableObject& held) {
+    engine::Camera* camera = engine::Camera::main();
+    const auto* placement = w.FindObjectOfType<PlacementController>();
+    const BuildingSystem* grid = w.Service<BuildingSystem>();
+    const CameraController* rig = w.Service<CameraController>();
+    if (!camera || !placement || !grid) return {};
+    const auto& screen = w.Get<engine::Screen>();
+    const float margin = std::max(rig ? rig->boundary + 20 : 70.0f, 0.12f * static_cast<float>(screen.width));
+    const auto inside = [&](engine::Vector2 p) {
+      return p.x >= margin && p.y >= margin && p.x < static_cast<float>(screen.width) - margin &&
+             p.y < static_cast<float>(screen.height) - margin;
+    };
+    const engine::Vector3 origin = held.transform().position();
+    const engine::Vector3 middle = camera->WorldToScreenPoint(origin);
+    const auto& physics = w.Get<engine::Physics>();
+    const auto& events = w.Get<engine::EventSystem>();
+    // The finger goes down on the building where nothing stands in front of it (it often comes
+    // up on another building) and no widget covers it.
+    engine::Vector2 from{};
+    std::optional<engine::Vector3> ground;
+    for (int attempt = 0; attempt < 20 && !ground; ++attempt) {
+      from = {std::round(middle.x) + static_cast<float>(random_.Range(-120, 121)),
+              std::round(middle.y) + static_cast<float>(random_.Range(-120, 121))};
+      if (!inside(from) || events.Raycast(from)) continue;
+      const engine::Ray ray = camera->ScreenPointToRay(from);
+      const auto grip = physics.Raycast(ray, engine::Physics::kInfinity, placement->objectMask);
+      const auto under = physics.Raycast(ray);
+      if (grip && grip->gameObject == held.gameObject && under) ground = under->point;
+    }
+    if (!ground) return {};
+    const engine::Vector3 offset = origin - *ground;
+    const engine::Vector3 corner = held.GetStartPosition();
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      const engine::Vector2 to{static_cast<float>(random_.Range(0, screen.width)),
+                               static_cast<float>(random_.Range(0, screen.height))};
+      if (!inside(to) || events.Raycast(to)) continue;
+      const engine::Ray ray = camera->ScreenPointToRay(to);
+      const auto under = physics.Raycast(ray);
+      if (!under || !physics.Raycast(ray, engine::Physics::kInfinity, placement->mask)) continue;
+      const engine::Vector3 at = grid->SnapCoordinateToGrid(under->point + offset);
+      if (!grid->CanBePlaced(corner + (at - origin), held.Size)) continue;
+      return "drag " + std::to_string(static_cast<int>(from.x)) + " " +
+             std::to_string(static_cast<int>(from.y)) + " to " + std::to_string(static_cast<int>(to.x)) +
+             " " + std::to_string(static_cast<int>(to.y)) + " over " + Seconds(0.3, 0.8);
+    }
+    return {};
   }
 
   // A scroll list on the screen, dragged a little up, down or sideways.
@@ -396,6 +664,7 @@ class Monkey {
   int cutKills_ = 0;
   bool paused_ = false;
   std::string lastLine_;
+  std::deque<std::string> planned_;    // the next lines of a gesture of several (a seed's drag)
   std::set<std::string> shownBefore_;  // the buttons on top when the monkey last looked
   size_t firstClosedHeap_ = 0;
   size_t lastClosedHeap_ = 0;
@@ -403,6 +672,7 @@ class Monkey {
   std::string logFault_;
   std::string memoryFault_;
   std::string fault_;
+  MonkeyCoverage coverage_;
 };
 
 }  // namespace

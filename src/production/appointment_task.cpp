@@ -133,7 +133,7 @@ void AppointmentTask::CheckProcess() {
 
 void AppointmentTask::FinishProcessing() {
   CancelInvoke(TimedProcess::kPollMethod);
-  engine::Log::Line("Is finish Processing");
+  engine::Log::Debug("Is finish Processing");
   if (engine::Animator* a = animator.get()) a->SetBool(kReadyParameter, true);
   if (InfoUI* info = infoUI.get()) info->Hide();
   isRewardReady = true;
@@ -173,7 +173,7 @@ void AppointmentTask::OpenReward() {
   if (!isRewardReady || !data) return;
   const std::string text = data->ProductName.value_or(kFirstReward);
   ShowClaim(false);
-  engine::Log::Line("Giving appointment Reward:" + text);
+  engine::Log::Debug("Giving appointment Reward:" + text);
   // The panel credits the reward as it opens, and the next reward is drawn and saved with it as
   // one action: this reward is had once, and wholly, whatever happens to the game.
   RecordAction claim(world());
@@ -251,7 +251,7 @@ std::string AppointmentTask::DrawReward() {
 void AppointmentTask::GenerateNewReward() {
   if (!data) return;
   const std::string text = DrawReward();
-  engine::Log::Line("Generated New Appointment Reward " + text);
+  engine::Log::Debug("Generated New Appointment Reward " + text);
   ShowClaim(false);
   data->Id = UniqueName();
   data->ProductName = text;

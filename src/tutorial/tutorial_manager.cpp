@@ -36,6 +36,7 @@
 #include "trading/trade_ui.h"
 #include "tutorial/dialogue.h"
 #include "ui/ui_controller.h"
+#include "world/builds.h"
 #include "world/camera_controller.h"
 #include "world/construction.h"
 #include "world/world_timer.h"
@@ -191,14 +192,40 @@ void TutorialManager::StartStep(bool announce) {
       if (GameManager* game = world().Service<GameManager>())
         game->SendTutorialEvent("FocusAction:" + FocusObjectName + ":" + Action);
     } else if (FocusObjectName == "Algae Farm" && Action == "Buying") {
-      // A restart in the middle of the farms: the ones standing count.
+      // A restart in the middle of the farms: the ones standing count, built or still sites.
       for (Farmland* farm : world().FindObjectsOfType<Farmland>()) {
         if (TutorialGate::Names(farm->PlacedName(), "Algae")) ++data->Action;
+      }
+      for (Construction* site : world().FindObjectsOfType<Construction>()) {
+        if (site->data && site->data->BuildName && TutorialGate::Names(*site->data->BuildName, "Algae"))
+          ++data->Action;
       }
       // Standing already: the step has what it asks for.
       if (data->Action >= step->actionCount) {
         FocusObjectName = step->focusObjectName;
         Complete(false);
+        return;
+      }
+    }
+    // A start after the step was done (the dialogue it moved on to is not saved): what the
+    // town shows of it counts, or the step would wait for what can no longer happen (sites that
+    // are gone, farms that are planted already or harvested).
+    if (!announce && (Action == "Opening" || Action == "Planting" || Action == "Harvesting")) {
+      data->Action = std::max(data->Action, DoneAlready(*step));
+      if (data->Action >= step->actionCount) {
+        Complete(false);
+        return;
+      }
+    }
+    // A start on a step inside the shop (choosing an entry, placing what it bought): the shop
+    // is closed and a ghost held when the game closed is gone, and this step's gate keeps the
+    // shop's button shut. The player goes back to the step that opens the shop.
+    if (!announce && IsShopStep()) {
+      if (const int shop = ShopStepBefore(data->State); shop >= 0) {
+        data->State = shop;
+        data->Action = 0;
+        SaveData();
+        StartStep(/*announce=*/false);
         return;
       }
     }
@@ -344,6 +371,31 @@ void TutorialManager::Update() {
 
 // The gate ------------------------------------------------------------------------------------------
 
+int TutorialManager::DoneAlready(const StateEvent& step) const {
+  // Only a town that has been built from its saves shows anything done.
+  const Builds* town = world().Service<Builds>();
+  if (!town || !town->data) return 0;
+  if (step.focusObjectName == "Construction" && step.action == "Opening")
+    return step.actionCount - static_cast<int>(world().FindObjectsOfType<Construction>().size());
+  int done = 0;
+  for (Farmland* farm : world().FindObjectsOfType<Farmland>()) {
+    if (!TutorialGate::Names(farm->PlacedName(), step.focusObjectName)) continue;
+    const bool planted = farm->data && farm->data->Time;
+    if (planted == (step.action == "Planting")) ++done;
+  }
+  return step.action == "Planting" || step.action == "Harvesting" ? done : 0;
+}
+
+int TutorialManager::ShopStepBefore(int state) const {
+  for (int at = std::min(state, static_cast<int>(events.size())) - 1; at >= 0; --at) {
+    const StateEvent& step = events[static_cast<size_t>(at)];
+    if (!step.FocusObject) continue;
+    if (step.focusObjectName == "Store" && step.action == "Clicking") return at;
+    if (!IsShopStep(step.focusObjectName, step.action)) return -1;
+  }
+  return -1;
+}
+
 bool TutorialManager::IsShopItem(const std::string& name) const {
   if (name.empty()) return false;
   const Store* store = world().Service<Store>();
@@ -355,7 +407,11 @@ bool TutorialManager::IsShopItem(const std::string& name) const {
 // A step at a shop entry ("House" / "Selecting"), not at the world's object of the same name
 // ("House" / "Collecting").
 bool TutorialManager::IsShopStep() const {
-  return (Action == "Selecting" || Action == "Buying") && IsShopItem(FocusObjectName);
+  return IsShopStep(FocusObjectName, Action);
+}
+
+bool TutorialManager::IsShopStep(const std::string& focus, const std::string& action) const {
+  return (action == "Selecting" || action == "Buying") && IsShopItem(focus);
 }
 
 TutorialGate::Step TutorialManager::CurrentStep() const {
@@ -488,7 +544,8 @@ void TutorialManager::ShowScreenHand(const TutorialPointer& pointer) {
   if (pointer.widget == "*product") {
     // The first product tile with enough for a trade.
     for (TradeProductItem* tile : world().FindObjectsOfType<TradeProductItem>()) {
-      if (tile->Amount < TradeProductItem::kTutorialAmount || !tile->gameObject->activeInHierarchy()) continue;
+      if (tile->Amount < TradeProductItem::kTutorialAmount || !tile->gameObject->activeInHierarchy())
+        continue;
       target = tile->GetComponent<engine::RectTransform>();
       break;
     }

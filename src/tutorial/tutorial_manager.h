@@ -100,6 +100,13 @@ class TutorialManager : public engine::Component {
   void Give(const StateEvent& step);
   bool IsShopItem(const std::string& name) const;
   bool IsShopStep() const;
+  bool IsShopStep(const std::string& focus, const std::string& action) const;
+  // The step before `state` that opens the shop, with only steps of shop entries between; -1
+  // when there is none.
+  int ShopStepBefore(int state) const;
+  // For a step started again after a restart: how many of its reports the town shows done
+  // already (sites opened, farms planted, farms harvested).
+  int DoneAlready(const StateEvent& step) const;
   const TutorialPointer* PointerFor(const std::string& focus, const std::string& action, int count) const;
   // Places the pointers for the step's focus name; false when the name is not one the tutorial
   // points at.

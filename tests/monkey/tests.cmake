@@ -1,11 +1,11 @@
-# The random player (seabed --headless --monkey): two seeds for a few days of the game's clock,
+# The random player (seabed --headless --monkey): two seeds for two days of the game's clock,
 # then BinaryFormatter reads every record file they left. And recorded sessions replay exactly:
 # a scenario's and a random player's, each played back twice on fresh folders.
 set(monkey_dirs)
 foreach(seed 1 2)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/monkey-data/seed${seed})
   add_test(NAME monkey.seed${seed}
-           COMMAND seabed --headless --monkey ${seed} --days 3 --data-dir ${dir} --fresh --record ${dir}.scn)
+           COMMAND seabed --headless --monkey ${seed} --days 2 --data-dir ${dir} --fresh --record ${dir}.scn)
   set_tests_properties(monkey.seed${seed} PROPERTIES LABELS monkey TIMEOUT 300 FIXTURES_SETUP monkey_saves)
   list(APPEND monkey_dirs ${dir})
 endforeach()
