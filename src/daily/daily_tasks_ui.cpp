@@ -14,9 +14,6 @@
 #include "ui/ui_controller.h"
 
 namespace {
-void SetText(engine::Text* label, const std::string& text) {
-  if (label && label->text != text) label->text = text;
-}
 void SetActive(engine::GameObject* object, bool active) {
   if (object && object->activeSelf() != active) object->SetActive(active);
 }

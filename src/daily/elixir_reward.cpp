@@ -17,10 +17,6 @@
 
 namespace {
 constexpr const char* kHideMethod = "HidePreview";
-
-void SetText(engine::Text* label, const std::string& text) {
-  if (label && label->text != text) label->text = text;
-}
 }  // namespace
 
 void ElixirReward::Describe(engine::Fields<ElixirReward>& f) {

@@ -18,6 +18,7 @@
 #include "platform/world.h"
 #include "production/production_common.h"
 #include "ui/info_ui.h"
+#include "world/note_popup.h"
 #include "world/placeable_object.h"
 
 namespace {
@@ -278,29 +279,9 @@ void AppointmentTask::Choose() {
 }
 
 void AppointmentTask::ShowUnlockPopup() {
-  engine::RectTransform* view = popupView.get();
-  if (!view) return;
   const ::PlaceableObject* placed = PlaceableObject();
-  if (popupText) popupText->text = "Unlock at Level " + std::to_string(placed ? placed->requiredLevel : 1);
-  const std::string tag = "Popup" + std::to_string(GetInstanceID());
-  world().tweens.Kill(tag);
-  view->gameObject->SetActive(true);
-  view->anchoredPosition = {0, 0};
-  engine::CanvasGroup* group = popupCanvas.get();
-  if (group) group->alpha = 1;
-  engine::TweenPtr rise = engine::TweenAnchoredPosition(*view, {0, 10}, 1.5f);
-  rise->SetId(tag);
-  engine::Ref<engine::GameObject> object = view->gameObject;
-  engine::TweenPtr last = rise;
-  if (group) {
-    engine::TweenPtr fade = engine::TweenAlpha(*group, 0, 0.5f);
-    fade->SetId(tag);
-    rise->Then(fade);
-    last = fade;
-  }
-  last->OnComplete([object] {
-    if (object) object->SetActive(false);
-  });
+  ShowUnlockNote(world(), popupText.get(), placed ? placed->requiredLevel : 1, popupView.get(),
+                 popupCanvas.get(), "Popup" + std::to_string(GetInstanceID()), {0, 0}, {0, 10});
 }
 
 // A change of the player's data may have brought the level: the poll starts once, and not

@@ -16,6 +16,7 @@
 #include "production/production_common.h"
 #include "ui/info_ui.h"
 #include "ui/ui_controller.h"
+#include "world/note_popup.h"
 #include "world/pickups.h"
 #include "world/placeable_object.h"
 #include "world/select_controller.h"
@@ -193,27 +194,6 @@ void LockedCenter::CompleteUnlock() {
 }
 
 void LockedCenter::ShowUnlockPopup() {
-  engine::RectTransform* view = popupView.get();
-  if (!view) return;
-  if (popupText) popupText->text = "Unlock at Level " + std::to_string(RequiredLevel());
-  const std::string tag = "Popup" + std::to_string(GetInstanceID());
-  world().tweens.Kill(tag);
-  view->gameObject->SetActive(true);
-  view->anchoredPosition = {0, 6};
-  if (engine::CanvasGroup* group = popupCanvas.get()) group->alpha = 1;
-  engine::TweenPtr rise = engine::TweenAnchoredPosition(*view, {0, 18}, 1.5f);
-  rise->SetId(tag);
-  engine::Ref<engine::GameObject> object = view->gameObject;
-  if (engine::CanvasGroup* group = popupCanvas.get()) {
-    engine::TweenPtr fade = engine::TweenAlpha(*group, 0, 0.5f);
-    fade->SetId(tag);
-    fade->OnComplete([object] {
-      if (object) object->SetActive(false);
-    });
-    rise->Then(fade);
-  } else {
-    rise->OnComplete([object] {
-      if (object) object->SetActive(false);
-    });
-  }
+  ShowUnlockNote(world(), popupText.get(), RequiredLevel(), popupView.get(), popupCanvas.get(),
+                 "Popup" + std::to_string(GetInstanceID()), {0, 6}, {0, 18});
 }

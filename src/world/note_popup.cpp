@@ -1,6 +1,7 @@
 #include "world/note_popup.h"
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/world.h"
@@ -25,4 +26,11 @@ void ShowRisingNote(engine::World& world, engine::RectTransform* view, engine::C
   auto fade = engine::TweenAlpha(*group, 0, 0.5f);
   fade->SetId(tag).OnComplete(hide);
   rise->Then(fade);
+}
+
+void ShowUnlockNote(engine::World& world, engine::Text* label, int requiredLevel, engine::RectTransform* view,
+                    engine::CanvasGroup* group, const std::string& tag, engine::Vector2 from,
+                    engine::Vector2 to) {
+  if (label) label->text = "Unlock at Level " + std::to_string(requiredLevel);
+  ShowRisingNote(world, view, group, tag, from, to);
 }

@@ -10,8 +10,14 @@
 namespace engine {
 class CanvasGroup;
 class RectTransform;
+class Text;
 class World;
 }  // namespace engine
 
 void ShowRisingNote(engine::World& world, engine::RectTransform* view, engine::CanvasGroup* group,
                     const std::string& tag, engine::Vector2 from, engine::Vector2 to);
+
+// The same note saying "Unlock at Level N" over a building the player's level has not reached.
+void ShowUnlockNote(engine::World& world, engine::Text* label, int requiredLevel, engine::RectTransform* view,
+                    engine::CanvasGroup* group, const std::string& tag, engine::Vector2 from,
+                    engine::Vector2 to);

@@ -142,8 +142,8 @@ void SelectBuild::Choose() {
 }
 
 void SelectBuild::ShowUnlockPopup() {
-  if (popupText) popupText->text = "Unlock at Level " + std::to_string(RequiredLevel());
-  ShowRisingNote(world(), popupView.get(), popupCanvas.get(), PopupTag(), {0, 6}, {0, 18});
+  ShowUnlockNote(world(), popupText.get(), RequiredLevel(), popupView.get(), popupCanvas.get(), PopupTag(),
+                 {0, 6}, {0, 18});
 }
 
 void SelectBuild::Open() {

@@ -80,6 +80,10 @@ std::vector<TextRun> ParseColorMarkup(std::string_view text, Color base) {
   return runs;
 }
 
+void SetText(Text* label, const std::string& value) {
+  if (label && label->text != value) label->text = value;
+}
+
 std::vector<TextRun> Text::Runs() const {
   if (richText) return ParseColorMarkup(text, color);
   if (text.empty()) return {};

@@ -77,6 +77,10 @@ class Text : public Graphic {
   std::vector<TextRun> Runs() const;
 };
 
+// Sets a label's text only when it differs: panels refresh their labels at every poll, and
+// an unchanged label then costs no copy. A missing label is ignored.
+void SetText(Text* label, const std::string& value);
+
 // The player's text size: every text on the canvases is drawn at its font size times `factor`
 // (the front end draws a text that no longer fits its box smaller again).
 struct TextScale {
