@@ -518,7 +518,8 @@ void World::RunStep(int phase, void (Component::*step)()) {
     std::vector<Component*>& list = run.components;
     for (size_t i = 0; i < list.size(); ++i) {
       Component* c = list[i];
-      if ((c->stepsSkipped_ & skipBit) != 0 || !c->started_ || c->removed_ || !c->isActiveAndEnabled()) continue;
+      if ((c->stepsSkipped_ & skipBit) != 0 || !c->started_ || c->removed_ || !c->isActiveAndEnabled())
+        continue;
       (c->*step)();
       if ((c->stepsSkipped_ & skipBit) != 0) ++run.skipping;
     }

@@ -235,8 +235,8 @@ class World {
                                                      Component::kSkipsLateUpdate};
   std::vector<Component*> updateList_;
   std::vector<StepRun> stepLists_[3];
-  std::vector<Component*> registered_;  // woken, waiting for MergeRegistered
-  std::vector<Component*> dropped_;     // destroyed, waiting for UnlistDropped
+  std::vector<Component*> registered_;         // woken, waiting for MergeRegistered
+  std::vector<Component*> dropped_;            // destroyed, waiting for UnlistDropped
   std::vector<GameObject*> wakeBatchScratch_;  // the lists of Wake, Sleep and WakeAll, kept
   std::vector<Component*> wakeComponentsScratch_;
   std::vector<std::weak_ptr<const void>> wakeLivesScratch_;

@@ -257,8 +257,8 @@ TEST_F(LifecycleTest, ComponentsWithoutAStepLeaveItAndTheOrderStays) {
   Take();
   for (int frame = 0; frame < 2; ++frame) {
     world.RunFrame(0.02);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"first.FixedUpdate", "a.FixedUpdate", "first.Update", "a.Update",
-                                                "first.LateUpdate", "a.LateUpdate"}))
+    EXPECT_EQ(Take(), (std::vector<std::string>{"first.FixedUpdate", "a.FixedUpdate", "first.Update",
+                                                "a.Update", "first.LateUpdate", "a.LateUpdate"}))
         << "frame " << frame;
   }
   world.Quit();
