@@ -4,6 +4,11 @@
 // quarter of a 60 frames-a-second frame. Each frame is drawn as the window draws it: the still
 // sea floor from its cached picture ("cached": pieces drawn from it) and only the changed parts of
 // the screen ("area": the share of the screen drawn again). SEABED_TOWN_DIR keeps the town.
+// "typical" is the town left alone (the processes running, the ambient effects); "busy" sends a
+// pickup off every sixth frame and slides the edit panel's bars in and out (half a second each
+// way), as a player taking a building up does. "stale": after the timed frames, the pixels (in
+// thousandths of the screen) where the picture drawn part by part differs from the last frame
+// drawn whole: the changed-area drawing must leave none.
 //
 // The rest: a frame's drawing with a settlement on screen: 300 buildings seen through the
 // isometric-style main camera plus a HUD of bars, icons and amounts. Timed in two halves: building the draw
@@ -12,7 +17,9 @@
 // Goal: both together well under the 16 ms of a 60 frames-a-second frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -39,6 +46,8 @@
 #include "app/desktop/text_cache.h"
 #include "platform/log.h"
 #include "town.h"
+#include "world/building_ui.h"
+#include "world/pickups.h"
 #endif
 
 namespace {
@@ -157,7 +166,41 @@ void BM_DrawFrameSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrameSoftware)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
 
-void BM_GameFrameSoftware(benchmark::State& state) {
+// The pixels of `shown` that differ (by more than rounding) from `frame` drawn whole afresh.
+long StalePixels(const SDL_Surface& shown, const desktop::GameFrame& frame, engine::World& world) {
+  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(whole);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  long stale = 0;
+  {
+    desktop::ImageStore images(renderer, {SEABED_CONTENT_DIR, SEABED_GENERATED_DIR});
+    desktop::TextCache texts(renderer, desktop::FontFiles::Find());
+    desktop::FrameDrawer drawer(renderer, images, texts);
+    desktop::GroundCache ground;
+    std::vector<SDL_Rect> areas;
+    desktop::DrawGameFrame(frame, nullptr, world, drawer, texts, ground, kWidth, kHeight, areas);
+    SDL_RenderFlush(renderer);
+    for (int y = 0; y < kHeight; ++y) {
+      const auto* a =
+          reinterpret_cast<const Uint8*>(static_cast<const char*>(shown.pixels) + y * shown.pitch);
+      const auto* b =
+          reinterpret_cast<const Uint8*>(static_cast<const char*>(whole->pixels) + y * whole->pitch);
+      for (int x = 0; x < kWidth; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          if (std::abs(int{a[4 * x + c]} - int{b[4 * x + c]}) > 3) {
+            ++stale;
+            break;
+          }
+        }
+      }
+    }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(whole);
+  return stale;
+}
+
+void BM_GameFrameSoftware(benchmark::State& state, bool busy) {
   namespace fs = std::filesystem;
   engine::Log::SetSink([](const std::string&) {});
   // SEABED_TOWN_DIR keeps the town for a run of the window on it (scripts/bench-window).
@@ -168,7 +211,7 @@ void BM_GameFrameSoftware(benchmark::State& state) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   bench_town::SaveTown(dir, 300, [](int i) { return i % 10; });
-  auto game = bench_town::StartGame(dir, std::make_pair(kWidth, kHeight));
+  auto game = bench_town::StartGame(dir, std::make_pair(kWidth, kHeight), true);
   // The camera glides to its opening view first.
   for (int frame = 0; frame < 600; ++frame)
     game->RunFrame(1.0 / 60);
@@ -185,7 +228,17 @@ void BM_GameFrameSoftware(benchmark::State& state) {
     bool first = true;
     double area = 0, quads = 0, cached = 0;
     std::vector<SDL_Rect> areas;
+    auto* panel = game->world()->FindObjectOfType<BuildingUI>(true);
+    if (busy && !panel) state.SkipWithError("no edit panel in the scene");
+    const char* tags[] = {"XP", "Gold", "Energy", "Algae"};
+    long n = 0;
     for (auto _ : state) {
+      if (busy && panel) {
+        if (n % 6 == 0) WorldPickups::Spawn(*game->world(), tags[(n / 6) % 4], {0, 1, 0}, {1, 0, 0}, 160, 1);
+        if (n % 60 == 0) panel->Show(false);
+        if (n % 60 == 30) panel->Hide();
+      }
+      ++n;
       game->RunFrame(1.0 / 60);
       desktop::BuildGameFrame(*game->world(), frame);
       area += desktop::DrawGameFrame(frame, first ? nullptr : &before, *game->world(), drawer, texts, ground,
@@ -196,6 +249,7 @@ void BM_GameFrameSoftware(benchmark::State& state) {
       quads += drawer.quads;
       cached += static_cast<double>(ground.cached());
     }
+    state.counters["stale"] = StalePixels(*target, before, *game->world()) * 1000.0 / (kWidth * kHeight);
     const auto frames = static_cast<double>(state.iterations());
     state.counters["area"] = area / frames;
     state.counters["quads"] = quads / frames;
@@ -209,7 +263,8 @@ void BM_GameFrameSoftware(benchmark::State& state) {
   engine::Log::SetSink(nullptr);
   if (!(keep && *keep)) fs::remove_all(dir);
 }
-BENCHMARK(BM_GameFrameSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrameSoftware, typical, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrameSoftware, busy, true)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

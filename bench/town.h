@@ -26,10 +26,13 @@ inline engine::DateTime Now() {
   return HostOptions::DefaultUtcStart();
 }
 
-// The game started on `dir` and through the first frame of its game scene.
+// The game started on `dir` and through the first frame of its game scene; `skipTutorial` as
+// `--skip-tutorial` (a town of hundreds of buildings is long past it).
 inline std::unique_ptr<GameHost> StartGame(const fs::path& dir,
-                                           std::optional<std::pair<int, int>> screen = std::nullopt) {
+                                           std::optional<std::pair<int, int>> screen = std::nullopt,
+                                           bool skipTutorial = false) {
   HostOptions options;
+  options.skipTutorial = skipTutorial;
   options.contentDir = SEABED_CONTENT_DIR;
   options.dataDir = dir;
   options.screen = screen;

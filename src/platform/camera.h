@@ -13,8 +13,13 @@ struct Ray {
   Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+class Camera;
+template <>
+inline constexpr uint16_t kComponentKind<Camera> = ComponentKinds::kCamera;
+
 class Camera : public Component {
  public:
+  Camera() { MarkKind(ComponentKinds::kCamera); }
   SEABED_COMPONENT(Camera)
   template <class F>
   static void Describe(F& f) {

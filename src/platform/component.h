@@ -26,6 +26,8 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
+  // The ComponentKinds bits of the classes this one is (see kComponentKind).
+  uint16_t kinds() const { return kinds_; }
   bool isActiveAndEnabled() const { return enabled_ && gameObject && gameObject->activeInHierarchy(); }
 
   // Lifecycle (all optional).
@@ -77,6 +79,11 @@ class Component : public Object {
   // Reflection: the type's described fields and methods (null for undescribed types).
   virtual const TypeInfo* GetTypeInfo() const { return nullptr; }
   std::string TypeName() const;
+
+ protected:
+  void MarkKind(uint16_t kind) { kinds_ = static_cast<uint16_t>(kinds_ | kind); }
+
+ public:
   // The type's execution order, looked up once: the world sorts by it whenever objects wake.
   int ExecutionOrder() const { return orderKnown_ ? order_ : LookUpExecutionOrder(); }
 
@@ -96,6 +103,7 @@ class Component : public Object {
   bool partsGiven_ = false;  // built from content, which gave its parts (FieldInfo::part)
   static constexpr unsigned char kSkipsFixedUpdate = 1, kSkipsUpdate = 2, kSkipsLateUpdate = 4;
   unsigned char stepsSkipped_ = 0;  // the steps whose empty default this component reached
+  uint16_t kinds_ = 0;
 };
 
 }  // namespace engine

@@ -17,6 +17,19 @@ class GameObject;
 class Scene;
 class World;
 
+// The component classes the frame looks for on every object, every frame (the draw lists and the
+// UI walk): each sets its bit when made, so that GetComponent<T> and the walks tell them by a bit
+// test instead of a dynamic_cast (which, failing, compares type names up the class tree). A class
+// opts in with a specialisation beside its definition:
+//   template <> inline constexpr uint16_t kComponentKind<Canvas> = ComponentKinds::kCanvas;
+// and `MarkKind(ComponentKinds::kCanvas)` in its constructor. Other classes are cast as before.
+namespace ComponentKinds {
+inline constexpr uint16_t kCamera = 1, kRenderer = 2, kCanvas = 4, kCanvasGroup = 8, kGraphic = 16,
+                          kLayoutGroup = 32, kScrollRect = 64, kButton = 128, kRectTransform = 256;
+}
+template <class T>
+inline constexpr uint16_t kComponentKind = 0;
+
 // Position, rotation and scale relative to the parent; world values are composed on demand.
 class Transform {
  public:
@@ -100,20 +113,34 @@ class GameObject final : public Object {
   Component* AttachComponent(std::unique_ptr<Component> component, bool wakeNow = true);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // `c` as a T, or null (C is Component: a template so that it is complete where this is used).
+  template <class T, class C>
+  static T* As(C* c) {
+    if constexpr (kComponentKind<T> != 0) {
+      return (c->kinds() & kComponentKind<T>) != 0 ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(c.get())) return t;
+      if (auto* t = As<T>(c.get()); t && !IsRemoved(c.get())) return t;
     }
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(c.get())) out.push_back(t);
-    }
+    ForEachComponent<T>([&](T* t) { out.push_back(t); });
     return out;
+  }
+  // `f(T*)` for each of the object's live T components, in order, without a list made.
+  template <class T, class F>
+  void ForEachComponent(F&& f) const {
+    for (const auto& c : components_) {
+      if (auto* t = As<T>(c.get()); t && !IsRemoved(c.get())) f(t);
+    }
   }
   // Depth-first, this object first; inactive objects only when asked.
   template <class T>
@@ -126,6 +153,13 @@ class GameObject final : public Object {
     std::vector<T*> out;
     CollectInChildren<T>(out, includeInactive);
     return out;
+  }
+  // `f(Component*)` for every live component of this object and of its active descendants, depth
+  // first, each object's own before its children's (the order GetComponentsInChildren gives);
+  // none when this object is inactive.
+  template <class F>
+  void ForEachActiveComponent(F&& f) const {
+    if (activeInHierarchy()) VisitBelow(f);
   }
   template <class T>
   T* GetComponentInParent() const {
@@ -156,11 +190,18 @@ class GameObject final : public Object {
   // child needs only its own switch looked at, not its parents' again.
   template <class T>
   void CollectBelow(std::vector<T*>& out, bool includeInactive) const {
-    for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(c.get())) out.push_back(t);
-    }
+    ForEachComponent<T>([&](T* t) { out.push_back(t); });
     for (GameObject* child : children_) {
       if (includeInactive || child->activeSelf_) child->CollectBelow<T>(out, includeInactive);
+    }
+  }
+  template <class F>
+  void VisitBelow(F& f) const {
+    for (const auto& c : components_) {
+      if (!IsRemoved(c.get())) f(c.get());
+    }
+    for (GameObject* child : children_) {
+      if (child->activeSelf_) child->VisitBelow(f);
     }
   }
   bool IsRemoved(const Component* c) const;

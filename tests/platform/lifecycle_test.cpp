@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera.h"
 #include "platform/fields.h"
+#include "platform/render/sprite.h"
 #include "platform/template.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/world.h"
 
 namespace {
@@ -349,6 +354,37 @@ TEST(TransformTest, WorldAndLocalValuesCompose) {
   EXPECT_NEAR(local.z, 3, 1e-4);
   cam->SetParent(nullptr);
   EXPECT_NEAR(cam->transform.position().y, 5, 1e-4) << "world position stays";
+}
+
+// The classes the frame's walks look for are told by a bit rather than a cast: asking for them
+// answers as a cast would, for the class itself and what derives from it, with removed ones left
+// out, and the walk of active objects visits what FindObjectsOfType finds, in its order.
+TEST(ComponentKinds, AskingForAKindAnswersAsACastWould) {
+  World world;
+  GameObject* widget = world.CreateObject("Widget");
+  auto* image = widget->AddComponent<engine::Image>();
+  auto* button = widget->AddComponent<engine::Button>();
+  auto* text = widget->AddComponent<engine::Text>();
+  EXPECT_EQ(widget->GetComponent<engine::Graphic>(), image);
+  EXPECT_EQ(widget->GetComponent<engine::Button>(), button);
+  EXPECT_EQ(widget->GetComponent<engine::Canvas>(), nullptr);
+  EXPECT_EQ(widget->GetComponent<engine::Text>(), text);
+  EXPECT_EQ(widget->GetComponents<engine::Graphic>(), (std::vector<engine::Graphic*>{image, text}));
+  EXPECT_EQ(GameObject::As<engine::Graphic>(static_cast<Component*>(button)), nullptr);
+
+  GameObject* camera = world.CreateObject("Camera");
+  camera->AddComponent<engine::Camera>();
+  GameObject* hidden = world.CreateObject("Hidden", camera);
+  hidden->AddComponent<engine::SpriteRenderer>();
+  hidden->SetActive(false);
+  world.CreateObject("Shown", camera)->AddComponent<engine::SpriteRenderer>();
+  world.Destroy(image);
+  EXPECT_EQ(widget->GetComponent<engine::Graphic>(), text) << "a removed component is not found";
+
+  std::vector<Component*> walked;
+  for (GameObject* root : world.RootObjects())
+    root->ForEachActiveComponent([&](Component* c) { walked.push_back(c); });
+  EXPECT_EQ(walked, world.FindObjectsOfType<Component>());
 }
 
 }  // namespace

@@ -190,13 +190,15 @@ bool FrameDrawer::CopyAsRectangle(SDL_Texture* texture, const std::vector<SDL_Ve
   int flip = SDL_FLIP_NONE;
   if ((x1 - x0 < 0) != (u1 - u0 < 0)) flip |= SDL_FLIP_HORIZONTAL;
   if ((y1 - y0 < 0) != (t1 - t0 < 0)) flip |= SDL_FLIP_VERTICAL;
-  const SDL_Color c = v[0].color;
-  // Stretched, it is copied from its picture made at this size once (the renderer would stretch
-  // it into a scratch picture every frame).
+  SDL_Color c = v[0].color;
+  // Stretched or tinted, it is copied from its picture made at this size and tint once (the
+  // renderer would stretch it into a scratch picture every frame, and it blends a tinted picture
+  // pixel by pixel several times slower than a plain one).
   const SDL_Rect* from = &src;
-  if (SDL_Texture* sized = Stretched(texture, src, static_cast<int>(dst.w), static_cast<int>(dst.h))) {
+  if (SDL_Texture* sized = Stretched(texture, src, static_cast<int>(dst.w), static_cast<int>(dst.h), c)) {
     texture = sized;
     from = nullptr;
+    c = {255, 255, 255, 255};
   }
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
@@ -210,17 +212,26 @@ bool FrameDrawer::CopyAsRectangle(SDL_Texture* texture, const std::vector<SDL_Ve
   return true;
 }
 
-SDL_Texture* FrameDrawer::Stretched(SDL_Texture* texture, const SDL_Rect& src, int width, int height) {
-  if ((width == src.w && height == src.h) || width <= 0 || height <= 0 ||
-      static_cast<long>(width) * height > static_cast<long>(width_) * height_)
+SDL_Texture* FrameDrawer::Stretched(SDL_Texture* texture, const SDL_Rect& src, int width, int height,
+                                    SDL_Color tint) {
+  const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+  const long pixels = static_cast<long>(width) * height;
+  if ((width == src.w && height == src.h && !tinted) || width <= 0 || height <= 0 ||
+      pixels > static_cast<long>(width_) * height_)
     return nullptr;
-  const StretchKey key{texture, src.x, src.y, src.w, src.h, width, height};
+  const StretchKey key{
+      texture, src.x,
+      src.y,   src.w,
+      src.h,   width,
+      height,  (Uint32{tint.r} << 24) | (Uint32{tint.g} << 16) | (Uint32{tint.b} << 8) | tint.a};
   auto found = stretched_.find(key);
   if (found != stretched_.end()) {
     found->second.lastFrame = frame_;
     return found->second.texture;
   }
-  if (stretched_.size() >= kMaxStretched) return nullptr;
+  if (stretched_.size() >= kMaxStretched ||
+      stretchedPixels_ + pixels > kStretchedScreens * static_cast<long>(width_) * height_)
+    return nullptr;
   SDL_Texture* sized =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
   if (!sized) return nullptr;
@@ -231,8 +242,13 @@ SDL_Texture* FrameDrawer::Stretched(SDL_Texture* texture, const SDL_Rect& src, i
   if (made) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
+    // Copied as it is, the tint applied to its colours and its opacity.
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
     made = SDL_RenderCopy(renderer_, texture, &src, nullptr) == 0;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, blend);
   }
   SDL_SetRenderTarget(renderer_, target);
@@ -241,7 +257,8 @@ SDL_Texture* FrameDrawer::Stretched(SDL_Texture* texture, const SDL_Rect& src, i
     return nullptr;
   }
   SDL_SetTextureBlendMode(sized, blend);
-  stretched_.emplace(key, StretchedPicture{sized, frame_});
+  stretched_.emplace(key, StretchedPicture{sized, frame_, pixels});
+  stretchedPixels_ += pixels;
   return sized;
 }
 
@@ -250,6 +267,7 @@ void FrameDrawer::EndFrame() {
   for (auto it = stretched_.begin(); it != stretched_.end();) {
     if (frame_ - it->second.lastFrame > kStretchedFrames) {
       SDL_DestroyTexture(it->second.texture);
+      stretchedPixels_ -= it->second.pixels;
       it = stretched_.erase(it);
     } else {
       ++it;

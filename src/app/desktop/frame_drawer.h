@@ -81,9 +81,9 @@ class FrameDrawer {
               std::array<float, 4> region, SDL_Color color);
   void UiText(const engine::UiDrawItem& item);
   void WorldText(const engine::DrawItem& item);
-  // `src` of `texture` stretched to `width` × `height`, made the first time it is asked for; null
-  // when it is not stretched at all (or cannot be made).
-  SDL_Texture* Stretched(SDL_Texture* texture, const SDL_Rect& src, int width, int height);
+  // `src` of `texture` stretched to `width` × `height` and tinted `tint`, made the first time it
+  // is asked for; null when it is neither stretched nor tinted (or cannot be made).
+  SDL_Texture* Stretched(SDL_Texture* texture, const SDL_Rect& src, int width, int height, SDL_Color tint);
   // Whether a piece with these bounds (y up) falls wholly outside the limit drawn in.
   bool Outside(const engine::Rect& r) const;
   SDL_FPoint Flip(engine::Vector2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }
@@ -100,16 +100,21 @@ class FrameDrawer {
   struct StretchKey {
     SDL_Texture* texture;
     int x, y, w, h, width, height;
+    Uint32 tint;
     bool operator<(const StretchKey& o) const {
-      return std::tie(texture, x, y, w, h, width, height) <
-             std::tie(o.texture, o.x, o.y, o.w, o.h, o.width, o.height);
+      return std::tie(texture, x, y, w, h, width, height, tint) <
+             std::tie(o.texture, o.x, o.y, o.w, o.h, o.width, o.height, o.tint);
     }
   };
   struct StretchedPicture {
     SDL_Texture* texture;
     long lastFrame;
+    long pixels;
   };
   static constexpr size_t kMaxStretched = 512;
+  // At most this many screens' worth of pixels kept (a fading picture makes one a frame).
+  static constexpr long kStretchedScreens = 4;
+  long stretchedPixels_ = 0;
   static constexpr long kStretchedFrames = 120;
   std::map<StretchKey, StretchedPicture> stretched_;
   long frame_ = 0;

@@ -49,7 +49,15 @@ namespace {
 struct Piece {
   uint64_t key;
   engine::Rect area;
+  size_t order = 0;  // its place in the frame's drawing order
 };
+
+// A missing picture's name is written over its quad and may be wider than it.
+constexpr float kPlaceholderNameRoom = 40;
+
+engine::Rect Grown(const engine::Rect& r, float by) {
+  return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
 
 void Mix(uint64_t& h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -105,6 +113,7 @@ Piece PieceOf(const engine::DrawItem& a, uint64_t where) {
     const float up = a.fontPixels * 1.5f * a.lineSpacing * static_cast<float>(lines) + 8;
     area = {a.corners[0].x - across, a.corners[0].y - up, 2 * across, 2 * up};
   }
+  if (a.missing) area = Grown(area, kPlaceholderNameRoom);
   return {h, area};
 }
 
@@ -131,6 +140,7 @@ Piece PieceOf(const engine::UiDrawItem& a) {
   // A text may run past its rectangle (as the list builder allows for).
   if (a.kind == engine::UiDrawItem::Kind::Text)
     area = {area.x - area.width, area.y - area.height, area.width * 3, area.height * 3};
+  if (a.missing) area = Grown(area, kPlaceholderNameRoom);
   return {h, area};
 }
 
@@ -143,9 +153,83 @@ void Collect(const GameFrame& f, std::vector<Piece>& out) {
     out.push_back(PieceOf(item, 0xfeed));
   for (const engine::UiDrawItem& item : f.ui)
     out.push_back(PieceOf(item));
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i].order = i;
+}
+
+// A piece in both frames: its places in the two drawing orders.
+struct Kept {
+  size_t before, now;
+  engine::Rect area;
+};
+
+// Of the pieces in both frames, those not on a longest run drawn in the same order in both: the
+// ones that went over or under others.
+template <class Add>
+void ReorderedPieces(std::vector<Kept>& common, Add&& add) {
+  std::sort(common.begin(), common.end(), [](const Kept& x, const Kept& y) { return x.now < y.now; });
+  // Patience sorting: tails[k] is the index in `common` ending the best increasing run of k + 1.
+  std::vector<size_t> tails, previous(common.size(), SIZE_MAX);
+  for (size_t i = 0; i < common.size(); ++i) {
+    const auto at = std::lower_bound(tails.begin(), tails.end(), common[i].before,
+                                     [&](size_t t, size_t before) { return common[t].before < before; });
+    if (at != tails.begin()) previous[i] = *(at - 1);
+    if (at == tails.end()) {
+      tails.push_back(i);
+    } else {
+      *at = i;
+    }
+  }
+  std::vector<bool> kept(common.size(), false);
+  for (size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = previous[i])
+    kept[i] = true;
+  for (size_t i = 0; i < common.size(); ++i) {
+    if (!kept[i]) add(common[i].area);
+  }
 }
 
 }  // namespace
+
+void MergeAreas(std::vector<SDL_Rect>& areas, size_t most) {
+  auto size = [](const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; };
+  auto join = [&](size_t a, size_t b) {
+    SDL_UnionRect(&areas[a], &areas[b], &areas[a]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
+  };
+  for (;;) {
+    // Two become one where that draws fewer pixels (one inside the other, or most of them shared).
+    bool merged = false;
+    for (size_t a = 0; a < areas.size() && !merged; ++a) {
+      for (size_t b = a + 1; b < areas.size(); ++b) {
+        SDL_Rect both;
+        SDL_UnionRect(&areas[a], &areas[b], &both);
+        if (size(both) > size(areas[a]) + size(areas[b])) continue;
+        join(a, b);
+        merged = true;
+        break;
+      }
+    }
+    if (merged) continue;
+    if (areas.size() <= most) return;
+    // Too many (pickups flying all over): the two whose joining draws the fewest pixels more
+    // become one, and again, so that scattered small changes stay small.
+    size_t bestA = 0, bestB = 1;
+    long bestGrowth = std::numeric_limits<long>::max();
+    for (size_t a = 0; a < areas.size(); ++a) {
+      for (size_t b = a + 1; b < areas.size(); ++b) {
+        SDL_Rect both;
+        SDL_UnionRect(&areas[a], &areas[b], &both);
+        const long growth = size(both) - size(areas[a]) - size(areas[b]);
+        if (growth < bestGrowth) {
+          bestGrowth = growth;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    }
+    join(bestA, bestB);
+  }
+}
 
 bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int height,
                   std::vector<SDL_Rect>& areas) {
@@ -158,56 +242,46 @@ bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int h
   std::vector<Piece> before, after;
   Collect(drawn, before);
   Collect(now, after);
-  auto byKey = [](const Piece& x, const Piece& y) { return x.key < y.key; };
+  // Alike pieces (the same picture at the same place) pair up in their drawing order.
+  auto byKey = [](const Piece& x, const Piece& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  };
   std::sort(before.begin(), before.end(), byKey);
   std::sort(after.begin(), after.end(), byKey);
   // Whatever is in one frame and not the other: where it was and where it is, in the drawable's
   // rows from the top, with a pixel's room on every side for edges rounded outwards.
   constexpr float kMargin = 2;
   areas.clear();
-  auto add = [&](const Piece& p) {
-    const int left = std::max(0, static_cast<int>(std::floor(p.area.x - kMargin)));
-    const int right = std::min(width, static_cast<int>(std::ceil(p.area.xMax() + kMargin)));
+  auto add = [&](const engine::Rect& r) {
+    const int left = std::max(0, static_cast<int>(std::floor(r.x - kMargin)));
+    const int right = std::min(width, static_cast<int>(std::ceil(r.xMax() + kMargin)));
     const int top =
-        std::max(0, static_cast<int>(std::floor(static_cast<float>(height) - p.area.yMax() - kMargin)));
+        std::max(0, static_cast<int>(std::floor(static_cast<float>(height) - r.yMax() - kMargin)));
     const int bottom =
-        std::min(height, static_cast<int>(std::ceil(static_cast<float>(height) - p.area.y + kMargin)));
+        std::min(height, static_cast<int>(std::ceil(static_cast<float>(height) - r.y + kMargin)));
     if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
   };
+  // Pieces in both frames are drawn again where their order changed (a panel brought to the
+  // front): their places in the two frames' orders, by `after`'s order.
+  std::vector<Kept> common;
   size_t i = 0, j = 0;
   while (i < before.size() || j < after.size()) {
     if (j == after.size() || (i < before.size() && before[i].key < after[j].key)) {
-      add(before[i++]);
+      add(before[i++].area);
     } else if (i == before.size() || after[j].key < before[i].key) {
-      add(after[j++]);
+      add(after[j++].area);
     } else {
+      common.push_back({before[i].order, after[j].order, after[j].area});
       ++i;
       ++j;
     }
   }
-  // Overlapping areas become one, until none overlaps another; too many become their union.
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (size_t a = 0; a < areas.size() && !merged; ++a) {
-      for (size_t b = a + 1; b < areas.size(); ++b) {
-        if (!SDL_HasIntersection(&areas[a], &areas[b])) continue;
-        SDL_UnionRect(&areas[a], &areas[b], &areas[a]);
-        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
-        merged = true;
-        break;
-      }
-    }
-  }
-  if (areas.size() > kMaxAreas) {
-    for (size_t a = 1; a < areas.size(); ++a)
-      SDL_UnionRect(&areas[0], &areas[a], &areas[0]);
-    areas.resize(1);
-  }
+  ReorderedPieces(common, add);
+  MergeAreas(areas, kMaxAreas);
   return true;
 }
 
-static void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground,
-                      int width, int height);
+static void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground);
 
 double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::World& world,
                      FrameDrawer& drawer, TextCache& texts, GroundCache& ground, int width, int height,
@@ -216,15 +290,16 @@ double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::Wo
   areas.clear();
   const bool limited =
       before && drawer.softwareRenderer() && ChangedAreas(*before, frame, width, height, areas);
+  if (!frame.views.empty()) ground.Update(drawer, frame.background, frame.views.front().items, width, height);
   double drawn = 1;
   if (!limited) {
     areas.clear();
-    DrawWhole(frame, world, drawer, ground, width, height);
+    DrawWhole(frame, world, drawer, ground);
   } else {
     drawn = 0;
     for (const SDL_Rect& area : areas) {
       drawer.LimitTo(&area);
-      DrawWhole(frame, world, drawer, ground, width, height);
+      DrawWhole(frame, world, drawer, ground);
       drawn += static_cast<double>(area.w) * area.h / (static_cast<double>(width) * height);
     }
     drawer.LimitTo(nullptr);
@@ -234,13 +309,12 @@ double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::Wo
   return drawn;
 }
 
-void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground,
-               int width, int height) {
+void DrawWhole(const GameFrame& frame, engine::World& world, FrameDrawer& drawer, GroundCache& ground) {
   if (frame.views.empty()) drawer.Clear(frame.background);
   for (size_t i = 0; i < frame.views.size(); ++i) {
     const GameFrame::View& view = frame.views[i];
     if (i == 0) {
-      ground.Draw(drawer, frame.background, view.items, width, height);
+      ground.Draw(drawer, frame.background, view.items);
       continue;
     }
     if (view.clear) drawer.Clear(view.background);
@@ -254,14 +328,11 @@ GroundCache::~GroundCache() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
-void GroundCache::Draw(FrameDrawer& drawer, engine::Color background,
-                       const std::vector<engine::DrawItem>& items, int width, int height) {
+void GroundCache::Update(FrameDrawer& drawer, engine::Color background,
+                         const std::vector<engine::DrawItem>& items, int width, int height) {
   used_ = 0;
-  if (!drawer.softwareRenderer()) {
-    drawer.Clear(background);
-    drawer.DrawWorld(items);
-    return;
-  }
+  usable_ = false;
+  if (!drawer.softwareRenderer()) return;
   auto leadingSame = [&](const std::vector<engine::DrawItem>& other) {
     size_t n = 0;
     while (n < items.size() && n < other.size() && ItemDrift(items[n], other[n]) == 0)
@@ -298,7 +369,13 @@ void GroundCache::Draw(FrameDrawer& drawer, engine::Color background,
     }
   }
   previous_ = items;
-  if (cachedItems_.empty()) {
+  usable_ = !cachedItems_.empty();
+  used_ = cachedItems_.size();
+}
+
+void GroundCache::Draw(FrameDrawer& drawer, engine::Color background,
+                       const std::vector<engine::DrawItem>& items) {
+  if (!usable_) {
     drawer.Clear(background);
     drawer.DrawWorld(items);
     return;
@@ -306,7 +383,6 @@ void GroundCache::Draw(FrameDrawer& drawer, engine::Color background,
   // The picture covers the screen: it stands for the clear too.
   SDL_RenderCopy(drawer.renderer(), texture_, nullptr, nullptr);
   drawer.quads = drawer.textPieces = 0;
-  used_ = cachedItems_.size();
   drawer.DrawWorld(items, used_);
 }
 

@@ -47,9 +47,12 @@ class GroundCache {
   GroundCache& operator=(const GroundCache&) = delete;
   ~GroundCache();
 
-  // Clears to `background` and draws `items`, through the cache on the software renderer.
-  void Draw(FrameDrawer& drawer, engine::Color background, const std::vector<engine::DrawItem>& items,
-            int width, int height);
+  // Once a frame, before its drawing: makes the picture again when what it shows changed.
+  void Update(FrameDrawer& drawer, engine::Color background, const std::vector<engine::DrawItem>& items,
+              int width, int height);
+  // Clears to `background` and draws `items` (the ones given to Update), through the cache on the
+  // software renderer; in every changed area of the frame.
+  void Draw(FrameDrawer& drawer, engine::Color background, const std::vector<engine::DrawItem>& items);
   // Pieces drawn from the cache in the last frame (for the benchmark).
   size_t cached() const { return used_; }
 
@@ -60,6 +63,7 @@ class GroundCache {
   std::vector<engine::DrawItem> cachedItems_;  // what the picture shows
   std::vector<engine::DrawItem> previous_;     // the last frame's view, to find what stays
   size_t used_ = 0;
+  bool usable_ = false;  // the picture holds this frame's leading pieces
 };
 
 // What the world shows this frame. `frame` is refilled (its lists keep their room from frame to
@@ -76,9 +80,13 @@ double DrawGameFrame(const GameFrame& frame, const GameFrame* before, engine::Wo
 // The parts of a `width` × `height` drawable (rectangles in pixels from the top left, none
 // overlapping) where `now` shows anything `drawn` did not, or the other way round: none when
 // nothing differs. False when the whole frame is to be drawn (other cameras or backgrounds).
-inline constexpr size_t kMaxAreas = 8;
+inline constexpr size_t kMaxAreas = 12;
 bool ChangedAreas(const GameFrame& drawn, const GameFrame& now, int width, int height,
                   std::vector<SDL_Rect>& areas);
+// Joins two of `areas` wherever one rectangle around both is smaller than the two apart, then,
+// while there are more than `most`, the two whose joint rectangle adds the fewest pixels. Areas
+// left may overlap: each is drawn whole by itself.
+void MergeAreas(std::vector<SDL_Rect>& areas, size_t most);
 
 // How far what is shown moved from `drawn` to `now`: the largest distance in pixels any corner of
 // any piece went (a colour channel's change of 1/255 or a fill's of a pixel count as one pixel),

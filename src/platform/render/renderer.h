@@ -9,8 +9,13 @@
 
 namespace engine {
 
+class Renderer;
+template <>
+inline constexpr uint16_t kComponentKind<Renderer> = ComponentKinds::kRenderer;
+
 class Renderer : public Component {
  public:
+  Renderer() { MarkKind(ComponentKinds::kRenderer); }
   static const char* StaticTypeName() { return "Renderer"; }
 
   std::string sortingLayerName = "Default";

@@ -184,14 +184,16 @@ struct Builder {
 
 std::pair<std::vector<Camera*>, std::vector<Renderer*>> ActiveCamerasAndRenderers(World& world) {
   std::pair<std::vector<Camera*>, std::vector<Renderer*>> out;
-  for (Component* c : world.FindObjectsOfType<Component>()) {
-    if (!c->enabled()) continue;
-    if (auto* camera = dynamic_cast<Camera*>(c)) {
+  auto sort = [&](Component* c) {
+    if (!(c->kinds() & (ComponentKinds::kCamera | ComponentKinds::kRenderer)) || !c->enabled()) return;
+    if (auto* camera = GameObject::As<Camera>(c)) {
       out.first.push_back(camera);
-    } else if (auto* renderer = dynamic_cast<Renderer*>(c)) {
+    } else if (auto* renderer = GameObject::As<Renderer>(c)) {
       out.second.push_back(renderer);
     }
-  }
+  };
+  for (GameObject* root : world.RootObjects())
+    root->ForEachActiveComponent(sort);
   return out;
 }
 

@@ -27,12 +27,17 @@ struct ClickBinding {
   bool bound = false;  // resolved once; a null `resolved` after that means the target is gone
 };
 
+class Button;
+template <>
+inline constexpr uint16_t kComponentKind<Button> = ComponentKinds::kButton;
+
 class Button : public Component,
                public IPointerDownHandler,
                public IPointerUpHandler,
                public IPointerClickHandler {
  public:
   SEABED_COMPONENT(Button)
+  Button() { MarkKind(ComponentKinds::kButton); }
   static void Describe(Fields<Button>& f);
 
   bool interactable = true;

@@ -20,8 +20,13 @@ namespace engine {
 
 class Camera;
 
+class Canvas;
+template <>
+inline constexpr uint16_t kComponentKind<Canvas> = ComponentKinds::kCanvas;
+
 class Canvas : public Component {
  public:
+  Canvas() { MarkKind(ComponentKinds::kCanvas); }
   SEABED_COMPONENT(Canvas)
   static void Describe(Fields<Canvas>& f);
 
@@ -51,8 +56,13 @@ class Canvas : public Component {
 // Opacity and interaction for a whole subtree: alphas of nested groups multiply, and a group
 // that is not interactable or does not block raycasts turns that off for everything below it
 // (unless a group below ignores its parents).
+class CanvasGroup;
+template <>
+inline constexpr uint16_t kComponentKind<CanvasGroup> = ComponentKinds::kCanvasGroup;
+
 class CanvasGroup : public Component {
  public:
+  CanvasGroup() { MarkKind(ComponentKinds::kCanvasGroup); }
   SEABED_COMPONENT(CanvasGroup)
   static void Describe(Fields<CanvasGroup>& f);
 

@@ -13,8 +13,13 @@
 
 namespace engine {
 
+class Graphic;
+template <>
+inline constexpr uint16_t kComponentKind<Graphic> = ComponentKinds::kGraphic;
+
 class Graphic : public Component {
  public:
+  Graphic() { MarkKind(ComponentKinds::kGraphic); }
   Color color = Color::white();
   bool raycastTarget = true;
 

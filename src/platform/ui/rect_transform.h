@@ -16,9 +16,14 @@
 
 namespace engine {
 
+class RectTransform;
+template <>
+inline constexpr uint16_t kComponentKind<RectTransform> = ComponentKinds::kRectTransform;
+
 class RectTransform : public Component {
  public:
   SEABED_COMPONENT(RectTransform)
+  RectTransform() { MarkKind(ComponentKinds::kRectTransform); }
   static void Describe(Fields<RectTransform>& f);
 
   enum class Axis { Horizontal, Vertical };

@@ -15,6 +15,10 @@ class RectTransform;
 template <class S>
 class StructFields;
 
+class ScrollRect;
+template <>
+inline constexpr uint16_t kComponentKind<ScrollRect> = ComponentKinds::kScrollRect;
+
 class ScrollRect : public Component,
                    public IBeginDragHandler,
                    public IDragHandler,
@@ -22,6 +26,7 @@ class ScrollRect : public Component,
                    public IScrollHandler {
  public:
   SEABED_COMPONENT(ScrollRect)
+  ScrollRect() { MarkKind(ComponentKinds::kScrollRect); }
   static void Describe(Fields<ScrollRect>& f);
 
   Ref<RectTransform> content;
@@ -66,8 +71,13 @@ struct RectOffset {
   static void Describe(StructFields<RectOffset>& f);
 };
 
+class LayoutGroup;
+template <>
+inline constexpr uint16_t kComponentKind<LayoutGroup> = ComponentKinds::kLayoutGroup;
+
 class LayoutGroup : public Component {
  public:
+  LayoutGroup() { MarkKind(ComponentKinds::kLayoutGroup); }
   SEABED_COMPONENT(LayoutGroup)
   static void Describe(Fields<LayoutGroup>& f);
 

@@ -37,17 +37,14 @@ std::array<float, 4> SlicedBorder(const SpriteInfo& info, const Image& image, Ve
 // Whether any of a piece with these bounds can show on a screen of `width` × `height` (or in
 // its viewport when clipped). A text may run past its rectangle: it is given its own size again
 // on every side.
-bool OnScreen(const UiDrawItem& item, float width, float height) {
-  Rect area = item.bounds;
-  if (item.kind == UiDrawItem::Kind::Text) {
-    area = {area.x - area.width, area.y - area.height, area.width * 3, area.height * 3};
-  }
+bool OnScreen(Rect area, bool text, bool clipped, const Rect& clip, float width, float height) {
+  if (text) area = {area.x - area.width, area.y - area.height, area.width * 3, area.height * 3};
   float x0 = 0, y0 = 0, x1 = width, y1 = height;
-  if (item.clipped) {
-    x0 = std::max(x0, item.clip.x);
-    y0 = std::max(y0, item.clip.y);
-    x1 = std::min(x1, item.clip.xMax());
-    y1 = std::min(y1, item.clip.yMax());
+  if (clipped) {
+    x0 = std::max(x0, clip.x);
+    y0 = std::max(y0, clip.y);
+    x1 = std::min(x1, clip.xMax());
+    y1 = std::min(y1, clip.yMax());
   }
   return area.xMax() > x0 && area.x < x1 && area.yMax() > y0 && area.y < y1;
 }
@@ -60,6 +57,7 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
   const Screen& screen = world.Get<Screen>();
   const float width = static_cast<float>(screen.width), height = static_cast<float>(screen.height);
   std::vector<UiDrawItem> out;
+  std::vector<const Graphic*> graphics;
   for (size_t index : scene.drawOrder) {
     const UiNode& n = scene.nodes[index];
     if (n.alpha <= 0) continue;
@@ -68,14 +66,20 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
     const float scaleX = std::sqrt(m.a * m.a + m.b * m.b);
     const float scaleY = std::sqrt(m.c * m.c + m.d * m.d);
     if (scaleX * r.width <= 0 || scaleY * r.height <= 0) continue;  // squashed to nothing
-    for (const Graphic* g : n.object->GetComponents<Graphic>()) {
+    // Most widgets of world-space canvases (over every building) are off the screen: left out
+    // before anything is worked out for them (with a text's room on every side).
+    const Rect bounds = ScreenBounds(n.place);
+    if (!OnScreen(bounds, true, n.clipped, n.clip, width, height)) continue;
+    graphics.clear();
+    n.object->ForEachComponent<Graphic>([&](const Graphic* g) { graphics.push_back(g); });
+    for (const Graphic* g : graphics) {
       if (!g->enabled()) continue;
       UiDrawItem item;
       item.object = n.object;
       item.objectId = n.object->GetInstanceID();
       item.corners = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMax(), r.yMin()}),
                       m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMin(), r.yMax()})};
-      item.bounds = ScreenBounds(n.place);
+      item.bounds = bounds;
       item.center = m.Apply(r.center());
       item.size = {scaleX * r.width, scaleY * r.height};
       item.rotation = std::atan2(m.b, m.a) * Mathf::Rad2Deg;
@@ -121,7 +125,9 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
         continue;
       }
       if (item.color.a <= 0 && item.kind == UiDrawItem::Kind::Image) continue;
-      if (!OnScreen(item, width, height)) continue;  // a world-space canvas the camera does not see
+      // A world-space canvas the camera does not see.
+      if (!OnScreen(item.bounds, item.kind == UiDrawItem::Kind::Text, item.clipped, item.clip, width, height))
+        continue;
       out.push_back(std::move(item));
     }
   }

@@ -177,8 +177,8 @@ class Collector {
 
   void Visit(GameObject& object, const UiPlacement& place, WalkState state,
              const std::vector<const GameObject*>& outerViewports, bool isRoot) {
-    for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    object.ForEachComponent<CanvasGroup>([&](const CanvasGroup* g) {
+      if (!g->enabled()) return;
       if (g->ignoreParentGroups) {
         state.alpha = g->alpha;
         state.interactable = g->interactable;
@@ -188,7 +188,7 @@ class Collector {
         state.interactable = state.interactable && g->interactable;
         state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
       }
-    }
+    });
     state.alpha = Mathf::Clamp01(state.alpha);
     if (Canvas* nested = object.GetComponent<Canvas>(); nested && !isRoot) {
       if (!nested->enabled()) return;
