@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -33,6 +34,17 @@ bool SyncFolder(const fs::path& folder, std::string& error) {
   if (!ok) error = Why("cannot flush folder", folder, errno);
   ::close(fd);
   return ok;
+}
+
+// Puts `from` in the place of `to` and `to` in the place of `from`, in one step. False (and nothing
+// changed) where the system or the file system cannot; a plain rename serves then.
+bool SwapFiles(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_EXCHANGE
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  (void)from, (void)to;
+  return false;
+#endif
 }
 
 // Creates a folder and any missing parents, flushing each new folder's entry in its parent:
@@ -193,7 +205,9 @@ bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::
   fs::path temp = path;
   temp += ".tmp";
   // Never replaced: a folder, a FIFO or a device where the file belongs is not ours to remove.
-  if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  struct stat st {};
+  const bool replacing = ::stat(path.c_str(), &st) == 0;
+  if (replacing && !S_ISREG(st.st_mode)) {
     error = path.string() + " is " + FileKind(st.st_mode) + ", not a regular file";
     return false;
   }
@@ -235,7 +249,7 @@ bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::
     error = Refused(path);  // the temporary file stays, as it would after a crash here
     return false;
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  if (!(replacing && SwapFiles(temp, path)) && ::rename(temp.c_str(), path.c_str()) != 0) {
     error = Why("cannot rename over", path, errno);
     ::unlink(temp.c_str());
     return false;

@@ -48,6 +48,11 @@ const char* FileKind(unsigned mode);
 // renamed over the old file (which must be a regular file when there is one), and the folder flushed. False
 // with `error` set on failure, and the old file is left as it was. With `writes`, the temporary file's bytes
 // and the rename are two changes it counts; one it refuses ends the write there, leaving what a crash would.
+// Replacing a file swaps it with the temporary one in one step (where the file system can), so the
+// temporary file then holds the old bytes and the next write of `path` writes into it: saving the
+// same record again and again creates and deletes no file (on a file system that hesitates to give
+// out a recently freed file number, such as ext4 without a journal, making a file costs more than
+// the rest of the save).
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error,
                      DiskWriteCounter* writes = nullptr);
 

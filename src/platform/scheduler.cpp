@@ -52,18 +52,21 @@ int Scheduler::CountRepeating(const Component* owner, const std::string& method)
 void Scheduler::Run(double now) {
   ++running_;
   const uint64_t lastId = nextId_;
-  // Due calls in the order they fall due, ties in the order they were scheduled.
+  // Due calls in the order they fall due, ties in the order they were scheduled. Entries are kept
+  // in that order and only added to while a pass runs (cancelled ones go when the outermost pass
+  // ends), so a due call is held by its place in the list: finding it by id would cost a walk of
+  // every entry per call.
   std::vector<std::pair<double, uint64_t>> due;
   due.swap(dueScratch_);  // a call that runs a pass inside this one gets a list of its own
   due.clear();
-  for (const auto& e : entries_) {
-    if (!e.cancelled && e.id <= lastId && e.due <= now) due.emplace_back(e.due, e.id);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (!e.cancelled && e.id <= lastId && e.due <= now) due.emplace_back(e.due, i);
   }
   std::sort(due.begin(), due.end());
-  for (const auto& [when, id] : due) {
-    auto it =
-        std::find_if(entries_.begin(), entries_.end(), [id = id](const Entry& e) { return e.id == id; });
-    if (it == entries_.end() || it->cancelled) continue;
+  for (const auto& [when, index] : due) {
+    auto it = entries_.begin() + static_cast<std::ptrdiff_t>(index);
+    if (it->cancelled) continue;
     if (it->life.expired()) {
       it->cancelled = true;
       continue;

@@ -188,22 +188,21 @@ void World::Register(Component& c) {
   registered_.push_back(&c);
 }
 
-// The lists are sorted already: the newcomers (few) are sorted and merged in, rather than every
-// list sorted again each time something wakes.
+// The newcomers are added at the end of their execution order's run in every step's list, in
+// waking order: the lists stay in execution order, then waking order, and a component woken in a
+// town of thousands costs what it costs in an empty one.
 void World::MergeRegistered() {
   if (registered_.empty()) return;
-  auto byOrder = [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); };
-  SortByOrder(registered_);
-  auto mergeInto = [&](std::vector<Component*>& list) {
-    mergeScratch_.clear();
-    mergeScratch_.reserve(list.size() + registered_.size());
-    std::merge(list.begin(), list.end(), registered_.begin(), registered_.end(),
-               std::back_inserter(mergeScratch_), byOrder);
-    list.swap(mergeScratch_);
-  };
-  mergeInto(updateList_);
-  for (auto& list : stepLists_)
-    mergeInto(list);
+  for (Component* c : registered_) {
+    updateList_.push_back(c);
+    const int order = OrderOf(c);
+    for (auto& runs : stepLists_) {
+      auto run = std::lower_bound(runs.begin(), runs.end(), order,
+                                  [](const StepRun& r, int o) { return r.order < o; });
+      if (run == runs.end() || run->order != order) run = runs.insert(run, StepRun{order, {}, 0});
+      run->components.push_back(c);
+    }
+  }
   registered_.clear();
 }
 
@@ -212,8 +211,14 @@ void World::UnlistDropped() {
   std::sort(dropped_.begin(), dropped_.end());
   auto isDropped = [this](Component* c) { return std::binary_search(dropped_.begin(), dropped_.end(), c); };
   std::erase_if(updateList_, isDropped);
-  for (auto& list : stepLists_)
-    std::erase_if(list, isDropped);
+  for (int phase = 0; phase < 3; ++phase) {
+    const unsigned char skipBit = kStepSkipBits[phase];
+    for (StepRun& run : stepLists_[phase]) {
+      std::erase_if(run.components,
+                    [&](Component* c) { return isDropped(c) || (c->stepsSkipped_ & skipBit) != 0; });
+      run.skipping = 0;
+    }
+  }
   dropped_.clear();
 }
 
@@ -461,8 +466,8 @@ void World::TearDown() {
     owned->Expire();
   }
   updateList_.clear();
-  for (auto& list : stepLists_)
-    list.clear();
+  for (auto& runs : stepLists_)
+    runs.clear();
   registered_.clear();
   dropped_.clear();
   pendingStart_.clear();
@@ -487,46 +492,56 @@ void World::RunFrame(double dt) {
   while (fixedAccumulator_ + 1e-9 >= clock.fixedDeltaTime && steps < 20) {
     fixedAccumulator_ -= clock.fixedDeltaTime;
     ++steps;
-    RunStep(0, &Component::FixedUpdate, Component::kSkipsFixedUpdate);
+    RunStep(0, &Component::FixedUpdate);
     afterFixedStep.Invoke();
     RunPendingStarts();
   }
 
   beforeUpdate.Invoke();
   RunPendingStarts();
-  RunStep(1, &Component::Update, Component::kSkipsUpdate);
+  RunStep(1, &Component::Update);
   scheduler.Run(clock.time);
   tweens.Update(dt);
-  RunStep(2, &Component::LateUpdate, Component::kSkipsLateUpdate);
+  RunStep(2, &Component::LateUpdate);
   FlushDestroyed();
   endOfFrame.Invoke();
   inFrame_ = false;
   currentWorld = previous ? previous : this;
 }
 
-void World::RunStep(int phase, void (Component::*step)(), unsigned char skipBit) {
+void World::RunStep(int phase, void (Component::*step)()) {
   MergeRegistered();
   // Components woken during the step wait for the next one. Destruction waits for the frame's
   // end, so every listed component lives through the step.
-  std::vector<Component*>& list = stepLists_[phase];
-  bool skipped = false;
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (!c->started_ || c->removed_ || !c->isActiveAndEnabled()) continue;
-    (c->*step)();
-    skipped |= (c->stepsSkipped_ & skipBit) != 0;
+  const unsigned char skipBit = kStepSkipBits[phase];
+  for (StepRun& run : stepLists_[phase]) {
+    std::vector<Component*>& list = run.components;
+    for (size_t i = 0; i < list.size(); ++i) {
+      Component* c = list[i];
+      if ((c->stepsSkipped_ & skipBit) != 0 || !c->started_ || c->removed_ || !c->isActiveAndEnabled())
+        continue;
+      (c->*step)();
+      if ((c->stepsSkipped_ & skipBit) != 0) ++run.skipping;
+    }
+    // Taken out in one pass once an eighth of the run has no such step: a pass per newcomer
+    // would cost the whole run each time something wakes.
+    if (run.skipping > 0 && run.skipping * 8 >= list.size()) {
+      std::erase_if(list, [skipBit](const Component* c) { return (c->stepsSkipped_ & skipBit) != 0; });
+      run.skipping = 0;
+    }
   }
-  if (skipped)
-    std::erase_if(list, [skipBit](const Component* c) { return (c->stepsSkipped_ & skipBit) != 0; });
 }
 
 void World::ForEachLive(const std::function<void(Component&)>& fn) {
-  // Quit may come from inside a step: the lists are read here, not merged.
+  // Quit may come from inside a step: the lists are read here, not merged. Every woken
+  // component in execution order, then waking order; those not merged yet last.
+  std::vector<Component*> order(updateList_);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); });
+  order.insert(order.end(), registered_.begin(), registered_.end());
   std::vector<std::pair<Component*, std::weak_ptr<const void>>> live;
-  for (const auto* list : {&updateList_, &registered_}) {
-    for (Component* c : *list)
-      live.emplace_back(c, c->LifeToken());
-  }
+  for (Component* c : order)
+    live.emplace_back(c, c->LifeToken());
   for (auto& [c, life] : live) {
     if (!life.expired() && !c->removed_) fn(*c);
   }

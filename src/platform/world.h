@@ -185,7 +185,7 @@ class World {
   void UnlistDropped();
   // One of FixedUpdate, Update, LateUpdate on every started, live, enabled component in order,
   // among those whose class has that step.
-  void RunStep(int phase, void (Component::*step)(), unsigned char skipBit);
+  void RunStep(int phase, void (Component::*step)());
   void ForEachLive(const std::function<void(Component&)>& fn);
   void RunPendingStarts();
   void FlushDestroyed();
@@ -220,13 +220,23 @@ class World {
   // Objects destroyed during FlushDestroyed, freed when it ends, so a queued pointer to one of
   // them can still be asked whether it lives.
   std::vector<std::unique_ptr<GameObject>> destroyed_;
-  // Woken components, in execution order then waking order: all of them, then per step
-  // (fixed, update, late) those whose class may have that step.
+  // Woken components: all of them in waking order, then per step (fixed, update, late) those
+  // whose class may have that step, in execution order then waking order. A step's list is kept
+  // in runs of one execution order each, so a newcomer is added at the end of its run whatever
+  // the size of the town; a component whose class has no such step is passed over from its
+  // first call and taken out once they make up a good share of the run.
+  struct StepRun {
+    int order = 0;
+    std::vector<Component*> components;
+    size_t skipping = 0;  // how many of them have no such step
+  };
+  // The bit a component's empty default of each step sets.
+  static constexpr unsigned char kStepSkipBits[3] = {Component::kSkipsFixedUpdate, Component::kSkipsUpdate,
+                                                     Component::kSkipsLateUpdate};
   std::vector<Component*> updateList_;
-  std::vector<Component*> stepLists_[3];
+  std::vector<StepRun> stepLists_[3];
   std::vector<Component*> registered_;         // woken, waiting for MergeRegistered
   std::vector<Component*> dropped_;            // destroyed, waiting for UnlistDropped
-  std::vector<Component*> mergeScratch_;       // kept so merging allocates nothing once grown
   std::vector<GameObject*> wakeBatchScratch_;  // the lists of Wake, Sleep and WakeAll, kept
   std::vector<Component*> wakeComponentsScratch_;
   std::vector<std::weak_ptr<const void>> wakeLivesScratch_;

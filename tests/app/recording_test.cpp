@@ -25,10 +25,12 @@ std::string ReadText(const fs::path& file) {
 }
 
 // Every file under a folder with its bytes, by its path inside it.
+// The folder's files but the temporary ones: a save keeps the file it replaced as the next save's
+// temporary file, and a start removes them, so they tell how often the game started.
 std::vector<std::pair<std::string, std::string>> Files(const fs::path& root) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file())
+    if (entry.is_regular_file() && entry.path().extension() != ".tmp")
       files.emplace_back(fs::relative(entry.path(), root).string(), ReadText(entry.path()));
   }
   std::sort(files.begin(), files.end());
@@ -138,8 +140,7 @@ TEST_F(RecordingTest, AFaultLeavesARecordingThatFailsWhereItShows) {
                  recording.string()}),
             1);
   EXPECT_NE(printed.find("monkey 3: FAULT at step"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("the record \"Placements/Nobody_3\" has no owner \"Nobody_3\""),
-            std::string::npos)
+  EXPECT_NE(printed.find("the record \"Placements/Nobody_3\" has no owner \"Nobody_3\""), std::string::npos)
       << printed;
   const std::string text = ReadText(recording);
   EXPECT_NE(text.find("record write Placements/Nobody_3 "), std::string::npos);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -67,7 +68,7 @@ TEST_F(DataDirectoryTest, WriteCreatesFoldersAndReplacesWholeFiles) {
   ASSERT_TRUE(dir.Write("A/B/c.data", Bytes("first, long contents"), error)) << error;
   ASSERT_TRUE(dir.Write("A/B/c.data", Bytes("second"), error)) << error;
   EXPECT_EQ(Text(root / "A/B/c.data"), "second");
-  EXPECT_FALSE(fs::exists(root / "A/B/c.data.tmp"));
+  EXPECT_EQ(Text(root / "A/B/c.data.tmp"), "first, long contents") << "the old file, kept for the next write";
   std::vector<uint8_t> back;
   ASSERT_TRUE(dir.Read("A/B/c.data", 100, back, error));
   EXPECT_EQ(back, Bytes("second"));
@@ -75,6 +76,28 @@ TEST_F(DataDirectoryTest, WriteCreatesFoldersAndReplacesWholeFiles) {
   EXPECT_NE(error.find("limit"), std::string::npos);
   EXPECT_FALSE(dir.Write("../outside.data", Bytes("x"), error));
   EXPECT_FALSE(fs::exists(root.parent_path() / "outside.data"));
+}
+
+// Saving a record again and again creates and deletes no file: the file and its temporary one
+// swap places, so the same two files take turns (a file system may be slow to give out a file).
+TEST_F(DataDirectoryTest, ReplacingAFileWritesIntoTheOldOne) {
+  engine::DataDirectory dir(root);
+  std::string error;
+  auto fileNumber = [&](const char* name) {
+    struct stat st {};
+    return ::stat((root / name).c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  std::vector<ino_t> numbers;
+  for (const char* text : {"one", "two, longer", "3", "four"}) {
+    ASSERT_TRUE(dir.Write("p.data", Bytes(text), error)) << error;
+    EXPECT_EQ(Text(root / "p.data"), text);
+    numbers.push_back(fileNumber("p.data"));
+  }
+  EXPECT_EQ(Text(root / "p.data.tmp"), "3");
+  EXPECT_NE(numbers[0], numbers[1]);
+  EXPECT_EQ(numbers[2], numbers[0]);
+  EXPECT_EQ(numbers[3], numbers[1]);
+  EXPECT_EQ(dir.List("", ".data"), std::vector<std::string>{"p.data"}) << "the kept file is no record";
 }
 
 TEST_F(DataDirectoryTest, ListGivesDataEntriesInNameOrderOnly) {
@@ -223,13 +246,14 @@ using SettingsTest = TempDir;
 
 // A counter cutting at each change of a replacing write leaves on disk what a crash there
 // would: before the temporary file, the old file alone; before the rename, the old file and the
-// new bytes beside it; after the last change, the new file.
+// new bytes beside it; after the last change, the new file, with the old one beside it (the
+// next write's temporary file).
 TEST_F(DataDirectoryTest, AWriteCounterCutsTheDiskOffAtTheChangeItIsToldTo) {
   struct Case {
     int64_t cutAt;
     const char* file;
     const char* temp;  // null: no temporary file
-  } cases[] = {{1, "old", nullptr}, {2, "old", "new"}, {3, "new", nullptr}};
+  } cases[] = {{1, "old", nullptr}, {2, "old", "new"}, {3, "new", "old"}};
   for (const Case& c : cases) {
     fs::remove_all(root);
     auto writes = std::make_shared<engine::DiskWriteCounter>();

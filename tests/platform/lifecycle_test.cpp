@@ -234,6 +234,44 @@ TEST_F(LifecycleTest, PathsFindDescendantsIncludingInactiveOnes) {
   EXPECT_TRUE(bar->activeSelf());
 }
 
+// Components whose class has no step of its own leave that step's list in batches, however many
+// there are and whenever they wake; those with steps keep their order, and quitting still goes in
+// execution order.
+TEST_F(LifecycleTest, ComponentsWithoutAStepLeaveItAndTheOrderStays) {
+  struct Quiet : Component {
+    void OnApplicationQuit() override { gLog->push_back("quiet.Quit"); }
+  };
+  struct First : Probe {
+    SEABED_COMPONENT(First)
+    First() : Probe("first") {}
+    void OnApplicationQuit() override { Note("Quit"); }
+  };
+  engine::TypeRegistry::Global().Register<First>(-50);
+  World world;
+  world.clock.fixedDeltaTime = 0.02f;
+  for (int i = 0; i < 40; ++i)
+    world.CreateObject("quiet")->AddComponent<Quiet>();
+  world.CreateObject("a")->AddComponent<Probe>("a");
+  world.RunFrame(0.02);
+  world.RunFrame(0.02);
+  for (int i = 0; i < 10; ++i)
+    world.CreateObject("quiet")->AddComponent<Quiet>();
+  world.CreateObject("first")->AddComponent<First>();
+  world.RunFrame(0.02);
+  world.RunFrame(0.02);
+  Take();
+  for (int frame = 0; frame < 2; ++frame) {
+    world.RunFrame(0.02);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"first.FixedUpdate", "a.FixedUpdate", "first.Update",
+                                                "a.Update", "first.LateUpdate", "a.LateUpdate"}))
+        << "frame " << frame;
+  }
+  world.Quit();
+  const std::vector<std::string> quits = Take();
+  ASSERT_EQ(quits.size(), 51u);
+  EXPECT_EQ(quits.front(), "first.Quit") << "the lowest execution order first, though it woke last";
+}
+
 TEST_F(LifecycleTest, PauseAndQuitReachEveryLiveComponent) {
   struct Listener : Component {
     std::vector<std::string>* out = nullptr;

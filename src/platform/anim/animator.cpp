@@ -368,7 +368,15 @@ void Animator::FireEvents(double from, double to) {
       if (at > from && at <= to && at <= length + 1e-6) due.push_back({at, i});
     }
   }
-  std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
+  // In time order, stable. A frame's few are sorted in place: std::stable_sort takes a buffer from
+  // the heap even for two.
+  auto earlier = [](const Due& a, const Due& b) { return a.at < b.at; };
+  if (due.size() > 32) {
+    std::stable_sort(due.begin(), due.end(), earlier);
+  } else {
+    for (auto it = due.begin(); it != due.end(); ++it)
+      std::rotate(std::upper_bound(due.begin(), it, *it, earlier), it, it + 1);
+  }
   const int entry = entries_;
   const int current = current_;
   for (const Due& d : due) {
