@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +85,17 @@ TEST_F(DataDirectoryTest, WriteCreatesFoldersAndReplacesWholeFiles) {
 TEST_F(DataDirectoryTest, ReplacingAFileWritesIntoTheOldOne) {
   engine::DataDirectory dir(root);
   std::string error;
+  {
+    // Some file systems cannot swap two files; saves there rename over the record instead.
+    fs::create_directories(root);
+    std::ofstream(root / "probe.a") << "a";
+    std::ofstream(root / "probe.b") << "b";
+    const bool swaps = ::renameat2(AT_FDCWD, (root / "probe.a").c_str(), AT_FDCWD, (root / "probe.b").c_str(),
+                                   RENAME_EXCHANGE) == 0;
+    fs::remove(root / "probe.a");
+    fs::remove(root / "probe.b");
+    if (!swaps) GTEST_SKIP() << "this file system cannot swap files";
+  }
   auto fileNumber = [&](const char* name) {
     struct stat st {};
     return ::stat((root / name).c_str(), &st) == 0 ? st.st_ino : 0;
